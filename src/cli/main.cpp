@@ -1,0 +1,40 @@
+// vantor-cli: the Vantor engine for scripts and for people with thousands of replays.
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/commands.h"
+
+namespace vantor::cli {
+
+// Command entry points, one per cmd_*.cpp.
+// (keep this list and the table below in the same order)
+
+const Command kCommands[] = {
+    {"help", "help                      this list", nullptr},
+};
+const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
+
+}  // namespace vantor::cli
+
+namespace {
+
+int PrintUsage(FILE* out) {
+  std::fprintf(out, "usage: vantor-cli COMMAND [ARGS]\n\ncommands:\n");
+  for (int i = 0; i < vantor::cli::kCommandCount; ++i) std::fprintf(out, "  %s\n", vantor::cli::kCommands[i].usage);
+  return out == stdout ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return PrintUsage(stderr);
+  const char* name = argv[1];
+  if (!std::strcmp(name, "help") || !std::strcmp(name, "--help") || !std::strcmp(name, "-h")) return PrintUsage(stdout);
+  for (int i = 0; i < vantor::cli::kCommandCount; ++i) {
+    const auto& command = vantor::cli::kCommands[i];
+    if (command.run && !std::strcmp(command.name, name)) return command.run(argc - 2, argv + 2);
+  }
+  std::fprintf(stderr, "vantor-cli: unknown command '%s' (try 'vantor-cli help')\n", name);
+  return 2;
+}

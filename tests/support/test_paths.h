@@ -1,0 +1,14 @@
+#pragma once
+// Where tests find the shared real data and the source tree.
+
+#include <filesystem>
+#include <string>
+
+namespace vantor::test {
+
+// The shared test data folder (replays, maps, game data, images); VANTOR_TESTDATA overrides.
+std::filesystem::path TestDataDir();
+// A fresh empty folder under the system temporary folder, unique to this test process.
+std::filesystem::path MakeTempDir(const std::string& name);
+
+}  // namespace vantor::test
