@@ -1,0 +1,70 @@
+#include "gamedata/file_source.h"
+
+#include <fstream>
+
+#include "core/text.h"
+
+namespace vantor {
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  in.seekg(0);
+  out.resize(static_cast<size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return false;
+  return true;
+}
+
+DirectoryFileSource::DirectoryFileSource(std::filesystem::path root) : root_(std::move(root)) {}
+
+bool DirectoryFileSource::readFile(std::string_view name, std::vector<uint8_t>& out) const {
+  // Walk the components, matching each without regard to case. ".." and absolute components
+  // are refused so that a name from a data file never leaves the folder.
+  std::filesystem::path current = root_;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view part = name.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    if (part == "." || part == "..") return false;
+    std::filesystem::path exact = current / std::string(part);
+    std::error_code ec;
+    if (std::filesystem::exists(exact, ec)) {
+      current = exact;
+      continue;
+    }
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(current, ec)) {
+      if (EqualsNoCase(entry.path().filename().string(), part)) {
+        current = entry.path();
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(current, ec)) return false;
+  return ReadWholeFile(current, out);
+}
+
+std::vector<std::string> DirectoryFileSource::listFiles() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    std::string rel = std::filesystem::relative(it->path(), root_).generic_string();
+    for (char& c : rel)
+      if (c == '/') c = '\\';
+    names.push_back(rel);
+  }
+  return names;
+}
+
+}  // namespace vantor

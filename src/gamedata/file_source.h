@@ -1,0 +1,44 @@
+#pragma once
+// A named-file source: where game data files come from. An MPQ archive set, a single archive,
+// or a plain folder laid out as inside the game's archives (tests, unpacked data) all answer the
+// same two questions: "give me this file" and "which files do you have". Names use '\' as in
+// MPQ archives and are matched without regard to case.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantor {
+
+class FileSource {
+ public:
+  virtual ~FileSource() = default;
+  // Reads the whole file into out (replacing its content). False when the source has no such
+  // file or it cannot be read.
+  virtual bool readFile(std::string_view name, std::vector<uint8_t>& out) const = 0;
+  // The names this source can list (an archive without a list file may hold more).
+  virtual std::vector<std::string> listFiles() const = 0;
+  bool hasFile(std::string_view name) const {
+    std::vector<uint8_t> ignored;
+    return readFile(name, ignored);
+  }
+};
+
+// A folder whose sub-folders stand for the '\'-separated paths inside an archive.
+// Lookups ignore case in every path component.
+class DirectoryFileSource : public FileSource {
+ public:
+  explicit DirectoryFileSource(std::filesystem::path root);
+  bool readFile(std::string_view name, std::vector<uint8_t>& out) const override;
+  std::vector<std::string> listFiles() const override;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// Reads a whole disk file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
+
+}  // namespace vantor
