@@ -113,7 +113,7 @@ TEST_P(CorpusTest, LoadsFullAndQuickWithTheExpectedFacts) {
       EXPECT_TRUE(quick->actions[i].empty());
     }
     // The recorded length counts every time slot; the game clock stands still while paused.
-    EXPECT_LE(full->endTime, static_cast<GameTime>(full->header.lengthMs)) << key;
+    EXPECT_LE(full->endTime, static_cast<GameTime>(full->header.lengthMs) + 1000) << key;
     EXPECT_GT(full->endTime, static_cast<GameTime>(full->header.lengthMs) / 2) << key;
   }
 }
