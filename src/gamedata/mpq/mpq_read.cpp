@@ -17,7 +17,8 @@ uint32_t BlockTableKey() { return HashString("(block table)", kHashFileKey); }
 
 void StoreNameAt(MpqArchive* archive, uint32_t slot, std::string_view name) {
   if (!archive->keepNames || slot >= archive->names.size() || name.size() > kMaxNameLength) return;
-  archive->names[slot].assign(name);
+  // A name already known (from the list file) keeps its spelling; lookups ignore case.
+  if (archive->names[slot].empty()) archive->names[slot].assign(name);
 }
 
 int64_t FindSlot(MpqArchive* archive, std::string_view name) {

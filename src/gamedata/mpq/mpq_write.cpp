@@ -233,11 +233,7 @@ MpqFile* OpenFileForWrite(MpqArchive* a, std::string_view name, int mode) {
     if (rc) return a->fail(rc), nullptr;
     grew = true;
   }
-  if (grew && HasUnnamedFile(a)) {
-    // A file whose name is unknown stayed at its old slot: searches must not stop early.
-    for (HashEntry& e : a->hashTable)
-      if (e.block == kEmptySlot) e = HashEntry{kEmptySlot, kEmptySlot, 0xFFFF, 0xFFFF, kDeletedSlot};
-  }
+  (void)grew;
 
   auto file = std::make_unique<MpqFile>();
   file->lib = a->lib;
@@ -281,6 +277,8 @@ MpqFile* OpenFileForWrite(MpqArchive* a, std::string_view name, int mode) {
     if (rc) return a->fail(rc), nullptr;
   }
   if (file->buffer.empty()) file->buffer.resize(4096);
+  // "Create or replace": closing the stream stores what was written, even nothing.
+  if (mode == kMpqWriteNew) file->modified = true;
   file->baseKey = FileKeyFromName(name);
   file->fileKey = file->baseKey;
   a->files.push_back(std::move(file));
@@ -412,6 +410,12 @@ int MpqGrowHashTable(MpqArchive* a, uint32_t entries) {
   if (a->hasHighTable() && a->highBlockTableOffset > a->hashTableOffset) a->highBlockTableOffset += growth;
   a->hashTable = std::move(table);
   a->names = std::move(names);
+  if (HasUnnamedFile(a)) {
+    // A file whose name is unknown stayed at its old slot, which may lie before its new home:
+    // searches must not stop early, so no slot stays empty.
+    for (HashEntry& e : a->hashTable)
+      if (e.block == kEmptySlot) e = HashEntry{kEmptySlot, kEmptySlot, 0xFFFF, 0xFFFF, kDeletedSlot};
+  }
   // Header and tables are written with the new entry that follows; write them now as well so
   // that a failure later leaves a consistent archive.
   int rc = WriteHeaderAndTables(a);
