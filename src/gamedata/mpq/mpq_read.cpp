@@ -646,11 +646,25 @@ int64_t MpqFileInfo(MpqFile* file, int kind) {
 
 bool MpqReadAll(MpqFile* file, std::vector<uint8_t>& out) {
   if (!file) return false;
+  out.clear();
   uint64_t size = StreamSize(file);
   uint64_t pos = file->position;
-  out.resize(pos < size ? size - pos : 0);
-  size_t n = MpqRead(file, out);
-  if (n != out.size()) return false;
+  uint64_t want = pos < size ? size - pos : 0;
+  // The buffer grows with the data actually decoded, so a corrupt size in a table cannot
+  // make it allocate more than the archive can deliver.
+  uint64_t limit = file->archive ? file->archive->plainLimit() : want;
+  out.reserve(static_cast<size_t>(std::min(want, limit)));
+  const size_t chunk = file->archive && !file->isWrite() ? std::max<size_t>(file->archive->sectorSize, 4096) : 1 << 20;
+  while (out.size() < want) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(chunk, want - out.size()));
+    size_t at = out.size();
+    out.resize(at + n);
+    size_t got = MpqRead(file, std::span<uint8_t>(out.data() + at, n));
+    if (got != n) {
+      out.resize(at + got);
+      return false;
+    }
+  }
   file->lib->ok();
   return true;
 }
