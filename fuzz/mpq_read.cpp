@@ -1,11 +1,13 @@
-// Fuzz target: opens an MPQ archive from the input and reads every file, named (list file and
-// well-known names) or by slot with key detection. Reads stream in pieces and stop after 64 MB
-// per file, so the run measures the library, not the size of a decompression bomb.
+// Fuzz target: opens an MPQ archive from the input and opens every file, named (list file and
+// well-known names) or by slot with key detection, and reads it in pieces. Decoding stops after
+// 256 KB per file and 2 MB per input: real maps as seeds hold megabytes of zlib data, and the
+// run should spend its time on the tables and sector paths rather than on inflating them.
 // When its corpus folder is empty it writes small seed archives there first.
 
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -70,15 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MpqArchive* archive = MpqOpenArchive(lib, g_path, kMpqOpenExisting);
   if (!archive) return 0;
   for (const std::string& name : KnownGameFileNames()) MpqFindFile(archive, name);
-  std::vector<uint8_t> piece(65536);
+  std::vector<uint8_t> piece(16384);
+  size_t budget = 2u << 20;
   for (uint32_t slot = 0; slot < MpqHashTableSize(archive); ++slot) {
     if (!MpqEntryInUse(archive, slot)) continue;
     MpqFile* file = MpqOpenFileBySlot(archive, slot);
     if (!file) continue;
     size_t total = 0;
-    while (total < (64u << 20)) {
+    while (total < (256u << 10) && budget > 0) {
       size_t n = MpqRead(file, piece);
       total += n;
+      budget -= std::min(budget, n);
       if (n < piece.size()) break;
     }
     MpqSeek(file, 0, 0);
