@@ -292,7 +292,7 @@ bool SetSettingFromText(SettingsValues& values, std::string_view key, std::strin
       if (text == "true" || text == "on") number = 1;
       else if (text == "false" || text == "off") number = 0;
       else if (!ParseInt(text, number)) ok = false;
-      member = number != 0;
+      if (ok) member = number != 0;
     } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, std::optional<int32_t>>) {
       if (ParseInt(text, number)) member = number;
       else ok = false;
