@@ -80,8 +80,13 @@ std::u16string WidenText(std::string_view text) {
 
 ConfigStore::ConfigStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-ConfigLoadResult ConfigStore::Load() {
+void ConfigStore::Clear() {
   entries_.clear();
+  entryIndex_.clear();
+}
+
+ConfigLoadResult ConfigStore::Load() {
+  Clear();
   if (folder_.empty()) return {};
   std::ifstream in(file(), std::ios::binary);
   if (!in) return {};
@@ -91,7 +96,7 @@ ConfigLoadResult ConfigStore::Load() {
 }
 
 ConfigLoadResult ConfigStore::LoadFromBytes(std::span<const uint8_t> data) {
-  entries_.clear();
+  Clear();
   ConfigLoadResult result;
   result.found = true;
   ByteReader r(data);
@@ -113,7 +118,7 @@ ConfigLoadResult ConfigStore::LoadFromBytes(std::span<const uint8_t> data) {
     e.value.assign(value.begin(), value.end());
     // A key written twice (only a damaged or hand-made file has that): lookups always found the
     // first one, so the first one stays and the shadowed copy is dropped.
-    if (Find(e.key)) continue;
+    if (!entryIndex_.emplace(e.key, entries_.size()).second) continue;
     entries_.push_back(std::move(e));
   }
   result.complete = read == count;
@@ -143,18 +148,25 @@ bool ConfigStore::Save() const {
 }
 
 const ConfigEntry* ConfigStore::Find(std::string_view key) const {
-  key = StoredKey(key);
-  for (const auto& e : entries_)
-    if (e.key == key) return &e;
-  return nullptr;
+  auto it = entryIndex_.find(std::string(StoredKey(key)));
+  return it == entryIndex_.end() ? nullptr : &entries_[it->second];
+}
+
+const ConfigEntry* ConfigStore::FindDefault(std::string_view key) const {
+  auto it = defaultIndex_.find(std::string(StoredKey(key)));
+  return it == defaultIndex_.end() ? nullptr : &defaults_[it->second];
+}
+
+ConfigEntry* ConfigStore::FindMutable(std::string_view key) {
+  auto it = entryIndex_.find(std::string(StoredKey(key)));
+  return it == entryIndex_.end() ? nullptr : &entries_[it->second];
 }
 
 void ConfigStore::Set(std::string_view key, uint8_t type, std::span<const uint8_t> value) {
   key = StoredKey(key);
-  ConfigEntry* entry = nullptr;
-  for (auto& e : entries_)
-    if (e.key == key) entry = &e;
+  ConfigEntry* entry = FindMutable(key);
   if (!entry) {
+    entryIndex_.emplace(std::string(key), entries_.size());
     entries_.push_back(ConfigEntry{std::string(key), type, {}});
     entry = &entries_.back();
   }
@@ -164,8 +176,7 @@ void ConfigStore::Set(std::string_view key, uint8_t type, std::span<const uint8_
 
 void ConfigStore::RememberDefault(std::string_view key, uint8_t type, std::span<const uint8_t> value) {
   key = StoredKey(key);
-  for (const auto& d : defaults_)
-    if (d.key == key) return;
+  if (!defaultIndex_.emplace(std::string(key), defaults_.size()).second) return;
   defaults_.push_back(ConfigEntry{std::string(key), type, std::vector<uint8_t>(value.begin(), value.end())});
 }
 
@@ -262,21 +273,22 @@ size_t ConfigStore::GetBlob(std::string_view key, std::span<uint8_t> buffer) {
 void ConfigStore::SetBlob(std::string_view key, std::span<const uint8_t> bytes) { Set(key, kConfigBlob, bytes); }
 
 void ConfigStore::Remove(std::string_view key) {
-  key = StoredKey(key);
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].key != key) continue;
-    if (i + 1 != entries_.size()) entries_[i] = std::move(entries_.back());
-    entries_.pop_back();
-    return;
+  auto it = entryIndex_.find(std::string(StoredKey(key)));
+  if (it == entryIndex_.end()) return;
+  size_t at = it->second;
+  entryIndex_.erase(it);
+  if (at + 1 != entries_.size()) {
+    entries_[at] = std::move(entries_.back());
+    entryIndex_[entries_[at].key] = at;
   }
+  entries_.pop_back();
 }
 
 void ConfigStore::ResetToDefaults() {
   for (const auto& d : defaults_) {
-    for (auto& e : entries_) {
-      if (e.key != d.key) continue;
-      e.type = d.type;
-      e.value = d.value;
+    if (ConfigEntry* e = FindMutable(d.key)) {
+      e->type = d.type;
+      e->value = d.value;
     }
   }
 }

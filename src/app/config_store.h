@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vantor {
@@ -102,17 +103,25 @@ class ConfigStore {
 
   // Raw access (the command line, tests).
   const ConfigEntry* Find(std::string_view key) const;
+  // The remembered default of a key, if any get has read it.
+  const ConfigEntry* FindDefault(std::string_view key) const;
   void Set(std::string_view key, uint8_t type, std::span<const uint8_t> value);
   const std::vector<ConfigEntry>& entries() const { return entries_; }
   const std::vector<ConfigEntry>& defaults() const { return defaults_; }
-  void Clear() { entries_.clear(); }
+  void Clear();
 
  private:
   void RememberDefault(std::string_view key, uint8_t type, std::span<const uint8_t> value);
 
   std::filesystem::path folder_;
+  ConfigEntry* FindMutable(std::string_view key);
+
   std::vector<ConfigEntry> entries_;
   std::vector<ConfigEntry> defaults_;
+  // Positions in entries_ and defaults_ by key, so that a file of many entries loads in linear
+  // time.
+  std::unordered_map<std::string, size_t> entryIndex_;
+  std::unordered_map<std::string, size_t> defaultIndex_;
 };
 
 // Text forms of stored values, for listings: type name and value ("int 2000", "string ...").

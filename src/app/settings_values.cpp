@@ -179,10 +179,7 @@ Encoded Encode(const LogFont& v) {
 
 void StoreIfChanged(ConfigStore& store, std::string_view key, const Encoded& value) {
   const ConfigEntry* current = store.Find(key);
-  if (!current) {
-    for (const auto& d : store.defaults())
-      if (d.key == key) current = &d;
-  }
+  if (!current) current = store.FindDefault(key);
   if (current && current->type == value.type && current->value == value.bytes) return;
   store.Set(key, value.type, value.bytes);
 }
@@ -258,7 +255,7 @@ std::vector<SettingText> DescribeSettings(const SettingsValues& values) {
     using T = std::decay_t<decltype(member)>;
     SettingText s{std::string(key), kConfigInt, {}};
     if constexpr (std::is_same_v<T, bool>) {
-      s.value = member ? "1" : "0";
+      s.value.push_back(member ? '1' : '0');
     } else if constexpr (std::is_same_v<T, int32_t>) {
       s.value = std::to_string(member);
     } else if constexpr (std::is_same_v<T, std::optional<int32_t>>) {
