@@ -9,9 +9,11 @@ namespace vantor::cli {
 
 // Command entry points, one per cmd_*.cpp.
 // (keep this list and the table below in the same order)
+int RunConfig(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
+    {"config", "config [--data-dir DIR] [list [--json] | get KEY | set KEY VALUE]", RunConfig},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 
