@@ -1,9 +1,11 @@
 #include "app/atomic_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 namespace vantor {
 
@@ -39,10 +41,22 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> data) {
+bool WriteFileAtomically(const std::filesystem::path& requested, std::span<const uint8_t> data) {
+  // A target that is a symbolic link (a settings file kept elsewhere) keeps its link: the file
+  // it points to is the one replaced.
+  std::filesystem::path target = requested;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(requested, ec)) {
+    auto real = std::filesystem::weakly_canonical(requested, ec);
+    if (!ec) target = real;
+  }
   const std::filesystem::path temp = AtomicTempPath(target);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return false;  // nothing was created, nothing to clean up
+  // The new file keeps the permissions of the one it replaces (a private settings file stays
+  // private).
+  struct stat old;
+  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
   bool ok = WriteAll(fd, data);
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;

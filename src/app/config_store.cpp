@@ -295,13 +295,20 @@ void ConfigStore::ResetToDefaults() {
 
 std::string ConfigTypeName(uint8_t type) {
   switch (type) {
-    case kConfigInt: return "int";
-    case kConfigString: return "string";
-    case kConfigDouble: return "double";
-    case kConfigInt64: return "int64";
-    case kConfigWideString: return "wstring";
-    case kConfigBlob: return "blob";
-    default: return "type" + std::to_string(type);
+    case kConfigInt:
+      return "int";
+    case kConfigString:
+      return "string";
+    case kConfigDouble:
+      return "double";
+    case kConfigInt64:
+      return "int64";
+    case kConfigWideString:
+      return "wstring";
+    case kConfigBlob:
+      return "blob";
+    default:
+      return "type" + std::to_string(type);
   }
 }
 
@@ -322,9 +329,12 @@ std::string FormatConfigValue(const ConfigEntry& e) {
       std::snprintf(buffer, sizeof buffer, "%.17g", v);
       return buffer;
     }
-    case kConfigString: return std::string(StoredText(e));
-    case kConfigWideString: return Utf16ToUtf8(StoredWide(e));
-    default: break;
+    case kConfigString:
+      return std::string(StoredText(e));
+    case kConfigWideString:
+      return Utf16ToUtf8(StoredWide(e));
+    default:
+      break;
   }
   std::string hex;
   for (uint8_t b : e.value) {

@@ -1,8 +1,9 @@
 #include "app/data_folder.h"
 
-#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+
+#include <cstdlib>
 #include <vector>
 
 namespace vantor {

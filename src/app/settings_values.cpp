@@ -30,8 +30,8 @@ LogFont LogFont::FromBytes(std::span<const uint8_t, kSize> bytes) {
     for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(bytes[at++]) << (8 * i);
     *v = static_cast<int32_t>(u);
   }
-  for (uint8_t* b : {&f.italic, &f.underline, &f.strikeOut, &f.charSet, &f.outPrecision, &f.clipPrecision,
-                     &f.quality, &f.pitchAndFamily})
+  for (uint8_t* b : {&f.italic, &f.underline, &f.strikeOut, &f.charSet, &f.outPrecision, &f.clipPrecision, &f.quality,
+                     &f.pitchAndFamily})
     *b = bytes[at++];
   const char* face = reinterpret_cast<const char*>(bytes.data() + at);
   f.faceName.assign(face, strnlen(face, 31));
@@ -123,10 +123,14 @@ void VisitPresets(Values& v, F&& f) {
 
 template <class T>
 constexpr uint8_t TypeOf() {
-  if constexpr (std::is_same_v<T, std::string>) return kConfigString;
-  else if constexpr (std::is_same_v<T, std::u16string>) return kConfigWideString;
-  else if constexpr (std::is_same_v<T, LogFont>) return kConfigBlob;
-  else return kConfigInt;
+  if constexpr (std::is_same_v<T, std::string>)
+    return kConfigString;
+  else if constexpr (std::is_same_v<T, std::u16string>)
+    return kConfigWideString;
+  else if constexpr (std::is_same_v<T, LogFont>)
+    return kConfigBlob;
+  else
+    return kConfigInt;
 }
 
 // Reads one key with the current value as its default.
@@ -196,8 +200,7 @@ struct Writer {
 };
 
 std::string FontText(const LogFont& f) {
-  return f.faceName + "," + std::to_string(f.height) + "," + std::to_string(f.weight) + "," +
-         std::to_string(f.italic);
+  return f.faceName + "," + std::to_string(f.height) + "," + std::to_string(f.weight) + "," + std::to_string(f.italic);
 }
 
 bool ParseInt(std::string_view text, int32_t& out) {
@@ -286,13 +289,18 @@ bool SetSettingFromText(SettingsValues& values, std::string_view key, std::strin
     using T = std::decay_t<decltype(member)>;
     int32_t number = 0;
     if constexpr (std::is_same_v<T, bool>) {
-      if (text == "true" || text == "on") number = 1;
-      else if (text == "false" || text == "off") number = 0;
-      else if (!ParseInt(text, number)) ok = false;
+      if (text == "true" || text == "on")
+        number = 1;
+      else if (text == "false" || text == "off")
+        number = 0;
+      else if (!ParseInt(text, number))
+        ok = false;
       if (ok) member = number != 0;
     } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, std::optional<int32_t>>) {
-      if (ParseInt(text, number)) member = number;
-      else ok = false;
+      if (ParseInt(text, number))
+        member = number;
+      else
+        ok = false;
     } else if constexpr (std::is_same_v<T, std::string>) {
       member = std::string(text);
     } else if constexpr (std::is_same_v<T, std::u16string>) {
@@ -332,7 +340,8 @@ bool SetSettingFromText(SettingsValues& values, std::string_view key, std::strin
     error = "'" + std::string(text) + "' is not a valid value for " + std::string(key);
     return false;
   }
-  if (key == "numPresets") values.presets.resize(static_cast<size_t>(std::clamp(values.numPresets, 0, kMaxStoredPresets)));
+  if (key == "numPresets")
+    values.presets.resize(static_cast<size_t>(std::clamp(values.numPresets, 0, kMaxStoredPresets)));
   return true;
 }
 

@@ -56,8 +56,8 @@ struct StoredPreset {
 
 struct SettingsValues {
   // General
-  std::string warPath;     // Warcraft III folder, trailing '/'
-  std::string replayPath;  // root of the replay browser, trailing '/'
+  std::string warPath;      // Warcraft III folder, trailing '/'
+  std::string replayPath;   // root of the replay browser, trailing '/'
   std::string gameCommand;  // launch command of "Watch replay" ("%s": the replay), empty: none
   int32_t maxFiles = 2000;
   bool viewWindow = false;
@@ -102,7 +102,7 @@ struct SettingsValues {
   // Main window placement; unset until the window has stored one (its default is the window's
   // own laid-out rectangle, which only the window knows).
   std::optional<int32_t> wndX, wndY, wndWidth, wndHeight;
-  int32_t wndShow = 5;  // 5 shown, 3 maximized
+  int32_t wndShow = 5;   // 5 shown, 3 maximized
   int32_t dataMode = 0;  // 0 ask, 1 copy another version's data, 2 build from a map
   bool dataSave = true;
   int32_t numPresets = 0;

@@ -41,18 +41,35 @@ std::optional<std::u16string> ReadEscaped(std::string_view line, size_t& pos, ch
     char e = line[pos++];
     char16_t unit;
     switch (e) {
-      case 'a': unit = 7; break;
-      case 'b': unit = 8; break;
-      case 'e': unit = 27; break;
-      case 'f': unit = 12; break;
-      case 'n': unit = 10; break;
-      case 'r': unit = 13; break;
-      case 't': unit = 9; break;
-      case 'v': unit = 11; break;
+      case 'a':
+        unit = 7;
+        break;
+      case 'b':
+        unit = 8;
+        break;
+      case 'e':
+        unit = 27;
+        break;
+      case 'f':
+        unit = 12;
+        break;
+      case 'n':
+        unit = 10;
+        break;
+      case 'r':
+        unit = 13;
+        break;
+      case 't':
+        unit = 9;
+        break;
+      case 'v':
+        unit = 11;
+        break;
       case 'x': {
         unsigned v = 0;
         int digits = 0;
-        while (digits < 4 && pos < line.size() && HexValue(line[pos]) >= 0) v = v * 16 + HexValue(line[pos++]), ++digits;
+        while (digits < 4 && pos < line.size() && HexValue(line[pos]) >= 0)
+          v = v * 16 + HexValue(line[pos++]), ++digits;
         if (digits == 0) {
           raw.push_back('x');
           continue;
@@ -112,7 +129,7 @@ WineRegistryFile WineRegistryFile::Parse(std::string_view text) {
     if (pos >= line.size() || line[pos] != '=') continue;
     std::string_view value = line.substr(pos + 1);
     if (value.starts_with("str(2):")) value.remove_prefix(7);  // expandable string
-    if (value.empty() || value[0] != '"') continue;             // dword, hex and the rest
+    if (value.empty() || value[0] != '"') continue;            // dword, hex and the rest
     size_t vpos = 1;
     if (auto v = ReadEscaped(value, vpos, '"')) (*current)[name] = std::move(*v);
   }
@@ -143,9 +160,10 @@ std::filesystem::path ResolvePathNoCase(const std::filesystem::path& path) {
     std::error_code ec;
     if (onDisk && !std::filesystem::exists(next, ec) && !out.empty()) {
       onDisk = false;
-      for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
-        if (EqualsNoCase(entry.path().filename().string(), part.string())) {
-          next = entry.path();
+      std::filesystem::directory_iterator it(out, ec), end;
+      for (; !ec && it != end; it.increment(ec)) {
+        if (EqualsNoCase(it->path().filename().string(), part.string())) {
+          next = it->path();
           onDisk = true;
           break;
         }

@@ -43,7 +43,8 @@ class WineRegistryFile {
 // same folder: the drive letter goes through <prefix>/dosdevices/<letter>: (drive C also through
 // <prefix>/drive_c), and each component is matched without regard to case when it exists on disk
 // under another case. Nothing for paths without a drive letter, unknown drives or "..".
-std::optional<std::filesystem::path> WinePathToUnix(const std::filesystem::path& prefix, std::u16string_view windowsPath);
+std::optional<std::filesystem::path> WinePathToUnix(const std::filesystem::path& prefix,
+                                                    std::u16string_view windowsPath);
 
 // The Windows form of a Unix path for a program running under Wine: drive Z: is the root.
 std::string UnixPathToWinePath(const std::filesystem::path& unixPath);

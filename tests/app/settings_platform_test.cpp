@@ -132,9 +132,8 @@ TEST(PlatformDefaults, GameFoundThroughTheRegistry) {
 
   WineSetup other = SetupFor(p.root);
   other.defaultPrefix = false;
-  EXPECT_EQ(FindPlatformDefaults(other).launchCommand,
-            "env \"WINEPREFIX=" + p.root.string() + "\" wine \"" + (p.game / "war3.exe").string() +
-                "\" -loadfile \"%s\"");
+  EXPECT_EQ(FindPlatformDefaults(other).launchCommand, "env \"WINEPREFIX=" + p.root.string() + "\" wine \"" +
+                                                           (p.game / "war3.exe").string() + "\" -loadfile \"%s\"");
 }
 
 TEST(PlatformDefaults, UsualFolderWhenTheRegistryIsSilentOrWrong) {

@@ -2,13 +2,13 @@
 // way leaves the previous settings intact.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/atomic_file.h"
 #include "app/config_store.h"
@@ -94,6 +94,24 @@ TEST(ConfigSave, WriteFailingPartWayKeepsOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
   EXPECT_EQ(ReadFile(dir / "config.cfg"), before);
   EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"config.cfg"});
+}
+
+TEST(ConfigSave, KeepsPermissionsAndSymbolicLinks) {
+  std::vector<uint8_t> before;
+  auto dir = FolderWithSettings("save-link", before);
+  std::filesystem::permissions(dir / "config.cfg",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_directory(dir / "kept");
+  std::filesystem::rename(dir / "config.cfg", dir / "kept" / "config.cfg");
+  std::filesystem::create_symlink("kept/config.cfg", dir / "config.cfg");
+  ConfigStore store(dir);
+  store.Load();
+  store.SetInt("chatLife", 45);
+  ASSERT_TRUE(store.Save());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "config.cfg"));
+  EXPECT_EQ(ReadFile(dir / "kept" / "config.cfg"), store.SaveToBytes());
+  EXPECT_EQ(std::filesystem::status(dir / "kept" / "config.cfg").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(ConfigSave, StoreWithoutFolderDoesNotSave) {

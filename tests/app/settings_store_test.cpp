@@ -292,7 +292,9 @@ TEST(ConfigStoreLoad, DamagedSizesAndCounts) {
   }
 
   // Values of the wrong size for their code read as the default, and survive a save unchanged.
-  auto odd = ConfigBytes({{"short", 1, {1, 2}}, {"long", 1, Le(1, 8)}, {"text", 2, Bytes("no nul", false)},
+  auto odd = ConfigBytes({{"short", 1, {1, 2}},
+                          {"long", 1, Le(1, 8)},
+                          {"text", 2, Bytes("no nul", false)},
                           {"halfUnit", 6, {'a', 0, 'b'}}});
   ConfigStore store;
   store.LoadFromBytes(odd);
@@ -304,8 +306,10 @@ TEST(ConfigStoreLoad, DamagedSizesAndCounts) {
 }
 
 TEST(ConfigStoreLoad, DuplicateKeysKeepTheFirstAndUnknownKeysSurvive) {
-  auto image = ConfigBytes({{"chatLife", 1, Le(20, 4)}, {"someFutureKey", 2, Bytes("kept")},
-                            {"chatLife", 1, Le(99, 4)}, {"after", 1, Le(1, 4)}});
+  auto image = ConfigBytes({{"chatLife", 1, Le(20, 4)},
+                            {"someFutureKey", 2, Bytes("kept")},
+                            {"chatLife", 1, Le(99, 4)},
+                            {"after", 1, Le(1, 4)}});
   ConfigStore store;
   auto result = store.LoadFromBytes(image);
   EXPECT_TRUE(result.complete);
@@ -314,8 +318,7 @@ TEST(ConfigStoreLoad, DuplicateKeysKeepTheFirstAndUnknownKeysSurvive) {
   EXPECT_EQ(store.GetInt("after", 0), 1);
   store.Remove("chatLife");
   EXPECT_EQ(store.GetInt("chatLife", -1), -1);  // no shadowed copy reappears
-  EXPECT_EQ(store.SaveToBytes(),
-            ConfigBytes({{"after", 1, Le(1, 4)}, {"someFutureKey", 2, Bytes("kept")}}));
+  EXPECT_EQ(store.SaveToBytes(), ConfigBytes({{"after", 1, Le(1, 4)}, {"someFutureKey", 2, Bytes("kept")}}));
 }
 
 TEST(ConfigStoreLoad, LoadReplacesEntriesButKeepsDefaults) {
@@ -339,8 +342,8 @@ TEST(ConfigStoreText, ListingForms) {
     const char* type;
     const char* value;
   } cases[] = {
-      {"maxFiles", "int", "2000"},   {"warPath", "string", "/games/Warcraft III/"},
-      {"ratio", "double", "1.5"},    {"bigNumber", "int64", "1311768467463790320"},
+      {"maxFiles", "int", "2000"},          {"warPath", "string", "/games/Warcraft III/"},
+      {"ratio", "double", "1.5"},           {"bigNumber", "int64", "1311768467463790320"},
       {"ownNames", "wstring", "Q\xc3\xa4"}, {"future", "type9", "010203"},
   };
   for (const auto& c : cases) {

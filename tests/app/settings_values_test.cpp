@@ -1,11 +1,11 @@
 // The settings values: defaults of the key table, loading from and saving to the store, and
 // "Reset to default".
 
+#include "app/settings_values.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
-
-#include "app/settings_values.h"
 
 namespace vantor {
 namespace {
@@ -125,8 +125,8 @@ TEST(SettingsLoad, StoredValuesWin) {
 
 TEST(SettingsLoad, DamagedValuesKeepDefaults) {
   ConfigStore store;
-  store.SetBlob("chatFont", std::vector<uint8_t>(20, 0x41));  // not a whole LOGFONT
-  store.SetString("maxFiles", "2000");                         // wrong type
+  store.SetBlob("chatFont", std::vector<uint8_t>(20, 0x41));      // not a whole LOGFONT
+  store.SetString("maxFiles", "2000");                            // wrong type
   store.Set("chatLife", kConfigInt, std::vector<uint8_t>{5, 0});  // wrong size
   store.SetInt("numPresets", 0x7FFFFFFF);
   SettingsValues values;
@@ -199,13 +199,22 @@ TEST(SettingsText, SetFromText) {
     const char* text;
     bool ok;
   } cases[] = {
-      {"maxFiles", "300", true},     {"maxFiles", "3x", false},       {"chatBg", "0x00FF8000", true},
-      {"chatFg", "0xFFFFFFFF", true}, {"maxFiles", "4294967296", false}, {"drawChat", "off", true},
-      {"useLog", "1", true},         {"useLog", "maybe", false},      {"ownNames", "J\xc3\xa4ger", true},
-      {"chatFont", "DejaVu Sans,-16,700", true}, {"chatFont", "NoHeight", false}, {"noSuchKey", "1", false},
+      {"maxFiles", "300", true},
+      {"maxFiles", "3x", false},
+      {"chatBg", "0x00FF8000", true},
+      {"chatFg", "0xFFFFFFFF", true},
+      {"maxFiles", "4294967296", false},
+      {"drawChat", "off", true},
+      {"useLog", "1", true},
+      {"useLog", "maybe", false},
+      {"ownNames", "J\xc3\xa4ger", true},
+      {"chatFont", "DejaVu Sans,-16,700", true},
+      {"chatFont", "NoHeight", false},
+      {"noSuchKey", "1", false},
       {"wndX", "-20", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(SetSettingFromText(values, c.key, c.text, error), c.ok) << c.key << " " << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(SetSettingFromText(values, c.key, c.text, error), c.ok) << c.key << " " << c.text;
   EXPECT_EQ(values.maxFiles, 300);
   EXPECT_EQ(values.chatBg, 0x00FF8000);
   EXPECT_EQ(values.chatFg, -1);
