@@ -10,6 +10,7 @@ namespace vantor::cli {
 // Command entry points, one per cmd_*.cpp.
 // (keep this list and the table below in the same order)
 
+int RunConfig(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunMpq(int argc, char** argv);
 
@@ -17,6 +18,7 @@ const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
     {"info", "info REPLAY... [--json] [--chat]  header, settings, players, chat of each replay", RunInfo},
     {"mpq", "mpq list|extract|add|rm|compact|info ARCHIVE ...  look into and change MPQ archives", RunMpq},
+    {"config", "config [--data-dir DIR] [list [--json] | get KEY | set KEY VALUE]", RunConfig},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 
