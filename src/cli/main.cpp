@@ -9,9 +9,11 @@ namespace vantor::cli {
 
 // Command entry points, one per cmd_*.cpp.
 // (keep this list and the table below in the same order)
+int RunImage(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
+    {"image", "image FILE|ARCHIVE:NAME -o OUT.png [--fit WxH] [--opaque]  decode a BLP/TGA/GIF/raw RGB picture to PNG", RunImage},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 
