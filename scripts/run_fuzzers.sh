@@ -14,7 +14,8 @@ for target in "$build"/fuzz/fuzz_*; do
   case $name in
     replay*|action*|cut*) seeds=("$testdata/replays/classic" "$testdata/replays/dota") ;;
     mpq*) seeds=("$testdata/maps/other" "$build/fuzz/seeds/mpq") ;;
-    blp*|image*) seeds=("$testdata/images") ;;
+    blp*|image*|tga*) seeds=("$testdata/images") ;;
+    gif*) seeds=() ;;  # the target writes its own seed GIFs into an empty corpus
     *) seeds=("$build/fuzz/seeds/$name") ;;
   esac
   corpus="$build/fuzz/corpus/$name"

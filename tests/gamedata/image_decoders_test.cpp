@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "gamedata/images/image_decoders.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 
 namespace vantor {
 namespace {

@@ -5,7 +5,7 @@
 #include "gamedata/images/game_image.h"
 #include "gamedata/images/icon_store.h"
 #include "gamedata/images/image_decoders.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 
 namespace vantor {
 namespace {

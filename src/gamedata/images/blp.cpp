@@ -17,9 +17,9 @@ namespace {
 constexpr uint32_t kBlp1Signature = 0x31504C42;  // "BLP1"
 constexpr size_t kBlpHeaderSize = 156;
 constexpr size_t kPaletteSize = 256 * 4;
-// A JPEG stream cannot describe more pixels than this per byte of input (generous: progressive
-// end-of-band runs compress flat pictures extremely well).
-constexpr int64_t kJpegPixelsPerByte = 4096;
+// A JPEG stream describes at most this many pixels per byte of input. Real textures carry 3-10;
+// a flat baseline picture about 50; progressive end-of-band runs compress flat pictures further.
+constexpr int64_t kJpegPixelsPerByte = 1024;
 // Progressive JPEGs may carry any number of scans; real textures have a handful.
 constexpr int kMaxJpegScans = 256;
 
