@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "gamedata/images/game_image.h"
 #include "gamedata/images/icon_store.h"
 #include "gamedata/images/image_decoders.h"
 #include "support/image_fixtures.h"
+#include "support/test_paths.h"
 
 namespace vantor {
 namespace {
@@ -257,6 +261,19 @@ TEST(LoadMinimapIcons, ReadsTheThreeIconsFromTheGameArchive) {
   EXPECT_FALSE(icons.neutralBuilding);
   ASSERT_TRUE(icons.startLocation);
   EXPECT_EQ(icons.startLocation->width, 8);
+}
+
+TEST(LoadMinimapIcons, WorksOnAFolderLaidOutLikeTheArchive) {
+  const std::filesystem::path root = test::MakeTempDir("minimap_icons");
+  const std::filesystem::path folder = root / "ui" / "MINIMAP" / "minimapicon";
+  std::filesystem::create_directories(folder);
+  const Bytes blp = GreyBlp(4, 9);
+  std::ofstream(folder / "minimapiconstartloc.BLP", std::ios::binary)
+      .write(reinterpret_cast<const char*>(blp.data()), static_cast<std::streamsize>(blp.size()));
+  MinimapIcons icons = LoadMinimapIcons(DirectoryFileSource(root));
+  EXPECT_FALSE(icons.goldMine);
+  ASSERT_TRUE(icons.startLocation);
+  EXPECT_EQ(icons.startLocation->height, 4);
 }
 
 // --- The icon store --------------------------------------------------------------------------
