@@ -9,9 +9,11 @@ namespace vantor::cli {
 
 // Command entry points, one per cmd_*.cpp.
 // (keep this list and the table below in the same order)
+int RunObjdata(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
+    {"objdata", "objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]", RunObjdata},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 
