@@ -2,12 +2,24 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "gamedata/objdata/game_strings.h"
 #include "gamedata/objdata/slk.h"
 
 namespace vantor {
 
 // ---- FieldNames ----
+
+size_t FieldNames::NoCaseHash::operator()(std::string_view s) const {
+  size_t h = 1469598103934665603ull;
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(AsciiLower(c));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+bool FieldNames::NoCaseEqual::operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
 
 int FieldNames::find(std::string_view name) const {
   auto it = map_.find(name);
@@ -234,8 +246,10 @@ void ObjectTable::loadProfile(std::span<const uint8_t> data) {
   ForEachTextLine(data, [&](std::string_view line) {
     if (line.empty() || line[0] == '/') return true;
     if (line[0] == '[') {
-      if (line.size() != 6 || line[5] != ']') return false;
-      current = find(line.substr(1, 4));
+      // "[Hpal]" starts the section of object Hpal. Text after the bracket is ignored, and a
+      // header of another form ("[Misc]") starts a section that belongs to no object, so one odd
+      // line does not cost the rest of the file.
+      current = line.size() >= 6 && line[5] == ']' ? find(line.substr(1, 4)) : nullptr;
       return true;
     }
     if (!current) return true;

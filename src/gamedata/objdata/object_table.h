@@ -27,7 +27,9 @@ namespace vantor {
 class GameStrings;
 class SlkGrid;
 
-// Field name -> index dictionary (case-sensitive; indices count from 0 in order of first use).
+// Field name -> index dictionary; indices count from 0 in order of first use. Names compare
+// without regard to case, as the game reads them: its own profile files spell the same field
+// "Buttonpos", "ButtonPos" and "buttonpos". A field keeps the spelling it was first seen with.
 class FieldNames {
  public:
   int find(std::string_view name) const;
@@ -36,11 +38,15 @@ class FieldNames {
   int size() const { return static_cast<int>(names_.size()); }
 
  private:
-  struct Hash {
+  struct NoCaseHash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    size_t operator()(std::string_view s) const;
   };
-  std::unordered_map<std::string, int, Hash, std::equal_to<>> map_;
+  struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> map_;
   std::vector<std::string> names_;
 };
 
@@ -143,8 +149,7 @@ class ObjectTable {
   // object's id; objects are created as needed; every non-empty cell sets its field.
   void loadSlk(const SlkGrid& grid);
   // Adds a profile text file: "[Hpal]" sections and key=value lines. Sections of objects the
-  // table does not have are skipped; a line starting with '[' that is no four-character section
-  // header ends the file.
+  // table does not have, and sections whose header is no four-character id, are skipped.
   void loadProfile(std::span<const uint8_t> data);
 
  private:
