@@ -15,6 +15,9 @@ for target in "$build"/fuzz/fuzz_*; do
     replay*|action*|cut*) seeds=("$testdata/replays/classic" "$testdata/replays/dota") ;;
     mpq*) seeds=("$testdata/maps/other" "$build/fuzz/seeds/mpq") ;;
     blp*|image*) seeds=("$testdata/images") ;;
+    # The test data holds no modification files: fuzz_objmod_read writes built ones (and small
+    # SLK, profile and string-table texts) into its corpus when that is empty.
+    objmod*) seeds=() ;;
     *) seeds=("$build/fuzz/seeds/$name") ;;
   esac
   corpus="$build/fuzz/corpus/$name"
