@@ -46,6 +46,8 @@ SlkGrid SlkGrid::Parse(std::span<const uint8_t> data) {
   int x = 0;
   int y = 0;
   std::vector<Cell> cells;
+  // Every value is a piece of the input, so the input's size bounds the pool.
+  grid.pool_.reserve(data.size());
   ForEachTextLine(data, [&](std::string_view line) {
     size_t pos = line.find(';');
     if (pos == std::string_view::npos) return true;
@@ -97,22 +99,26 @@ SlkGrid SlkGrid::Parse(std::span<const uint8_t> data) {
     }
     if (hasX) x = valueX;
     if (hasY) y = valueY;
-    if (hasK && sized && x >= 1 && x <= grid.width_ && y >= 1 && y <= grid.height_)
-      cells.push_back(Cell{y, x, std::string(valueK)});
+    if (hasK && sized && x >= 1 && x <= grid.width_ && y >= 1 && y <= grid.height_) {
+      const char* start = grid.pool_.data() + grid.pool_.size();
+      grid.pool_.insert(grid.pool_.end(), valueK.begin(), valueK.end());
+      cells.push_back(Cell{y, x, std::string_view(start, valueK.size())});
+    }
     return true;
   });
   // Later values of the same cell win: order by position, keep the last of equal positions.
-  std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
-    return a.row != b.row ? a.row < b.row : a.column < b.column;
-  });
+  // Tables are usually written in order already.
+  auto before = [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; };
+  if (!std::is_sorted(cells.begin(), cells.end(), before)) std::stable_sort(cells.begin(), cells.end(), before);
+  grid.cells_.reserve(cells.size());
   for (size_t i = 0; i < cells.size(); ++i) {
     if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row && cells[i + 1].column == cells[i].column) continue;
     if (cells[i].row > grid.height_ || cells[i].column > grid.width_) continue;
-    grid.cells_.push_back(std::move(cells[i]));
+    grid.cells_.push_back(cells[i]);
   }
   for (const Cell& c : grid.cells_) {
     if (c.row != 1) break;
-    grid.headers_.emplace(c.value, c.column);
+    grid.headers_.emplace(std::string(c.value), c.column);
   }
   return grid;
 }

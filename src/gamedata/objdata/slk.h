@@ -19,7 +19,7 @@ class SlkGrid {
   struct Cell {
     int row;
     int column;
-    std::string value;
+    std::string_view value;  // points into the grid's own text pool
   };
 
   int width() const { return width_; }
@@ -35,10 +35,17 @@ class SlkGrid {
   // Parses the file; a file without a "B" record giving both sizes gives an empty grid.
   static SlkGrid Parse(std::span<const uint8_t> data);
 
+  SlkGrid() = default;
+  SlkGrid(SlkGrid&&) = default;
+  SlkGrid& operator=(SlkGrid&&) = default;
+  SlkGrid(const SlkGrid&) = delete;
+  SlkGrid& operator=(const SlkGrid&) = delete;
+
  private:
   int width_ = 0;
   int height_ = 0;
   std::vector<Cell> cells_;
+  std::vector<char> pool_;  // the cell texts; never grows after parsing, so views stay valid
   std::unordered_map<std::string, int> headers_;
 };
 
