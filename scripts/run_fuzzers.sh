@@ -15,6 +15,7 @@ for target in "$build"/fuzz/fuzz_*; do
     replay*|action*|cut*) seeds=("$testdata/replays/classic" "$testdata/replays/dota") ;;
     mpq*) seeds=("$testdata/maps/other" "$build/fuzz/seeds/mpq") ;;
     blp*|image*) seeds=("$testdata/images") ;;
+    datafile*) seeds=("$(dirname "$0")/../tests/analysis/fixtures/resources/dota") ;;
     *) seeds=("$build/fuzz/seeds/$name") ;;
   esac
   corpus="$build/fuzz/corpus/$name"

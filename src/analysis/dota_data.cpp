@@ -395,9 +395,20 @@ void AppendNumber(std::string& out, int value) {
   out += buf;
 }
 
+// An id as its four characters. The game's ids are letters and digits; an id that would not
+// read back as one field (a comma inside, a leading '[' or space, a trailing space) is quoted.
+void AppendIdText(std::string& out, ObjectId id) {
+  std::string text = ObjectIdToText(id);
+  bool quote = !text.empty() && text.find('"') == std::string::npos &&
+               (text.find(',') != std::string::npos || text.front() == '[' || text.front() == ' ' || text.back() == ' ');
+  if (quote) out += '"';
+  out += text;
+  if (quote) out += '"';
+}
+
 void AppendId(std::string& out, ObjectId id) {
   out += ',';
-  out += ObjectIdToText(id);
+  AppendIdText(out, id);
 }
 
 // Places current entries at the positions of matching reference entries. Returns the order of
@@ -475,7 +486,7 @@ std::string FormatVersionData(const DotaData& data, const ReferenceData& referen
   }
   out += "[RECIPE]\r\n";
   for (const auto& recipe : data.recipes) {
-    out += ObjectIdToText(recipe.resultId);
+    AppendIdText(out, recipe.resultId);
     for (const auto& part : recipe.components) {
       AppendId(out, part.id);
       out += ',';
