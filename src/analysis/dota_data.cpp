@@ -375,6 +375,14 @@ bool NameMatch(std::string_view a, std::string_view b) {
   }
 }
 
+std::vector<std::pair<std::string, std::string>> IconCaptions(const DotaData& data) {
+  std::vector<std::pair<std::string, std::string>> captions;
+  for (int i = 1; i < data.HeroCount(); ++i) captions.emplace_back(data.heroes[i].icon, data.heroes[i].name);
+  for (const auto& ability : data.abilities) captions.emplace_back(ability.icon, ability.name);
+  for (const auto& item : data.items) captions.emplace_back(item.icon, item.name);
+  return captions;
+}
+
 std::string VersionDataFileName(VersionNumber version) { return "dota\\" + FormatVersion(version) + ".txt"; }
 
 namespace {

@@ -148,6 +148,12 @@ TEST(DotaDataFixture, TablesAndPostLoad) {
   EXPECT_EQ(data.ItemIconName(-1), kScrollIconName);
   EXPECT_EQ(data.ItemByIndex(data.ItemCount()), nullptr);
   EXPECT_EQ(data.RecipeByIndex(-1), nullptr);
+
+  auto captions = IconCaptions(data);
+  ASSERT_EQ(captions.size(), 6u + 26u + 13u);
+  EXPECT_EQ(captions[0], (std::pair<std::string, std::string>{"BTNStormWalker", "Storm Walker"}));
+  EXPECT_EQ(captions[6], (std::pair<std::string, std::string>{"Empty", "None"}));
+  EXPECT_EQ(captions.back(), (std::pair<std::string, std::string>{"BTNSnazzyScroll", "Guardian Crown Recipe"}));
 }
 
 TEST(DotaDataPostLoad, ShortNames) {
