@@ -21,6 +21,7 @@ for target in "$build"/fuzz/fuzz_*; do
     # The test data holds no modification files: fuzz_objmod_read writes built ones (and small
     # SLK, profile and string-table texts) into its corpus when that is empty.
     objmod*) seeds=() ;;
+    datafile*) seeds=("$(dirname "$0")/../tests/analysis/fixtures/resources/dota") ;;
     *) seeds=("$build/fuzz/seeds/$name") ;;
   esac
   corpus="$build/fuzz/corpus/$name"
