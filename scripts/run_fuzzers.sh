@@ -14,7 +14,6 @@ for target in "$build"/fuzz/fuzz_*; do
   case $name in
     replay*|action*|cut*) seeds=("$testdata/replays/classic" "$testdata/replays/dota") ;;
     mpq*) seeds=("$testdata/maps/other" "$build/fuzz/seeds/mpq") ;;
-    blp*|image*) seeds=("$testdata/images") ;;
     config*) seeds=("$build/fuzz/seeds/$name" "$(dirname "$0")/../tests/app/fixtures") ;;
     blp*|image*|tga*) seeds=("$testdata/images") ;;
     gif*) seeds=() ;;  # the target writes its own seed GIFs into an empty corpus
