@@ -20,13 +20,15 @@ using test::ObjModBuilder;
 
 std::string Slk(const std::string& idHeader, const std::vector<std::string>& fields,
                 const std::vector<std::vector<std::string>>& rows) {
-  std::string s = "ID;PWXL;N;E\nB;X" + std::to_string(fields.size() + 1) + ";Y" + std::to_string(rows.size() + 1) + "\n";
+  std::string s =
+      "ID;PWXL;N;E\nB;X" + std::to_string(fields.size() + 1) + ";Y" + std::to_string(rows.size() + 1) + "\n";
   s += "C;X1;Y1;K\"" + idHeader + "\"\n";
   for (size_t i = 0; i < fields.size(); ++i) s += "C;X" + std::to_string(i + 2) + ";K\"" + fields[i] + "\"\n";
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c)
       if (!rows[r][c].empty())
-        s += "C;X" + std::to_string(c + 1) + (c == 0 ? ";Y" + std::to_string(r + 2) : "") + ";K\"" + rows[r][c] + "\"\n";
+        s +=
+            "C;X" + std::to_string(c + 1) + (c == 0 ? ";Y" + std::to_string(r + 2) : "") + ";K\"" + rows[r][c] + "\"\n";
   return s + "E\n";
 }
 
@@ -54,19 +56,23 @@ TEST(LayeredFileSource, PrefixAndLayerOrder) {
 // A small game: two units, one item, one destructable, one ability, with meta tables.
 MemoryFileSource SmallGame() {
   MemoryFileSource game;
-  game.add("Units\\UnitData.slk", Slk("unitID", {"goldcost", "Name"}, {{"hfoo", "135", "WESTRING_FOOT"}, {"Hpal", "425"}}));
+  game.add("Units\\UnitData.slk",
+           Slk("unitID", {"goldcost", "Name"}, {{"hfoo", "135", "WESTRING_FOOT"}, {"Hpal", "425"}}));
   game.add("Units\\UnitBalance.slk", Slk("unitBalanceID", {"HP"}, {{"hfoo", "420"}, {"Hpal", "100"}}));
   game.add("Units\\HumanUnitStrings.txt", "[hfoo]\nName=Footman\n[Hpal]\nName=Paladin\n");
   game.add("Units\\HumanUnitFunc.txt", "[Hpal]\nArt=BTNHeroPaladin\n");
   game.add("Units\\ItemData.slk", Slk("itemID", {"goldcost", "abilList"}, {{"ratc", "500", "AIat"}}));
   game.add("Units\\ItemStrings.txt", "[ratc]\nName=Claws of Attack\n");
-  game.add("Units\\DestructableData.slk", Slk("DestructableID", {"Name"}, {{"LTlt", "WESTRING_DEST_TREE"}, {"LTbr", "WESTRING_DEST_BARREL"}}));
+  game.add("Units\\DestructableData.slk",
+           Slk("DestructableID", {"Name"}, {{"LTlt", "WESTRING_DEST_TREE"}, {"LTbr", "WESTRING_DEST_BARREL"}}));
   game.add("Units\\AbilityData.slk", Slk("alias", {"code"}, {{"AHbz", "AHbz"}}));
   game.add("Units\\HumanAbilityStrings.txt", "[AHbz]\nName=Blizzard\nTip=L1,L2,L3\n");
-  game.add("Units\\UnitMetaData.slk", test::MakeMetaSlk({{"unam", "Name", -1}, {"ugol", "goldcost", -1}, {"uhpm", "HP", -1}}));
+  game.add("Units\\UnitMetaData.slk",
+           test::MakeMetaSlk({{"unam", "Name", -1}, {"ugol", "goldcost", -1}, {"uhpm", "HP", -1}}));
   game.add("Units\\AbilityMetaData.slk", test::MakeMetaSlk({{"anam", "Name", -1}, {"atp1", "Tip", 0}}));
   game.add("Units\\DestructableMetaData.slk", test::MakeMetaSlk({{"bnam", "Name", -1}}));
-  game.add("UI\\WorldEditGameStrings.txt", "[WorldEditStrings]\nWESTRING_DEST_TREE=Summer Tree Wall\nWESTRING_FOOT=Foot\n");
+  game.add("UI\\WorldEditGameStrings.txt",
+           "[WorldEditStrings]\nWESTRING_DEST_TREE=Summer Tree Wall\nWESTRING_FOOT=Foot\n");
   game.add("UI\\WorldEditStrings.txt", "WESTRING_DEST_BARREL=Barrel\n");
   return game;
 }
@@ -115,11 +121,19 @@ TEST(LoadObjectData, SeparateTablesPerKind) {
   const auto& read = set.filesRead();
   EXPECT_EQ(std::count(read.begin(), read.end(), "UI\\WorldEditGameStrings.txt"), 0);
   EXPECT_EQ(std::count(read.begin(), read.end(), "Units\\UnitMetaData.slk"), 1);  // read once for units and items
-  std::vector<std::string> expectedOrder = {"war3map.wts",          "Units\\UnitBalance.slk", "Units\\UnitData.slk",
-                                            "Units\\HumanUnitStrings.txt", "Units\\HumanUnitFunc.txt",
-                                            "Units\\UnitMetaData.slk", "war3map.w3u",          "Units\\ItemData.slk",
-                                            "Units\\ItemStrings.txt", "war3map.w3t",           "Units\\AbilityData.slk",
-                                            "Units\\HumanAbilityStrings.txt", "Units\\AbilityMetaData.slk",
+  std::vector<std::string> expectedOrder = {"war3map.wts",
+                                            "Units\\UnitBalance.slk",
+                                            "Units\\UnitData.slk",
+                                            "Units\\HumanUnitStrings.txt",
+                                            "Units\\HumanUnitFunc.txt",
+                                            "Units\\UnitMetaData.slk",
+                                            "war3map.w3u",
+                                            "Units\\ItemData.slk",
+                                            "Units\\ItemStrings.txt",
+                                            "war3map.w3t",
+                                            "Units\\AbilityData.slk",
+                                            "Units\\HumanAbilityStrings.txt",
+                                            "Units\\AbilityMetaData.slk",
                                             "war3map.w3a"};
   EXPECT_EQ(read, expectedOrder);
 }
