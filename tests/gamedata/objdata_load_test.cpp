@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,44 @@ TEST(ObjectDataReal, DotaOnTopOfTheGame) {
   EXPECT_NE(boots->value("Name").find("boots of speed"), std::string_view::npos);
   EXPECT_EQ(boots->value("abilList"), "AIms");
   EXPECT_EQ(boots->value("Art"), "ReplaceableTextures\\CommandButtons\\BTNBootsOfSpeed.blp");
+}
+
+TEST(ObjectDataReal, MapFolderWithModificationFiles) {
+  if (!std::filesystem::exists(GameData("war3-1.27.1")) || !std::filesystem::exists(GameData("dota-6.84-ai")))
+    GTEST_SKIP() << "no game data";
+  // A map folder of our own on top of DotA's files, changing objects through the game's real
+  // meta tables.
+  auto dir = test::MakeTempDir("objdata-map-folder");
+  ObjModBuilder w3u(false);
+  w3u.table(1).object("Hjai", nullptr, 1).intMod("ugol", 275);
+  w3u.table(1).object("Hjai", "H0ZZ", 2).stringMod("unam", "TRIGSTR_50000").stringMod("uhab", "A1E9,AHab");
+  ObjModBuilder w3a(true);
+  w3a.table(1).object("A1E9", nullptr, 2).stringMod("atp1", "Frost Level 2", 2).intMod("Hbz1", 9, 3, 0);
+  w3a.table(0);
+  for (auto& [name, bytes] : {std::pair{"war3map.w3u", &w3u}, std::pair{"War3Map.W3A", &w3a}}) {
+    std::ofstream out(dir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes->bytes().data()),
+              static_cast<std::streamsize>(bytes->bytes().size()));
+  }
+  DirectoryFileSource game(GameData("war3-1.27.1")), dota(GameData("dota-6.84-ai")), mine(dir);
+  LayeredFileSource files("Custom_V1");
+  files.addLayer(game);
+  files.addLayer(dota);
+  files.addLayer(mine);
+  ObjectDataSet set = LoadObjectData(files, kObjUnits | kObjAbilities);
+  ASSERT_TRUE(set.issues().empty()) << set.issues()[0].reason;
+  const ObjectTable& units = *set.table(ObjectKind::Units);
+  EXPECT_EQ(units.find("Hjai")->intValue("goldcost"), 275);
+  const ObjectRecord* custom = units.find("H0ZZ");
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(custom->value("Name"), "DotA 6.89b AI");
+  EXPECT_EQ(custom->value("heroAbilList"), "A1E9,AHab");
+  EXPECT_EQ(custom->intValue("goldcost"), 250);  // from the game's record of Hjai, not the changed one
+  EXPECT_EQ(custom->value("Primary"), "INT");
+  const ObjectRecord* nova = set.table(ObjectKind::Abilities)->find("A1E9");
+  EXPECT_EQ(nova->element("Tip", 1), "Frost Level 2");
+  EXPECT_EQ(nova->value("DataA3"), "9");
+  EXPECT_EQ(nova->value("Cool1"), "12");
 }
 
 }  // namespace
