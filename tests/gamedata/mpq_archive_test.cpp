@@ -355,6 +355,8 @@ TEST_F(MpqTest, RoundTripReplaceDeleteGrowCompact) {
       std::string name = "many\\f" + std::to_string(k);
       expected[name] = TestBytes(static_cast<size_t>(k % 50), static_cast<uint32_t>(k), true);
       write(a.get(), name, expected[name]);
+      // The table holds 1024 files; the 1025th grows it to 2048.
+      EXPECT_EQ(MpqHashTableSize(a.get()), expected.size() <= 1024 ? 1024u : 2048u) << expected.size();
     }
     EXPECT_EQ(MpqHashTableSize(a.get()), 2048u);
     ASSERT_EQ(MpqWriteListfile(a.get()), 0);

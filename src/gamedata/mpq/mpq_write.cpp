@@ -116,7 +116,9 @@ static uint64_t DataPosition(const MpqArchive* a, bool& tablesAtFront) {
   uint64_t dataEnd = a->hasHighTable() ? 48 : 32;
   for (uint32_t i = 0; i < a->blockCount(); ++i) {
     const BlockEntry& b = a->blockTable[i];
-    if (b.flags & kMpqFlagExists) dataEnd = std::max(dataEnd, a->blockOffset(i) + b.storedSize);
+    uint64_t end = a->blockOffset(i) + b.storedSize;
+    // Entries pointing outside the file (protected maps) are no data to protect.
+    if ((b.flags & kMpqFlagExists) && a->archiveStart + end <= a->osFileSize) dataEnd = std::max(dataEnd, end);
   }
   tablesAtFront = dataEnd > p;
   return std::max(p, dataEnd);
