@@ -501,6 +501,26 @@ TEST_F(MpqTest, FailedCompactionLeavesTheArchiveUntouched) {
   EXPECT_EQ(read(a.get(), "ok.txt"), TestBytes(100, 1, true));
 }
 
+TEST_F(MpqTest, WritingIntoAnArchiveWithTablesInFrontKeepsItsData) {
+  MpqTestArchive o;
+  o.tablesFirst = true;
+  std::vector<MpqTestFile> files = {{"a.txt", TestBytes(3000, 1, true)}, {"b.bin", TestBytes(2000, 2, false)}};
+  std::string p = build("front.mpq", files, o);
+  {
+    MpqArchiveHandle a(MpqOpenArchive(lib_, p, kMpqOpenOrCreate));
+    ASSERT_TRUE(a);
+    for (const auto& f : files) EXPECT_EQ(read(a.get(), f.name), f.data);
+    write(a.get(), "c.txt", TestBytes(5000, 3, true));
+    for (int k = 0; k < 20; ++k) write(a.get(), "more" + std::to_string(k), TestBytes(100, static_cast<uint32_t>(k), true));
+    ASSERT_EQ(MpqGrowHashTable(a.get(), 64), 0);
+  }
+  MpqArchiveHandle a(MpqOpenArchive(lib_, p, kMpqOpenExisting));
+  ASSERT_TRUE(a);
+  for (const auto& f : files) EXPECT_EQ(read(a.get(), f.name), f.data) << f.name;
+  EXPECT_EQ(read(a.get(), "c.txt"), TestBytes(5000, 3, true));
+  EXPECT_EQ(read(a.get(), "more19"), TestBytes(100, 19, true));
+}
+
 TEST_F(MpqTest, GrowingKeepsUnnamedFilesFindable) {
   std::string p = path("grow.mpq");
   {
