@@ -521,6 +521,34 @@ TEST_F(MpqTest, WritingIntoAnArchiveWithTablesInFrontKeepsItsData) {
   EXPECT_EQ(read(a.get(), "more19"), TestBytes(100, 19, true));
 }
 
+TEST_F(MpqTest, WritesAndCompactsFormatOneArchivesBehindAPrefix) {
+  MpqTestArchive o;
+  o.formatVersion = 1;
+  o.prefixBytes = 512;
+  MpqTestFile adjusted{"x\\adjusted.txt", TestBytes(4000, 8, true)};
+  adjusted.encrypted = adjusted.keyAdjusted = true;
+  std::vector<MpqTestFile> files = {{"a.txt", TestBytes(3000, 1, true)}, adjusted};
+  std::string p = build("v1w.mpq", files, o);
+  {
+    MpqArchiveHandle a(MpqOpenArchive(lib_, p, kMpqOpenOrCreate));
+    ASSERT_TRUE(a);
+    write(a.get(), "b.txt", TestBytes(6000, 2, true));
+    ASSERT_EQ(MpqDeleteFile(a.get(), "a.txt"), 0);
+    ASSERT_EQ(MpqCompactArchive(a.get()), 0) << MpqErrorText(MpqLastError(lib_));
+    EXPECT_EQ(MpqGetArchiveInfo(a.get()).archiveStart, 512u);
+  }
+  std::vector<uint8_t> bytes;
+  ReadWholeFile(p, bytes);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 512), std::vector<uint8_t>(512, 0x5A));
+  MpqArchiveHandle a(MpqOpenArchive(lib_, p, kMpqOpenExisting));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(MpqGetArchiveInfo(a.get()).formatVersion, 1u);
+  EXPECT_EQ(MpqGetArchiveInfo(a.get()).headerSizeField, 48u);
+  EXPECT_EQ(read(a.get(), "b.txt"), TestBytes(6000, 2, true));
+  EXPECT_EQ(read(a.get(), adjusted.name), adjusted.data);
+  EXPECT_EQ(MpqFindFile(a.get(), "a.txt"), kMpqFileNotFound);
+}
+
 TEST_F(MpqTest, GrowingKeepsUnnamedFilesFindable) {
   std::string p = path("grow.mpq");
   {
