@@ -65,8 +65,8 @@ TEST_F(ObjdataCli, Failures) {
   } cases[] = {
       {"objdata '" + map_ + "' --kind heroes", "unknown kind 'heroes'"},
       {"objdata '" + map_ + "' --war3 '" + game_ + "' --kind units --id Zzzz", "no object 'Zzzz'"},
-      {"objdata '" + (test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.29b.w3x").string() + "'",
-       "MPQ archive"},
+      {"objdata '" + (test::TestDataDir() / "gamedata" / "dota-6.84-ai" / "war3mapMisc.txt").string() + "'",
+       "cannot open map archive"},
       {"objdata /nonexistent/folder", "cannot open"},
       {"objdata", "usage:"},
   };

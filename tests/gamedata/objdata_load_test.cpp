@@ -286,7 +286,7 @@ TEST(ObjectDataReal, MapFolderWithModificationFiles) {
   w3u.table(1).object("Hjai", nullptr, 1).intMod("ugol", 275);
   w3u.table(1).object("Hjai", "H0ZZ", 2).stringMod("unam", "TRIGSTR_50000").stringMod("uhab", "A1E9,AHab");
   ObjModBuilder w3a(true);
-  w3a.table(1).object("A1E9", nullptr, 2).stringMod("atp1", "Frost Level 2", 2).intMod("Hbz1", 9, 3, 0);
+  w3a.table(1).object("A1E9", nullptr, 2).stringMod("atp1", "Frost Level 2", 2).intMod("Hbz1", 9, 3, 0);  // pointer 0: the meta table's data column says A
   w3a.table(0);
   for (auto& [name, bytes] : {std::pair{"war3map.w3u", &w3u}, std::pair{"War3Map.W3A", &w3a}}) {
     std::ofstream out(dir / name, std::ios::binary);
