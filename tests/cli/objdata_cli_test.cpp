@@ -58,6 +58,15 @@ TEST_F(ObjdataCli, ObjectAsJson) {
   EXPECT_TRUE(json["issues"].empty());
 }
 
+TEST_F(ObjdataCli, MapArchive) {
+  auto mapPath = test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.60b.w3x";
+  if (!std::filesystem::exists(mapPath)) GTEST_SKIP() << "no map";
+  CliRun run =
+      RunCli("objdata '" + mapPath.string() + "' --war3 '" + game_ + "' --kind abilities --id AEev --field DataA5");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "0.45\n");
+}
+
 TEST_F(ObjdataCli, Failures) {
   struct Case {
     std::string args;
