@@ -5,78 +5,11 @@
 #include <cstring>
 
 #include "core/byte_reader.h"
+#include "core/text.h"
 #include "replay/replay.h"
 
 namespace vantor {
 
-namespace {
-
-// Decodes one code point of UTF-8 at s[i]; invalid sequences give U+FFFD and consume one byte.
-uint32_t NextCodePoint(std::string_view s, size_t& i) {
-  uint8_t c = static_cast<uint8_t>(s[i]);
-  uint32_t cp;
-  int extra;
-  if (c < 0x80) {
-    ++i;
-    return c;
-  } else if ((c & 0xE0) == 0xC0) {
-    cp = c & 0x1F;
-    extra = 1;
-  } else if ((c & 0xF0) == 0xE0) {
-    cp = c & 0x0F;
-    extra = 2;
-  } else if ((c & 0xF8) == 0xF0) {
-    cp = c & 0x07;
-    extra = 3;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + static_cast<size_t>(extra) >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    uint8_t cc = static_cast<uint8_t>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  static constexpr uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < kMin[extra]) {
-    ++i;
-    return 0xFFFD;
-  }
-  i += 1 + extra;
-  return cp;
-}
-
-size_t EncodeUtf8(uint32_t cp, char* out) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (cp >> 18));
-  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 4;
-}
-
-}  // namespace
 
 void ConvertReplayText(std::string_view in, char* out, size_t outCapacity, size_t* outLength, char16_t* wide,
                        size_t wideCapacity, size_t* wideLength) {
@@ -84,7 +17,7 @@ void ConvertReplayText(std::string_view in, char* out, size_t outCapacity, size_
   bool outFull = false;
   size_t i = 0;
   while (i < in.size()) {
-    uint32_t cp = NextCodePoint(in, i);
+    uint32_t cp = DecodeUtf8CodePoint(in, i);
     if (wide) {
       if (cp >= 0x10000) {
         if (w + 2 <= wideCapacity) {
@@ -99,7 +32,7 @@ void ConvertReplayText(std::string_view in, char* out, size_t outCapacity, size_
     }
     if (cp == '\r' || outFull) continue;
     char enc[4];
-    size_t n = EncodeUtf8(cp, enc);
+    size_t n = EncodeUtf8CodePoint(cp, enc);
     if (o + n > outCapacity) {
       outFull = true;
       continue;
