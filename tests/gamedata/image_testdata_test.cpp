@@ -140,7 +140,7 @@ TEST(ImageTestData, JpegBlpMatchesTheSamePictureAsTga) {
     }
   }
   const double values = static_cast<double>(blp->pixels.size()) / 4 * 3;
-  EXPECT_LT(difference / values, 6.0) << "mean difference " << difference / values << ", swapped " << swapped / values;
+  EXPECT_LT(difference / values, 2.0) << "mean difference " << difference / values << ", swapped " << swapped / values;
   EXPECT_GT(swapped / values, 3 * difference / values);
 }
 
