@@ -1,0 +1,94 @@
+#include "replay/replay.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+
+namespace vantor {
+
+Replay::Replay() { reset(); }
+
+void Replay::reset() {
+  header = ReplayHeader{};
+  data.length = 0;
+  data.pos = 0;
+  actionStreamStart = 0;
+  endInventoryFlag = false;
+
+  gameName.clear();
+  gameNameWide.clear();
+  mapPath.clear();
+  mapPathWide.clear();
+  hostName.clear();
+  hostNameWide.clear();
+  speed = visibility = observers = 0;
+  teamsTogether = fixedTeams = fullSharedControl = randomHero = randomRaces = false;
+  declaredPlayerCount = 0;
+  gameType = 0;
+  privateGame = false;
+  gameStartRecordId = 0;
+  gameStartByteCount = 0;
+  slotCount = 0;
+  randomSeed = 0;
+  selectMode = startSpotCount = 0;
+  hasObservers = false;
+
+  static_assert(std::is_trivially_copyable_v<ReplayPlayer>);
+  const ReplayPlayer blank{};
+  for (ReplayPlayer& p : players) p = blank;
+  playerOrder.fill(0);
+  playerCount = 0;
+  tooManyPlayers_ = false;
+
+  messages.clear();
+  for (auto& list : actions) list.clear();
+  wards.clear();
+  endTime = 0;
+  leaveCount = 0;
+  saverId = 0;
+  winnerTeam = -1;
+  lostTeam = 0;
+
+  isDota = false;
+  dotaMajor = dotaMinor = dotaLetter = 0;
+  dotaVersion = 0;
+  gameModeFlags = 0;
+  gameModeText.clear();
+  mapEndTime = kNeverTime;
+  gameStartTime = 0;
+}
+
+void Replay::setFileInfo(const std::filesystem::path& path) {
+  struct stat st{};
+  std::time_t t = 0;
+  if (::stat(path.c_str(), &st) == 0) t = st.st_mtime;
+  setFileInfo(path, t);
+}
+
+void Replay::setFileInfo(const std::filesystem::path& path, std::time_t time) {
+  filePath = path;
+  fileTime = static_cast<int64_t>(time);
+  std::tm local{};
+  localtime_r(&time, &local);
+  char buf[64];
+  size_t n = std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M", &local);
+  fileDateTimeText.assign(std::string_view(buf, n));
+  n = std::strftime(buf, sizeof buf, "%d-%m-%Y", &local);
+  fileDateText.assign(std::string_view(buf, n));
+  n = std::strftime(buf, sizeof buf, "%H_%M", &local);
+  fileClockText.assign(std::string_view(buf, n));
+}
+
+std::string FormatRelativeTime(const Replay& replay, GameTime time, int flags, bool relTime) {
+  if (relTime) time -= replay.gameStartTime;
+  return FormatGameTime(time, flags);
+}
+
+std::optional<uint32_t> ApmOf(const ReplayPlayer& player) {
+  if (player.leaveTime == 0) return std::nullopt;
+  uint32_t scaled = player.actionCount * 60000u;  // 32-bit arithmetic, as the figure always was
+  return scaled / static_cast<uint32_t>(player.leaveTime);
+}
+
+}  // namespace vantor

@@ -1,0 +1,163 @@
+#include "replay/replay_reader.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/byte_reader.h"
+
+namespace vantor {
+
+namespace {
+
+// The wrapper some services put around a replay.
+bool IsGrbnWrapped(std::span<const uint8_t> file) { return file.size() >= 4 && std::memcmp(file.data(), "GRBN", 4) == 0; }
+
+}  // namespace
+
+bool ReplayReader::fail(ReplayError error, std::string text) {
+  error_ = error;
+  errorText_ = std::move(text);
+  return false;
+}
+
+bool ReplayReader::readFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return fail(ReplayError::kCannotOpen, std::strerror(errno));
+  out.clear();
+  uint8_t chunk[65536];
+  bool ok = true;
+  for (;;) {
+    size_t n = std::fread(chunk, 1, sizeof chunk, f);
+    out.insert(out.end(), chunk, chunk + n);
+    if (n < sizeof chunk) {
+      ok = !std::ferror(f);
+      break;
+    }
+  }
+  std::fclose(f);
+  if (!ok) return fail(ReplayError::kCannotOpen, "read error");
+  return true;
+}
+
+bool ReplayReader::readHeader(std::span<const uint8_t> file, ReplayHeader& h) {
+  error_ = ReplayError::kNone;
+  errorText_.clear();
+  ByteReader in(file);
+  if (file.size() < 48 || std::memcmp(file.data(), kReplaySignature, kReplaySignatureLength) != 0) {
+    if (file.size() >= 48 && IsGrbnWrapped(file)) return fail(ReplayError::kNotAReplay, "not a Warcraft III replay (wrapped file)");
+    if (file.size() < 48 && file.size() >= static_cast<size_t>(kReplaySignatureLength) &&
+        std::memcmp(file.data(), kReplaySignature, kReplaySignatureLength) == 0)
+      return fail(ReplayError::kTruncatedHeader, "truncated header");
+    return fail(ReplayError::kNotAReplay, "not a Warcraft III replay");
+  }
+  in.bytes(h.signature, 28);
+  h.headerSize = in.u32();
+  h.compressedSize = in.u32();
+  h.headerVersion = in.u32();
+  h.decompressedSize = in.u32();
+  h.blockCount = in.u32();
+  if (h.headerVersion == 0) {
+    h.product = kProductClassic;
+    h.unknown = in.u16();
+    h.patchVersion = in.u16();
+    h.build = in.u16();
+    h.flags = in.u16();
+    h.lengthMs = in.u32();
+    h.checksum = in.u32();
+  } else {
+    h.product = in.u32();
+    h.patchVersion = in.u32();
+    h.unknown = 0;
+    h.build = in.u16();
+    h.flags = in.u16();
+    h.lengthMs = in.u32();
+    h.checksum = in.u32();
+  }
+  if (!in.ok()) return fail(ReplayError::kTruncatedHeader, "truncated header");
+  // From patch 1.32 on the blocks have another header; those files are refused, not misread.
+  if (h.headerVersion != 0 && h.patchVersion >= kFirstNewerContainerPatch)
+    return fail(ReplayError::kNewerFormat, "newer replay format, not supported yet");
+  return true;
+}
+
+bool ReplayReader::inflate(Replay& replay, std::span<const uint8_t> file) {
+  ReplayHeader& h = replay.header;
+  if (!readHeader(file, h)) return false;
+  ByteReader in(file);
+  if (!in.seek(h.headerSize)) return fail(ReplayError::kTruncatedBlock, "truncated block 0 (header size beyond the file)");
+
+  ReplayData& data = replay.data;
+  data.length = 0;
+  data.pos = 0;
+  replay.endInventoryFlag = false;
+
+  for (uint32_t block = 0; block < h.blockCount; ++block) {
+    int32_t n = static_cast<int16_t>(in.u16());
+    int32_t m = static_cast<int16_t>(in.u16());
+    in.u32();  // block checksum, not verified
+    if (!in.ok()) return fail(ReplayError::kTruncatedBlock, "truncated block " + std::to_string(block));
+    if (n < 0 || m < 0) return fail(ReplayError::kBlockInflate, "block " + std::to_string(block) + " does not inflate");
+    auto compressed = in.span(static_cast<size_t>(n));
+    if (!in.ok()) return fail(ReplayError::kTruncatedBlock, "truncated block " + std::to_string(block));
+    data.reserveMore(static_cast<size_t>(m));
+
+    arena_.reset();
+    z_stream z{};
+    z.zalloc = &ScratchArena::ZlibAlloc;
+    z.zfree = &ScratchArena::ZlibFree;
+    z.opaque = &arena_;
+    if (inflateInit(&z) != Z_OK) return fail(ReplayError::kBlockInflate, "block " + std::to_string(block) + " does not inflate");
+    z.next_in = const_cast<Bytef*>(compressed.data());
+    z.avail_in = static_cast<uInt>(compressed.size());
+    z.next_out = data.bytes.get() + data.length;
+    z.avail_out = static_cast<uInt>(m);
+    ::inflate(&z, Z_FINISH);
+    uLong produced = z.total_out;
+    inflateEnd(&z);
+    // Only the output size counts: the game's blocks end without a final flush now and then.
+    if (produced != static_cast<uLong>(m))
+      return fail(ReplayError::kBlockInflate, "block " + std::to_string(block) + " does not inflate");
+    data.length += static_cast<size_t>(m);
+  }
+  return true;
+}
+
+bool ReplayReader::load(Replay& replay, std::span<const uint8_t> file, const ReplayLoadOptions& options) {
+  if (!inflate(replay, file)) return false;
+  return parse(replay, options);
+}
+
+bool ReplayReader::parse(Replay& replay, const ReplayLoadOptions& options) {
+  error_ = ReplayError::kNone;
+  replay.data.pos = 4;  // a 4-byte value precedes the game record
+  if (!replay.readHostRecord() || !replay.readGameRecord()) {
+    if (replay.tooManyPlayers())
+      return fail(ReplayError::kTooManyPlayers, "more than 16 players in the game record");
+    return fail(ReplayError::kGameRecord, "the game record runs past the end of the data");
+  }
+
+  ReplayAnalysisHooks* hooks = options.hooks;
+  replay.isDota = hooks ? hooks->detectDotaVersion(replay) : false;
+  if (replay.isDota) {
+    VersionNumber version = replay.dotaMajor * 2600 + replay.dotaMinor * 26 + replay.dotaLetter;
+    if (options.dotaVersion) version = *options.dotaVersion;
+    replay.dotaVersion = version;
+    if (!hooks->ensureVersionData(replay, version))
+      return fail(ReplayError::kMapData, "no data tables for DotA " + FormatVersion(version));
+  }
+
+  replay.actionStreamStart = replay.data.pos;
+  if (!replay.parseActionStream(options)) return fail(ReplayError::kGameRecord, "the action stream cannot be read");
+  if (hooks) hooks->postProcess(replay);
+  return true;
+}
+
+bool ReplayReader::loadFile(Replay& replay, const std::filesystem::path& path, const ReplayLoadOptions& options) {
+  if (!readFile(path, fileBuffer_)) return false;
+  return load(replay, fileBuffer_, options);
+}
+
+}  // namespace vantor

@@ -1,0 +1,70 @@
+#pragma once
+// Reading a .w3g file: header, zlib blocks, then the game record and the action stream.
+//
+// A ReplayReader owns the scratch memory of loading (the file buffer and the inflater's arena)
+// and is reused across loads; one reader serves one thread at a time. Two readers with two
+// Replay objects load independently.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "replay/replay.h"
+#include "replay/scratch_arena.h"
+
+namespace vantor {
+
+enum class ReplayError {
+  kNone,
+  kCannotOpen,        // the file cannot be read
+  kNotAReplay,        // no signature
+  kTruncatedHeader,   // the header tail is cut off
+  kNewerFormat,       // the container of patch 1.32 and later
+  kTruncatedBlock,    // a block header or block data is cut off
+  kBlockInflate,      // a block does not inflate to its declared size
+  kGameRecord,        // the game record runs past the end of the data
+  kTooManyPlayers,    // more than 16 players listed
+  kMapData,           // the data tables of the detected DotA version cannot be loaded
+};
+
+class ReplayReader {
+ public:
+  ReplayReader() = default;
+  ReplayReader(const ReplayReader&) = delete;
+  ReplayReader& operator=(const ReplayReader&) = delete;
+
+  // The whole load sequence into `replay` (call replay.reset() first). False on failure, with
+  // error() and errorText() telling why.
+  bool load(Replay& replay, std::span<const uint8_t> file, const ReplayLoadOptions& options);
+  bool loadFile(Replay& replay, const std::filesystem::path& path, const ReplayLoadOptions& options);
+
+  // Everything after the blocks, on replay.data as it stands: game record, map data, action
+  // stream, post-processing.
+  bool parse(Replay& replay, const ReplayLoadOptions& options);
+
+  // The header alone.
+  bool readHeader(std::span<const uint8_t> file, ReplayHeader& header);
+  // Header and blocks into replay.data, nothing parsed (also the benchmark's floor).
+  bool inflate(Replay& replay, std::span<const uint8_t> file);
+
+  ReplayError error() const { return error_; }
+  // "not a Warcraft III replay", "block 3 does not inflate", ...
+  const std::string& errorText() const { return errorText_; }
+
+  const ScratchArena& arena() const { return arena_; }
+
+  // Reads a whole file into the reader's reused buffer.
+  bool readFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
+
+ private:
+  bool fail(ReplayError error, std::string text);
+
+  std::vector<uint8_t> fileBuffer_;
+  ScratchArena arena_;
+  ReplayError error_ = ReplayError::kNone;
+  std::string errorText_;
+};
+
+}  // namespace vantor
