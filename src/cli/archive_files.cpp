@@ -1,5 +1,7 @@
 #include "cli/archive_files.h"
 
+#include "gamedata/mpq/mpq_file_source.h"
+
 namespace vantor::cli {
 
 bool SplitArchiveName(const std::string& text, std::filesystem::path& archive, std::string& name) {
@@ -18,10 +20,17 @@ bool SplitArchiveName(const std::string& text, std::filesystem::path& archive, s
 
 bool ReadArchiveFile(const std::filesystem::path& archive, std::string_view name, std::vector<uint8_t>& out,
                      std::string& error) {
-  (void)name;
-  (void)out;
-  error = "cannot read '" + archive.string() + "': MPQ archives are not supported by this build yet";
-  return false;
+  int code = 0;
+  std::unique_ptr<MpqFileSource> source = MpqFileSource::OpenArchive(archive, &code);
+  if (!source) {
+    error = "cannot open '" + archive.string() + "' as an MPQ archive: " + MpqErrorText(code);
+    return false;
+  }
+  if (!source->readFile(name, out)) {
+    error = "cannot read '" + std::string(name) + "' from '" + archive.string() + "': " + MpqErrorText(source->lastError());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vantor::cli

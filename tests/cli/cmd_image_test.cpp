@@ -127,6 +127,22 @@ TEST_F(ImageCommand, FitsARealMinimapIntoABox) {
   EXPECT_EQ(std::vector<int>(pixels.begin(), pixels.begin() + 4), (std::vector<int>{0, 0, 0, 255}));
 }
 
+TEST_F(ImageCommand, ReadsAPictureInsideAMap) {
+  const fs::path map = vantor::test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.29b.w3x";
+  if (!fs::exists(map)) GTEST_SKIP() << "no test data";
+  const fs::path output = dir_ / "map.png";
+  RunResult r = RunCli(Args({Q(map.string() + ":war3mapMap.blp"), "-o", Q(output)}), dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  png_image png;
+  std::vector<uint8_t> pixels;
+  ASSERT_TRUE(ReadPng(output, png, pixels));
+  EXPECT_EQ(png.width, 256u);
+  EXPECT_EQ(png.height, 256u);
+  r = RunCli(Args({Q(map.string() + ":NoSuchFile.blp"), "-o", Q(output)}), dir_);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("NoSuchFile.blp"), std::string::npos) << r.err;
+}
+
 TEST_F(ImageCommand, FailuresSayWhy) {
   const fs::path junk = dir_ / "junk.blp";
   std::ofstream(junk) << "BLP2 not really";

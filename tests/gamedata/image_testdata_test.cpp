@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -119,6 +120,28 @@ TEST(ImageTestData, ColoursLandInTheRightChannels) {
   auto sentinel = MeanRgb(*minimap, 20, 150, 100, 230);
   auto scourge = MeanRgb(*minimap, 150, 20, 230, 100);
   EXPECT_GT(sentinel[0] - sentinel[2], scourge[0] - scourge[2] + 10);
+}
+
+TEST(ImageTestData, JpegBlpMatchesTheSamePictureAsTga) {
+  // The same 64 x 64 picture stored as a JPEG BLP (red first) and as a TGA (blue first): in a
+  // common channel order they differ only by JPEG noise. Swapped channels would differ widely.
+  std::optional<Image> blp = DecodeFile("inwc3_wc3libs__src__test__resources__images__test.blp");
+  std::optional<Image> tga = DecodeFile("inwc3_wc3libs__src__test__resources__images__test.tga");
+  if (!blp || !tga) GTEST_SKIP() << "no test data";
+  ASSERT_EQ(blp->width, tga->width);
+  ASSERT_EQ(blp->height, tga->height);
+  tga->convertTo(ChannelOrder::kRgb);
+  double difference = 0;
+  double swapped = 0;
+  for (size_t i = 0; i < blp->pixels.size(); i += 4) {
+    for (int c = 0; c < 3; ++c) {
+      difference += std::abs(blp->pixels[i + c] - tga->pixels[i + c]);
+      swapped += std::abs(blp->pixels[i + c] - tga->pixels[i + 2 - c]);
+    }
+  }
+  const double values = static_cast<double>(blp->pixels.size()) / 4 * 3;
+  EXPECT_LT(difference / values, 2.0) << "mean difference " << difference / values << ", swapped " << swapped / values;
+  EXPECT_GT(swapped / values, 3 * difference / values);
 }
 
 }  // namespace
