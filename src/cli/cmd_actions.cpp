@@ -80,14 +80,13 @@ int RunActions(int argc, char** argv) {
     mapFile = fs::path(*given);
   } else if (auto war3 = args.value("--war3")) {
     mapFile = FindReplayMap(log.mapPath, *war3);
+    if (!mapFile) std::fprintf(stderr, "vantor-cli: Could not locate the map at %s.\n", log.mapPath.c_str());
   }
   if (mapFile) {
     map = ActionLogMap::Open(*mapFile, game.get());
     if (!map) return Fail("Could not locate the map at " + mapFile->string() + ".");
     // Read again so that object ids of the map show in brackets.
     if (!reader.readFile(replayPath, map.get(), log)) return Fail(replayPath.string() + ": " + reader.errorText());
-  } else if (args.has("--map")) {
-    return Fail("Could not locate the map at " + log.mapPath + ".");
   }
 
   ActionSearch filter;

@@ -455,7 +455,12 @@ void ActionLog::clear() {
 }
 
 std::string OrderText(uint32_t id, const MapObjectNames* map) {
-  if ((map && map->hasObject(id)) || AllAlnum(id)) return "[" + FourChars(id) + "]";
+  if ((map && map->hasObject(id)) || AllAlnum(id)) {
+    std::string bracketed(6, '[');
+    for (int i = 0; i < 4; ++i) bracketed[static_cast<size_t>(i) + 1] = static_cast<char>(id >> (24 - 8 * i));
+    bracketed[5] = ']';
+    return bracketed;
+  }
   if (const char* name = FindOrderName(id)) return name;
   return FormatText("0x%08X", id);
 }
@@ -521,6 +526,25 @@ bool ActionLogReader::read(std::span<const uint8_t> file, const MapObjectNames* 
     errorText_ = impl_->reader.errorText();
     return false;
   }
+  return readRecords(map, log);
+}
+
+bool ActionLogReader::readInflated(const ReplayHeader& header, std::span<const uint8_t> data, const MapObjectNames* map,
+                                   ActionLog& log) {
+  log.clear();
+  errorText_.clear();
+  Replay& r = *impl_->scratch;
+  r.reset();
+  r.header = header;
+  r.data.length = 0;
+  r.data.reserveMore(data.size());
+  if (!data.empty()) std::memcpy(r.data.bytes.get(), data.data(), data.size());
+  r.data.length = data.size();
+  return readRecords(map, log);
+}
+
+bool ActionLogReader::readRecords(const MapObjectNames* map, ActionLog& log) {
+  Replay& r = *impl_->scratch;
   r.data.pos = 4;  // a 4-byte value precedes the game record
   if (!r.readHostRecord() || !r.readGameRecord()) {
     errorText_ = "the game record runs past the end of the data";

@@ -86,10 +86,14 @@ class ActionLogReader {
   // block that does not inflate ends the reading before any line is made).
   bool read(std::span<const uint8_t> file, const MapObjectNames* map, ActionLog& log);
   bool readFile(const std::filesystem::path& path, const MapObjectNames* map, ActionLog& log);
+  // The same on data that is already inflated (game record, then action stream, after the
+  // leading 4 bytes), read with the layouts of `header`.
+  bool readInflated(const ReplayHeader& header, std::span<const uint8_t> data, const MapObjectNames* map, ActionLog& log);
   const std::string& errorText() const { return errorText_; }
 
  private:
   struct Impl;
+  bool readRecords(const MapObjectNames* map, ActionLog& log);
   std::unique_ptr<Impl> impl_;
   std::string errorText_;
 };
