@@ -75,12 +75,12 @@ const ObjectRecord* ActionLogMap::find(ObjectId id) const {
 std::optional<std::string_view> ActionLogMap::objectName(ObjectId id) const {
   const ObjectRecord* r = find(id);
   if (!r) return std::nullopt;
-  return r->value("Name");
+  return r->unquoted("Name");
 }
 
 std::string_view ActionLogMap::objectArt(ObjectId id) const {
   const ObjectRecord* r = find(id);
-  return r ? r->value("Art") : std::string_view();
+  return r ? r->unquoted("Art") : std::string_view();
 }
 
 }  // namespace vantor

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 std::unique_ptr<FileSource> OpenGameData(const fs::path& dir, std::string& why) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
-    why = "'" + dir.string() + "' is no folder";
+    why = dir.string() + " is no folder";
     return nullptr;
   }
   auto layered = std::make_unique<LayeredFileSource>("Custom_V1");

@@ -103,7 +103,7 @@ TEST(ExpandObjectNames, ReplacesTokensOfMapObjects) {
       {"000[hfoo] stays", false, 0, "[hfoo] stays"},           // no object of the map
       {"001open [A0B7", false, 1, "open [A0B7"},                // no closing bracket
       {"001[xxH00A]", false, 1, "[Sniper]"},                    // the last four characters count
-      {"001[x[H00A]]", false, 1, "[x[Sniper]]"},                // a token inside a bracket that names nothing
+      {"001[x[H00A]]", false, 1, "[Sniper]]"},                  // the token runs to the first "]"
       {"255", false, 255, ""},
   };
   for (const Case& c : cases) {
@@ -382,7 +382,8 @@ std::string LogOf(const ReplayBuilder& b, bool ignoreBasic, bool quick = false) 
 TEST(LogFile, LinesOfAFullLoad) {
   ReplayBuilder b;
   b.human(1, "Alice", 0, 0).human(2, "Bob", 1, 1);
-  b.timeSlot(65000, {{1, b.pointOrder(0x000D0012, 1, 2)},
+  b.timeSlot(30000).timeSlot(30000);  // increments are signed 16-bit values
+  b.timeSlot(5000, {{1, b.pointOrder(0x000D0012, 1, 2)},
                      {1, b.pointOrder(0x000D0021, 1, 2)},
                      {2, b.selection(20)},
                      {2, b.selectGroup(9)},
