@@ -66,7 +66,7 @@ fs::path MakeGame(const fs::path& dir) {
 
 // A map archive with one ability of its own.
 fs::path MakeMap(const fs::path& dir) {
-  std::string slk = "ID;PWXL;N;E\nC;Y1;X1;K\"alias\"\nC;Y2;X1;K\"A0B7\"\nE\n";
+  std::string slk = "ID;PWXL;N;E\nB;X2;Y2;D0\nC;Y1;X1;K\"alias\"\nC;Y2;X1;K\"A0B7\"\nE\n";
   std::string strings = "[A0B7]\r\nName=Blink Strike\r\n";
   std::vector<test::MpqTestFile> files(2);
   files[0].name = "Units\\AbilityData.slk";
@@ -164,7 +164,9 @@ TEST(CliCut, ListsCutsAndRefusesBadRequests) {
 // Every real replay: every line is "time <player> text" or "time text", and no action runs past
 // its player block.
 TEST(CliActions, EveryRealReplayDecodesInsideItsBlocks) {
-  const std::regex line(R"(^ *-?\d+:\d\d (<[^>]*> )?.*$)");
+  // Chat texts keep their own bytes (carriage returns of map bots included), so only the head
+  // of a line is matched.
+  const std::regex line(R"(^ *-?\d+:\d\d \S)");
   int files = 0;
   for (const char* folder : {"classic", "dota"}) {
     for (const auto& e : fs::directory_iterator(test::TestDataDir() / "replays" / folder)) {
@@ -179,7 +181,7 @@ TEST(CliActions, EveryRealReplayDecodesInsideItsBlocks) {
       int count = 0;
       while (std::getline(lines, l) && count < 2000) {
         ++count;
-        EXPECT_TRUE(std::regex_match(l, line)) << l;
+        EXPECT_TRUE(std::regex_search(l, line)) << l;
       }
       ++files;
     }
