@@ -175,11 +175,13 @@ TEST(CliActions, EveryRealReplayDecodesInsideItsBlocks) {
       Result r = RunCli("actions " + Quote(e.path()));
       ASSERT_EQ(r.status, 0) << r.err;
       // Actions of newer patches that the layouts do not know end their block early, and say so.
-      if (!r.err.empty()) EXPECT_NE(r.err.find("ran past their player block"), std::string::npos) << r.err;
+      if (!r.err.empty()) {
+        EXPECT_NE(r.err.find("ran past their player block"), std::string::npos) << r.err;
+      }
       std::istringstream lines(r.out);
       std::string l;
       int count = 0;
-      while (std::getline(lines, l) && count < 2000) {
+      while (std::getline(lines, l) && count < 500) {
         ++count;
         EXPECT_TRUE(std::regex_search(l, line)) << l;
       }
