@@ -160,7 +160,9 @@ TEST(CutCorpus, ActionLogOfEveryReplayStaysInsideItsBlocks) {
     ASSERT_TRUE(reader.readFile(file, nullptr, log)) << reader.errorText();
     // Up to patch 1.29 every action is known and every block decodes to its end. Later patches
     // bring actions of their own (0x7A in 1.31), after which a block resynchronises at its end.
-    if (log.header.patchVersion < 30) EXPECT_EQ(log.cutActions, 0u);
+    if (log.header.patchVersion < 30) {
+      EXPECT_EQ(log.cutActions, 0u);
+    }
     if (log.cutActions) std::printf("  %s: %u action(s) cut at their block's end\n", file.filename().c_str(), log.cutActions);
     EXPECT_FALSE(log.lines.empty());
     for (const ActionLogLine& l : log.lines) {
