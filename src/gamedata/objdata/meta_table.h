@@ -21,15 +21,16 @@ class MetaTable {
   static MetaTable FromGrid(SlkGrid grid);
 
   // Field name and list index of a meta id; false when the table has no such id.
-  bool lookup(ObjectId metaId, std::string& fieldName, int& listIndex) const;
+  // `data`, when given, receives the "data" column (1 for DataA, 2 for DataB, ...; 0 when absent).
+  bool lookup(ObjectId metaId, std::string& fieldName, int& listIndex, int* data = nullptr) const;
   bool empty() const { return rows_.empty(); }
   size_t size() const { return rows_.size(); }
   const SlkGrid& grid() const { return grid_; }
 
   // Column numbers of the known headers (-1 when absent).
-  int colId = -1, colField = -1, colIndex = -1, colRepeat = -1, colData = -1, colCategory = -1,
-      colDisplayName = -1, colSort = -1, colType = -1, colUseUnit = -1, colUseHero = -1,
-      colUseBuilding = -1, colUseItem = -1, colUseSpecific = -1;
+  int colId = -1, colField = -1, colIndex = -1, colRepeat = -1, colData = -1, colCategory = -1, colDisplayName = -1,
+      colSort = -1, colType = -1, colUseUnit = -1, colUseHero = -1, colUseBuilding = -1, colUseItem = -1,
+      colUseSpecific = -1;
 
  private:
   SlkGrid grid_;

@@ -15,7 +15,8 @@
 //
 // Ids are stored first character first. The meta id names the field through the kind's meta
 // table. Level fields of the extended kinds address one element of a comma list (a value per
-// level) or, for fields without a list, a field per level (DataA1, DataA2, ...).
+// level) or, for fields without a list, a field per level (DataA1, DataA2, ...). The data
+// pointer picks the letter of a "Data" field: 1 is DataA, 2 DataB, and so on.
 
 #include <cstdint>
 #include <span>
@@ -29,10 +30,10 @@ class ObjectTable;
 
 struct ObjectModResult {
   bool ok = true;
-  std::string error;     // why the reading stopped (empty when ok)
+  std::string error;       // why the reading stopped (empty when ok)
   size_t errorOffset = 0;  // byte offset in the file where the fault was found
-  int objects = 0;       // objects read completely
-  int modifications = 0; // modifications applied
+  int objects = 0;         // objects read completely
+  int modifications = 0;   // modifications applied
 };
 
 // Applies the file to the table. An error stops the reading; what was applied before it stays.
