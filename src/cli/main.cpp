@@ -15,6 +15,8 @@ int RunImage(int argc, char** argv);
 int RunConfig(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunMpq(int argc, char** argv);
+int RunActions(int argc, char** argv);
+int RunCut(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
@@ -23,6 +25,8 @@ const Command kCommands[] = {
     {"config", "config [--data-dir DIR] [list [--json] | get KEY | set KEY VALUE]", RunConfig},
     {"image", "image FILE|ARCHIVE:NAME -o OUT.png [--fit WxH] [--opaque]  decode a BLP/TGA/GIF/raw RGB picture to PNG", RunImage},
     {"objdata", "objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]", RunObjdata},
+    {"actions", "actions REPLAY [--raw] [--player NAME|ID] [--find TEXT] [--map PATH] [--war3 DIR] [--log FILE [--ignore-basic]]  every command as a line", RunActions},
+    {"cut", "cut REPLAY -o OUT.w3g [--all-messages] [--observer-messages] [--all-pings] [--observer-pings] [--message N ...] [--list]  copy without chat/pings", RunCut},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 

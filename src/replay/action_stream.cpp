@@ -7,6 +7,7 @@
 #include "core/byte_reader.h"
 #include "core/text.h"
 #include "replay/replay.h"
+#include "replay/replay_log.h"
 
 namespace vantor {
 
@@ -327,7 +328,9 @@ void Replay::decodeActions(ByteReader& in, uint8_t pid, ActionParseState& state)
     r.time = state.time;
   };
 
+  ReplayLogSink* log = !state.quick && state.options ? state.options->log : nullptr;
   while (!in.atEnd()) {
+    const size_t actionStart = in.pos();
     uint8_t action = in.u8();
     switch (action) {
       case 0x01:
@@ -559,6 +562,9 @@ void Replay::decodeActions(ByteReader& in, uint8_t pid, ActionParseState& state)
       default: in.skip(1); break;
     }
     if (!in.ok()) return;
+    if (log)
+      WriteActionLog(*log, *this, pid, state.time, in.data().subspan(actionStart, in.pos() - actionStart),
+                     state.options->logIgnoreBasic);
   }
 }
 

@@ -24,6 +24,8 @@
 
 namespace vantor {
 
+class ReplayLogSink;
+
 // What a load needs besides the file: the caller's settings and the analysis hooks.
 struct ReplayLoadOptions {
   // Only the summary: no chat, system messages, action history or pings.
@@ -34,6 +36,10 @@ struct ReplayLoadOptions {
   std::optional<VersionNumber> dotaVersion;
   // DotA reading; nullptr loads without it.
   ReplayAnalysisHooks* hooks = nullptr;
+  // The action log ("log.txt" with the setting "useLog"): every logged command of a full load as
+  // a line; nullptr writes none. logIgnoreBasic is the setting "ignoreBasic".
+  ReplayLogSink* log = nullptr;
+  bool logIgnoreBasic = false;
 };
 
 // The decompressed data of all blocks: game record, then action stream. It grows by doubling and
@@ -70,6 +76,13 @@ struct ActionParseState {
   uint32_t lastLeaveCounter = 0;
 };
 
+// What Replay::cutStream removed.
+struct CutResult {
+  int32_t messagesRemoved = 0;
+  int32_t pingsRemoved = 0;
+  std::vector<int32_t> notFound;  // selected chat line numbers that the stream does not have
+};
+
 class Replay {
  public:
   Replay();
@@ -96,6 +109,15 @@ class Replay {
   // Appends a system message (mode 127) formatted with printf rules.
   void addMessage(int32_t eventType, uint8_t playerId, GameTime time, const char* format, ...)
       __attribute__((format(printf, 5, 6)));
+
+  // Replay cutting: removes chat records and minimap pings from the action stream in `data`
+  // (from actionStreamStart on), shortening the data. `selected` are chat line numbers (every
+  // chat record of the stream counts, removed or not). Write the result with writeReplay.
+  CutResult cutStream(std::span<const int32_t> selected, bool allMessages, bool observerMessages, bool allPings,
+                      bool observerPings);
+  // Removes the minimap pings from one time slot's command data of `length` bytes at data.pos
+  // (only the blocks of observers when observersOnly); returns the number of bytes removed.
+  size_t removePings(size_t length, bool observersOnly);
 
   // Writes the data as a new .w3g: header with CRC-32, 8192-byte zlib blocks with checksums.
   // The header fields for sizes, block count, length and checksum are updated.
@@ -201,6 +223,14 @@ void ConvertReplayText(FixedText<N>& text, FixedText16<M>* wide) {
   if (outLength > 0) text.assignBytes(std::string_view(out, outLength));
   if (wide) wide->assign(std::u16string_view(units, wideLength));
 }
+
+// One line of the replay workshop's list: a chat line of the first 15 seconds, which the cutter
+// may remove, with its chat line number.
+struct WorkshopChatLine {
+  int32_t sequence = 0;
+  std::string text;  // "%s [All] %s: %s": time, sender, text
+};
+std::vector<WorkshopChatLine> WorkshopChatLines(const Replay& replay);
 
 // A time as the views show it: relative to the map's start report when relTime is on.
 std::string FormatRelativeTime(const Replay& replay, GameTime time, int flags, bool relTime);
