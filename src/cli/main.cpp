@@ -9,9 +9,11 @@ namespace vantor::cli {
 
 // Command entry points, one per cmd_*.cpp.
 // (keep this list and the table below in the same order)
+int RunInfo(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
+    {"info", "info REPLAY... [--json] [--chat]  header, settings, players, chat of each replay", RunInfo},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 

@@ -141,9 +141,10 @@ bool Replay::parseActionStream(const ReplayLoadOptions& options) {
         }
         [[fallthrough]];
       case 0x22: {
-        int n = static_cast<int8_t>(in.u8());
-        if (n > 0) in.skip(static_cast<size_t>(n));
-        if (!in.ok()) running = false;
+        // The length byte is unsigned: replays of patch 1.30 and later carry 152-byte records,
+        // which a signed reading would turn into a step backwards.
+        size_t n = in.u8();
+        if (!in.skip(n)) running = false;
         break;
       }
       case 0x17:

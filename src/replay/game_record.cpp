@@ -295,9 +295,13 @@ bool Replay::readGameRecord() {
   if (!in.ok()) return false;
   data.pos = in.pos();
 
+  // Observer slots: colours 12 and above in games of up to 12 slots. From patch 1.29 on a game
+  // has 24 colours, colours 12-23 are playing colours and observers sit in team 24.
+  const bool slots24 = patch >= 29;
   for (int i = 0; i < playerCount; ++i) {
     ReplayPlayer& p = players[playerOrder[i]];
-    if (p.color > 11 || p.slotStatus == 0) hasObservers = true;
+    p.observer = p.slotStatus == 0 || (slots24 ? p.team >= 24 : p.color > 11);
+    if (p.observer) hasObservers = true;
     p.sharedControl.fill(fullSharedControl);
   }
   return true;

@@ -134,7 +134,9 @@ struct ReplayPlayer {
   uint32_t leaveResult = 0;
   bool hasLeft = false;
 
-  bool isObserver() const { return color > 11 || slotStatus != 2; }
+  // An observer: no occupied slot, or an observer slot (see Replay::readGameRecord).
+  bool observer = false;
+  bool isObserver() const { return observer; }
 };
 
 }  // namespace vantor
