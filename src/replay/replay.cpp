@@ -58,6 +58,7 @@ void Replay::reset() {
   gameModeText.clear();
   mapEndTime = kNeverTime;
   gameStartTime = 0;
+  mapEvents = DotaMapEvents{};
 }
 
 void Replay::setFileInfo(const std::filesystem::path& path) {
