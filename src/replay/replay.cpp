@@ -49,6 +49,7 @@ void Replay::reset() {
   saverId = 0;
   winnerTeam = -1;
   lostTeam = 0;
+  builds.clear();
 
   isDota = false;
   dotaMajor = dotaMinor = dotaLetter = 0;

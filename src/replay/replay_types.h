@@ -7,6 +7,7 @@
 #include "core/game_time.h"
 #include "core/object_id.h"
 #include "replay/dota_event_fields.h"
+#include "replay/dota_build_fields.h"
 #include "replay/fixed_text.h"
 
 namespace vantor {
