@@ -127,6 +127,11 @@ bool ReplayReader::inflate(Replay& replay, std::span<const uint8_t> file) {
 
 bool ReplayReader::load(Replay& replay, std::span<const uint8_t> file, const ReplayLoadOptions& options) {
   if (!inflate(replay, file)) return false;
+  return parse(replay, options);
+}
+
+bool ReplayReader::parse(Replay& replay, const ReplayLoadOptions& options) {
+  error_ = ReplayError::kNone;
   replay.data.pos = 4;  // a 4-byte value precedes the game record
   if (!replay.readHostRecord() || !replay.readGameRecord()) {
     if (replay.tooManyPlayers())

@@ -40,6 +40,10 @@ class ReplayReader {
   bool load(Replay& replay, std::span<const uint8_t> file, const ReplayLoadOptions& options);
   bool loadFile(Replay& replay, const std::filesystem::path& path, const ReplayLoadOptions& options);
 
+  // Everything after the blocks, on replay.data as it stands: game record, map data, action
+  // stream, post-processing.
+  bool parse(Replay& replay, const ReplayLoadOptions& options);
+
   // The header alone.
   bool readHeader(std::span<const uint8_t> file, ReplayHeader& header);
   // Header and blocks into replay.data, nothing parsed (also the benchmark's floor).
