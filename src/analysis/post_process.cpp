@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "analysis/action_stats.h"
 #include "analysis/dota_data.h"
 #include "analysis/game_mode.h"
 #include "analysis/hero_builds.h"
@@ -171,11 +172,6 @@ void AddToSide(std::array<uint8_t, kMaxSidePlayers>& list, int32_t& count, const
   ++count;
 }
 
-uint32_t CountedCategories(const ReplayPlayer& p) {
-  return p.rightClicks + p.selects + p.groupSelects + p.groupAssigns + p.abilityUses + p.basicCommands +
-         p.subgroupSelects + p.itemGives + p.escPresses;
-}
-
 void RecomputeReviveTimes(ReplayPlayer& player, const HeroRecord& hero) {
   DotaPlayerStats& stats = player.mapStats;
   const int deaths = std::clamp(stats.deathCount, 0, kMaxDeathRecords);
@@ -289,6 +285,10 @@ GameTime LevelTimeOf(const Replay& replay, const ReplayPlayer& player, int level
 void PostProcessDota(Replay& replay, const DotaData* data, const AnalysisOptions& options) {
   SettleEndAndLeaveTimes(replay);
   FindSaverByOwnNames(replay, options.ownNames);
+  for (uint8_t id : replay.orderedIds()) {
+    ReplayPlayer& player = replay.player(id);
+    player.build.otherActions = ActionCategoryCount(player, kActionCategoryCount - 1);
+  }
   if (!data || !replay.isDota) {
     SettleNonDotaWinner(replay);
     return;
@@ -313,8 +313,6 @@ void PostProcessDota(Replay& replay, const DotaData* data, const AnalysisOptions
     if (player.saidFF) ++(scourge ? b.scourgeFF : b.sentinelFF);
     if (player.saidGG) ++b.ggCount;
 
-    const uint32_t categorized = CountedCategories(player);
-    player.build.otherActions = player.actionCount > categorized ? player.actionCount - categorized : 0;
     player.build.lane = LaneOf(player.build.rightClickCount, player.build.rightClickX, player.build.rightClickY);
 
     int64_t cost = stats.gold;
