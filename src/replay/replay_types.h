@@ -141,6 +141,7 @@ struct ReplayPlayer {
   bool isObserver() const { return observer; }
 
   DotaPlayerStats mapStats;  // the DotA map's reports about this player
+  PlayerBuildFields build;   // hero, item build, lane, build cost (DotA analysis)
 };
 
 }  // namespace vantor
