@@ -67,7 +67,7 @@ struct SkillPoints {
   int32_t levels = 0;
   std::array<int32_t, 5> perSlot{};
 };
-SkillPoints SkillPointsAt(const HeroRecord& hero, GameTime time, int32_t dotaMajor);
+SkillPoints SkillPointsAt(const HeroRecord& hero, const DotaData& data, GameTime time, int32_t dotaMajor);
 
 // The six most valuable items the player owned at a time, recipes assembled (item indices, 0 for
 // an empty slot). Only for DotA 6.xx; six empty slots otherwise.
@@ -77,5 +77,20 @@ std::array<int32_t, kInventorySlots> InventoryAt(const ItemBuild& build, const D
 // Where the player's hero stands at a time and where it is heading. False when the player has
 // left, the hero is dead or the player has no movement path.
 bool HeroPositionAt(const Replay& replay, uint8_t playerId, GameTime time, float position[2], float target[2]);
+
+// A hero's level as the map reported it when it did (2 or more), else the level count of the
+// resolved skill build of the player's hero; and the time the hero reached level levelIndex + 1
+// (the map's levelTimes entry, else the build's levelTime entry; 0 out of range).
+int32_t HeroLevel(const Replay& replay, const ReplayPlayer& player);
+GameTime LevelTimeOf(const Replay& replay, const ReplayPlayer& player, int levelIndex);
+
+// ---- movement helpers shared with the timeline
+
+// Heroes walk 0.5 map units per millisecond.
+inline constexpr double kHeroSpeed = 0.5;
+// From (fromX, fromY) towards (toX, toY) by `distance`: the target itself when it is nearer.
+void MoveTowards(float fromX, float fromY, float toX, float toY, double distance, float& outX, float& outY);
+// The fountain where a side's heroes (re)appear: the Scourge's at the upper right.
+void FountainOf(bool scourge, float& x, float& y);
 
 }  // namespace vantor
