@@ -219,8 +219,9 @@ void DataKey(DotaEventContext& c, std::string_view key, int32_t value) {
       else
         AppendDraft(ev.picks[static_cast<size_t>(side - 1)], ev.pickCount[static_cast<size_t>(side - 1)], hero->index);
     }
-    if (messages) {
-      const char* heroName = hero ? hero->shortName.c_str() : "";
+    // A report naming no hero of the tables makes no message: it would name nobody.
+    if (messages && hero) {
+      const char* heroName = hero->shortName.c_str();
       const uint8_t captain = SideCaptain(r, side);
       const char* verb = ban ? "banned" : "picked";
       if (captain)

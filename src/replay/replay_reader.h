@@ -53,6 +53,8 @@ class ReplayReader {
   // "not a Warcraft III replay", "block 3 does not inflate", ...
   const std::string& errorText() const { return errorText_; }
 
+  const ScratchArena& arena() const { return arena_; }
+
   // Reads a whole file into the reader's reused buffer.
   bool readFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
 

@@ -16,6 +16,7 @@ void ScratchArena::reset() {
   if (capacity_ < requested_) {
     std::free(arena_);
     arena_ = static_cast<uint8_t*>(std::malloc(requested_));
+    ++heapAllocations_;
     capacity_ = arena_ ? requested_ : 0;
   }
   requested_ = 0;
@@ -31,6 +32,7 @@ void* ScratchArena::allocate(size_t n) {
     used_ += rounded;
     return p;
   }
+  ++heapAllocations_;
   return std::malloc(n);
 }
 

@@ -28,6 +28,8 @@ class ScratchArena {
   size_t requested() const { return requested_; }
   size_t used() const { return used_; }
   size_t capacity() const { return capacity_; }
+  // Blocks that came from the heap because the arena had no room (all rounds so far).
+  uint64_t heapAllocations() const { return heapAllocations_; }
 
   // zlib's allocation callbacks; `opaque` is the arena.
   static void* ZlibAlloc(void* opaque, unsigned items, unsigned size);
@@ -40,6 +42,7 @@ class ScratchArena {
   size_t used_ = 0;       // bytes handed out from the arena
   uint8_t* arena_ = nullptr;
   size_t capacity_ = 0;
+  uint64_t heapAllocations_ = 0;
 };
 
 }  // namespace vantor

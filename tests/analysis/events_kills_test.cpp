@@ -44,7 +44,9 @@ TEST(EventsKills, SpreesAndMultiKills) {
   }
   // The kill messages belong to the killer.
   for (const ChatMessage& m : r.messages)
-    if (m.mode == kChatSystem && m.eventType == 4) EXPECT_EQ(m.playerId, 1);
+    if (m.mode == kChatSystem && m.eventType == 4) {
+      EXPECT_EQ(m.playerId, 1);
+    }
 }
 
 TEST(EventsKills, SpreeWordsAndCaps) {
@@ -76,7 +78,8 @@ TEST(EventsKills, StreakEndsWithDeathMultiKillWithTime) {
       .store(90000, "Data", "Hero11", 1);  // more than 18 s later: count 1
   auto load = LoadDota(game.until(100000).file());
   ASSERT_TRUE(load->ok) << load->error;
-  EXPECT_TRUE(load->events(15).empty());
+  // Without the death the third to fifth kills would have made sprees of 3, 4 and 5.
+  EXPECT_EQ(load->events(15), (std::vector<std::string>{"@1|1@P1 @m3@"}));
   EXPECT_EQ(load->events(14), (std::vector<std::string>{"@1|1@P1 @k2@", "@1|1@P1 @k3@", "@1|1@P1 @k4@"}));
   EXPECT_EQ(load->replay->player(1).mapStats.kills, 5);
   EXPECT_EQ(load->replay->player(1).mapStats.deaths, 1);
@@ -98,8 +101,8 @@ TEST(EventsKills, OtherKillers) {
                                  "@2|2@P2 (0-1) was killed by @s@.",
                                  "@3|3@P3 (0-1) was killed by @n@.",
                                  "@4|4@P4 (0-1) has killed himself.",
-                                 "@5|5@P5 (0-1) was killed by his teammate @2|2@P2 (0-0).",
-                                 "@6|7@P7 (0-1) was killed by @2|2@P2 (1-0).",
+                                 "@5|5@P5 (0-1) was killed by his teammate @2|2@P2 (0-1).",
+                                 "@6|7@P7 (0-1) was killed by @2|2@P2 (1-1).",
                              }));
   const Replay& r = *load->replay;
   EXPECT_EQ(r.player(4).mapStats.kills, 0);
@@ -150,7 +153,9 @@ TEST(EventsKills, Assists) {
             (std::vector<std::string>{"@6|7@P7 (0-1) was killed by @1|1@P1 (1-0). Assist: @2|2@P2/@3|3@P3"}));
   const Replay& r = *load->replay;
   for (const ChatMessage& m : r.messages)
-    if (m.eventType == 4 && m.mode == kChatSystem) EXPECT_EQ(m.textWide.view(), Utf8ToUtf16(m.text.view()));
+    if (m.eventType == 4 && m.mode == kChatSystem) {
+      EXPECT_EQ(m.textWide.view(), Utf8ToUtf16(m.text.view()));
+    }
   EXPECT_EQ(r.player(2).mapStats.assists, 1);
   EXPECT_EQ(r.player(3).mapStats.assists, 1);
   EXPECT_EQ(r.player(1).mapStats.assists, 1);

@@ -103,8 +103,9 @@ TEST(EventsMap, CourierRoshanAegisTreeRunes) {
                                   "@4|4@P4 has acquired a @r1@ rune",
                               }));
   for (const ChatMessage& m : load->replay->messages)
-    if (m.mode == kChatSystem && m.eventType == 7 && m.text.view().find("P8") != std::string_view::npos)
+    if (m.mode == kChatSystem && m.eventType == 7 && m.text.view().find("P8") != std::string_view::npos) {
       EXPECT_EQ(m.playerId, PlayerInColor(8));
+    }
   EXPECT_TRUE(load->replay->mapEvents.hasMapStats);
 }
 
@@ -266,7 +267,7 @@ TEST(EventsMap, AbsurdValuesStayInTheirArrays) {
   EXPECT_EQ(r.player(1).mapStats.deaths, -5);  // the final figure replaces the two counted deaths
   EXPECT_EQ(r.mapEvents.heroPoolCount, kMaxDraftHeroes);
   EXPECT_EQ(r.mapEvents.mapWinner, 0);
-  EXPECT_EQ(r.mapEndTime <= r.endTime, true);
+  EXPECT_EQ(r.mapEndTime, kNeverTime);
   for (int id = 6; id <= 10; ++id)
     EXPECT_EQ(std::memcmp(&r.player(static_cast<uint8_t>(id)).mapStats, &blank, sizeof blank), 0) << id;
   EXPECT_EQ(std::memcmp(&r.player(0).mapStats, &blank, sizeof blank), 0);

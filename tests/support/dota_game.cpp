@@ -1,5 +1,7 @@
 #include "support/dota_game.h"
 
+#include <cstdio>
+
 #include "replay/replay_reader.h"
 #include "support/dota_fixtures.h"
 
@@ -10,14 +12,16 @@ DotaGame::DotaGame(std::string_view mapPath, bool tenPlayers) {
   if (tenPlayers) {
     for (int color = 1; color <= 11; ++color) {
       if (color == 6) continue;
-      b_.human(PlayerInColor(color), "P" + std::to_string(color), color > 6 ? 1 : 0, static_cast<uint8_t>(color));
+      char name[8];
+      std::snprintf(name, sizeof name, "P%d", color);
+      b_.human(PlayerInColor(color), name, color > 6 ? 1 : 0, static_cast<uint8_t>(color));
     }
   }
 }
 
 void DotaGame::advanceTo(uint32_t timeMs) {
   while (timeMs > now_) {
-    uint32_t step = timeMs - now_ > 60000 ? 60000 : timeMs - now_;
+    uint32_t step = timeMs - now_ > 30000 ? 30000 : timeMs - now_;
     if (timeMs - now_ > step) {
       b_.timeSlot(static_cast<uint16_t>(step));
       now_ += step;
