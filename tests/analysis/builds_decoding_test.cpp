@@ -175,8 +175,10 @@ TEST(BuildsDecoding, HeroRecordsByHandleAndTeam) {
   EXPECT_TRUE(replay.builds.heroes[static_cast<size_t>(second)].claimed);
   // A handle of 0, 0 names no unit: it is given the waiting record of its own type only.
   const int waiting = HeroRecordForReport(replay, 1, 5);
-  EXPECT_EQ(HeroRecordForUnit(replay, 0, 0, 1, 4), static_cast<int>(replay.builds.heroes.size()) - 1);
-  EXPECT_NE(HeroRecordForUnit(replay, 0, 0, 1, 4), waiting);
+  const int zeroHandle = HeroRecordForUnit(replay, 0, 0, 1, 4);
+  EXPECT_NE(zeroHandle, waiting);
+  EXPECT_EQ(replay.builds.heroes[static_cast<size_t>(waiting)].heroType, 5);
+  EXPECT_EQ(HeroRecordForUnit(replay, 0, 0, 1, 5), waiting);
 }
 
 TEST(BuildsDecoding, EndlessHeroSelectionsStayBounded) {
