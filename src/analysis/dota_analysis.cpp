@@ -62,7 +62,7 @@ void DotaAnalysis::onSubgroupSelect(Replay& replay, ActionParseState& state, uin
 }
 
 void DotaAnalysis::postProcess(Replay& replay) {
-  FinishGameModeText(replay);
+  // Post-processing finishes the mode text too (FinishGameModeText).
   PostProcessDota(replay, replay.isDota ? data_.get() : nullptr, config_.options);
 }
 
