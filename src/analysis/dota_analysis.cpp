@@ -22,7 +22,8 @@ bool DotaAnalysis::detectDotaVersion(Replay& replay) {
 
 bool DotaAnalysis::ensureVersionData(Replay& replay, VersionNumber version) {
   std::string error;
-  auto data = store_.EnsureVersionData(version, replay.mapPath.view(), config_.dataSettings, config_.prompt,
+  std::string_view map = config_.mapPath ? std::string_view(*config_.mapPath) : replay.mapPath.view();
+  auto data = store_.EnsureVersionData(version, map, config_.dataSettings, config_.prompt,
                                        config_.generator, &error);
   if (!data) {
     error_ = error.empty() ? "no data tables for DotA " + FormatVersion(version) : error;
@@ -62,7 +63,7 @@ void DotaAnalysis::onSubgroupSelect(Replay& replay, ActionParseState& state, uin
 }
 
 void DotaAnalysis::postProcess(Replay& replay) {
-  FinishGameModeText(replay);
+  // Post-processing finishes the mode text too (FinishGameModeText).
   PostProcessDota(replay, replay.isDota ? data_.get() : nullptr, config_.options);
 }
 

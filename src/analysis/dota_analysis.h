@@ -26,6 +26,8 @@ struct DotaAnalysisConfig {
   DataSettings dataSettings;
   NoDataPrompt* prompt = nullptr;
   DataGenerator* generator = nullptr;
+  // The map to build missing data from, instead of the map the replay names.
+  std::optional<std::string> mapPath;
 };
 
 class DotaAnalysis : public ReplayAnalysisHooks {

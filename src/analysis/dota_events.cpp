@@ -1,5 +1,6 @@
 #include "analysis/dota_events.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +34,29 @@ int64_t TailNumber(std::string_view tail) {
     if (n < 1000000000) n = n * 10 + (c - '0');
   }
   return n;
+}
+
+// "CK%dD%dN%d": a decimal with an optional sign, consumed from the front of `in`; values beyond
+// 32 bits stop growing at the limit.
+bool ReadSigned(std::string_view& in, int32_t& out) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < in.size() && (in[i] == '-' || in[i] == '+')) negative = in[i++] == '-';
+  int64_t n = 0;
+  size_t first = i;
+  for (; i < in.size() && IsDigit(in[i]); ++i)
+    if (n <= INT32_MAX) n = n * 10 + (in[i] - '0');
+  if (i == first) return false;
+  if (n > INT32_MAX) n = INT32_MAX;
+  out = static_cast<int32_t>(negative ? -n : n);
+  in.remove_prefix(i);
+  return true;
+}
+
+bool Expect(std::string_view& in, char c) {
+  if (in.empty() || in[0] != c) return false;
+  in.remove_prefix(1);
+  return true;
 }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -291,12 +315,10 @@ void DataKey(DotaEventContext& c, std::string_view key, int32_t value) {
       ++ks.level;
     }
   } else if (StartsWith(key, "CK")) {
-    char buf[64];
-    size_t n = key.size() < sizeof buf - 1 ? key.size() : sizeof buf - 1;
-    std::memcpy(buf, key.data(), n);
-    buf[n] = 0;
-    int kills = 0, denies = 0, neutrals = 0;
-    if (std::sscanf(buf, "CK%dD%dN%d", &kills, &denies, &neutrals) == 3) {
+    int32_t kills = 0, denies = 0, neutrals = 0;
+    std::string_view rest = key.substr(2);
+    if (ReadSigned(rest, kills) && Expect(rest, 'D') && ReadSigned(rest, denies) && Expect(rest, 'N') &&
+        ReadSigned(rest, neutrals)) {
       k.mapStats.creepKills = kills;
       k.mapStats.creepDenies = denies;
       k.mapStats.neutralKills = neutrals;

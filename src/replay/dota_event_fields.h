@@ -16,7 +16,7 @@ inline constexpr int kBuildingCount = 36;      // see BuildingIndex (analysis/do
 inline constexpr int kMaxDraftHeroes = 64;     // hero pool, bans and picks per side
 inline constexpr int kMaxLevelTimes = 32;      // levelTimes entries
 inline constexpr int kMaxDeathRecords = 128;   // deathTimes / reviveTimes entries
-inline constexpr int kInventorySlots = 6;  // a hero carries six items
+inline constexpr int kFinalInventorySlots = 6;  // a hero carries six items
 
 // One player's figures as the map reports them (ReplayPlayer::mapStats).
 struct DotaPlayerStats {
@@ -37,7 +37,7 @@ struct DotaPlayerStats {
   std::array<uint32_t, 256> killedBy{};  // by killer id
   ObjectId heroId = 0;  // the hero unit type the map reported for the player (0 none)
   // Item indices of the DotA data tables at the end of the game (0 empty slot).
-  std::array<int32_t, kInventorySlots> finalInventory{};
+  std::array<int32_t, kFinalInventorySlots> finalInventory{};
 };
 
 // The replay's map reports (Replay::mapEvents). mapEndTime and gameStartTime live in Replay

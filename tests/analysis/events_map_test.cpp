@@ -263,7 +263,9 @@ TEST(EventsMap, AbsurdValuesStayInTheirArrays) {
   const DotaPlayerStats blank{};
   EXPECT_EQ(r.player(2).mapStats.level, kMaxLevelTimes);
   EXPECT_EQ(r.player(3).mapStats.level, kMaxLevelTimes);
-  EXPECT_EQ(r.player(1).mapStats.creepKills, -5);
+  EXPECT_EQ(r.player(1).mapStats.creepKills, -5);  // CK-5D-6N-7
+  EXPECT_EQ(r.player(1).mapStats.creepDenies, -6);
+  EXPECT_EQ(r.player(1).mapStats.neutralKills, -7);
   EXPECT_EQ(r.player(1).mapStats.deaths, -5);  // the final figure replaces the two counted deaths
   EXPECT_EQ(r.mapEvents.heroPoolCount, kMaxDraftHeroes);
   EXPECT_EQ(r.mapEvents.mapWinner, 0);
