@@ -8,6 +8,7 @@
 
 #include "analysis/action_stats.h"
 #include "analysis/dota_data.h"
+#include "analysis/game_mode.h"
 #include "analysis/hero_builds.h"
 #include "core/text.h"
 
@@ -292,7 +293,7 @@ void PostProcessDota(Replay& replay, const DotaData* data, const AnalysisOptions
     SettleNonDotaWinner(replay);
     return;
   }
-  // The mode text is finished by the analysis hooks (FinishGameModeText) before this step.
+  FinishGameModeText(replay);
   ChooseHeroes(replay, *data);
   ResolveAndAssignHeroes(replay, *data, options);
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/game_time.h"
-#include "replay/dota_event_fields.h"  // kInventorySlots
 
 namespace vantor {
 
@@ -20,6 +19,7 @@ inline constexpr int kMaxResolvedLevels = 25;     // the highest hero level
 inline constexpr int kSkillClickCapacity = 64;    // entries of skillClicks
 inline constexpr int kMaxStoredSkillClicks = 51;  // clicks stored per hero
 inline constexpr int kMaxPurchases = 256;         // purchases of an item build
+inline constexpr int kInventorySlots = 6;
 inline constexpr int kMaxSidePlayers = 8;
 inline constexpr int kMovementPathLists = 32;  // one per orderIndex, as the action history
 
