@@ -1,4 +1,5 @@
-// vantor-cli info REPLAY... [--json] [--chat]: header, settings, players and chat of replays.
+// vantor-cli info REPLAY... [--json] [--chat]: header, settings, players and chat of replays; for
+// DotA games also the map version, mode, winner, score, heroes and builds (cli/dota_info.h).
 
 #include <cstdio>
 #include <memory>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "cli/cli_args.h"
+#include "cli/dota_info.h"
 #include "core/game_time.h"
 #include "core/version_number.h"
 #include "replay/replay.h"
@@ -282,13 +284,21 @@ void PrintText(const Replay& r, const std::string& file, bool withChat) {
 
 int RunInfo(int argc, char** argv) {
   CliArgs args;
-  if (!args.parse(argc, argv, {}, {"--json", "--chat"})) return Fail(args.error());
-  if (args.positional().empty()) return Fail("usage: vantor-cli info REPLAY... [--json] [--chat]");
+  if (!args.parse(argc, argv, {VANTOR_DOTA_VALUE_OPTIONS}, {"--json", "--chat", VANTOR_DOTA_SWITCHES}))
+    return Fail(args.error());
+  if (args.positional().empty())
+    return Fail("usage: vantor-cli info REPLAY... [--json] [--chat] [--events] [--timeline] [--dota VERSION] "
+                "[--data DIR] [--data-mode copy|map|ask] [--map PATH]");
+  DotaCli dota;
+  std::string dotaError;
+  if (!SetUpDota(args, dota, &dotaError)) return Fail(dotaError);
   const bool asJson = args.has("--json");
   const bool withChat = args.has("--chat");
   ReplayReader reader;
   auto replay = std::make_unique<Replay>();
   ReplayLoadOptions options;
+  options.hooks = dota.analysis.get();
+  options.dotaVersion = dota.dotaVersion;
   // A full load: the counts of chat lines, pings and system messages need it.
   int status = 0;
   bool first = true;
@@ -296,6 +306,7 @@ int RunInfo(int argc, char** argv) {
     replay->reset();
     if (!reader.loadFile(*replay, file, options)) {
       std::string reason = reader.errorText();
+      if (reader.error() == ReplayError::kMapData && !dota.analysis->error().empty()) reason = dota.analysis->error();
       std::fprintf(stderr, "vantor-cli: %s: %s\n", file.c_str(), reason.c_str());
       if (asJson) std::printf("%s\n", json({{"file", file}, {"error", reason}}).dump().c_str());
       status = 1;
@@ -303,10 +314,13 @@ int RunInfo(int argc, char** argv) {
     }
     replay->setFileInfo(file);
     if (asJson) {
-      std::printf("%s\n", ToJson(*replay, file, withChat).dump().c_str());
+      json j = ToJson(*replay, file, withChat);
+      AddDotaJson(j, *replay, dota);
+      std::printf("%s\n", j.dump().c_str());
     } else {
       if (!first) std::printf("\n");
       PrintText(*replay, file, withChat);
+      PrintDotaText(*replay, dota);
     }
     first = false;
     std::fflush(stdout);

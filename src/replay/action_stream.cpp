@@ -362,7 +362,11 @@ void Replay::decodeActions(ByteReader& in, uint8_t pid, ActionParseState& state)
         a.time = state.time;
         a.flags = wideFlags ? in.u16() : in.u8();
         a.orderId = in.u32();
-        if (hasAB) in.skip(8);
+        if (hasAB) {
+          a.hasAB = true;
+          a.ab[0] = in.u32();
+          a.ab[1] = in.u32();
+        }
         uint32_t xBits = kInvalidCoordinate, yBits = kInvalidCoordinate;
         if (action >= 0x11) {
           xBits = in.u32();

@@ -49,6 +49,7 @@ void Replay::reset() {
   saverId = 0;
   winnerTeam = -1;
   lostTeam = 0;
+  builds.clear();
 
   isDota = false;
   dotaMajor = dotaMinor = dotaLetter = 0;
@@ -57,6 +58,7 @@ void Replay::reset() {
   gameModeText.clear();
   mapEndTime = kNeverTime;
   gameStartTime = 0;
+  mapEvents = DotaMapEvents{};
 }
 
 void Replay::setFileInfo(const std::filesystem::path& path) {

@@ -189,6 +189,8 @@ class Replay {
   FixedText<256> gameModeText;
   GameTime mapEndTime = kNeverTime;  // the map's winner report
   GameTime gameStartTime = 0;        // the map's start report; 0 when none
+  DotaMapEvents mapEvents;           // the DotA map's other reports (buildings, draft, winner)
+  ReplayBuildFields builds;          // heroes, teams, scores, movement paths (DotA analysis)
 
   // ---- file
   std::filesystem::path filePath;

@@ -22,6 +22,8 @@ struct UnitAction {
   uint8_t playerId = 0;
   uint16_t flags = 0;
   uint32_t orderId = 0;
+  bool hasAB = false;                 // patch 7 on: the two AB values follow the order id
+  uint32_t ab[2] = {0, 0};            // an item object when an inventory item is used
   bool hasPosition = false;  // 0x11-0x14, both coordinates valid (not 0xFFFFFFFF)
   float x = 0, y = 0;
   uint32_t targetObject[2] = {0, 0};  // 0x12, 0x13, 0x14

@@ -6,6 +6,8 @@
 
 #include "core/game_time.h"
 #include "core/object_id.h"
+#include "replay/dota_event_fields.h"
+#include "replay/dota_build_fields.h"
 #include "replay/fixed_text.h"
 
 namespace vantor {
@@ -137,6 +139,9 @@ struct ReplayPlayer {
   // An observer: no occupied slot, or an observer slot (see Replay::readGameRecord).
   bool observer = false;
   bool isObserver() const { return observer; }
+
+  DotaPlayerStats mapStats;  // the DotA map's reports about this player
+  PlayerBuildFields build;   // hero, item build, lane, build cost (DotA analysis)
 };
 
 }  // namespace vantor

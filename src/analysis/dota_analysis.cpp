@@ -1,0 +1,75 @@
+#include "analysis/dota_analysis.h"
+
+#include "analysis/game_mode.h"
+#include "analysis/hero_builds.h"
+#include "analysis/map_version.h"
+
+namespace vantor {
+
+DotaAnalysis::DotaAnalysis(DotaDataStore& store, DotaAnalysisConfig config)
+    : store_(store), config_(std::move(config)), data_(store.EmptyData()) {}
+
+DotaEventContext DotaAnalysis::context(Replay& replay, ActionParseState& state) {
+  return DotaEventContext{replay, state, events_, *data_, config_.options};
+}
+
+bool DotaAnalysis::detectDotaVersion(Replay& replay) {
+  data_ = store_.EmptyData();
+  events_ = DotaEventState{};
+  error_.clear();
+  return DetectDotaVersion(replay, config_.dotaVersion);
+}
+
+bool DotaAnalysis::ensureVersionData(Replay& replay, VersionNumber version) {
+  std::string error;
+  std::string_view map = config_.mapPath ? std::string_view(*config_.mapPath) : replay.mapPath.view();
+  auto data = store_.EnsureVersionData(version, map, config_.dataSettings, config_.prompt,
+                                       config_.generator, &error);
+  if (!data) {
+    error_ = error.empty() ? "no data tables for DotA " + FormatVersion(version) : error;
+    return false;
+  }
+  data_ = std::move(data);
+  return true;
+}
+
+void DotaAnalysis::beginActionStream(Replay& /*replay*/, ActionParseState& /*state*/) { events_ = DotaEventState{}; }
+
+void DotaAnalysis::detectGameMode(Replay& replay, uint8_t playerId, std::string_view command) {
+  if (replay.isDota) DetectGameMode(replay, playerId, command);
+}
+
+void DotaAnalysis::handleSwitchCommand(Replay& replay, ActionParseState& state, uint8_t playerId,
+                                       std::string_view command) {
+  if (!replay.isDota) return;
+  DotaEventContext c = context(replay, state);
+  HandleSwitchCommand(c, playerId, command);
+}
+
+void DotaAnalysis::handleSyncStoredInteger(Replay& replay, ActionParseState& state, uint8_t /*playerId*/,
+                                           std::string_view missionKey, std::string_view key, uint32_t value) {
+  if (!replay.isDota) return;
+  DotaEventContext c = context(replay, state);
+  HandleSyncStoredInteger(c, missionKey, key, static_cast<int32_t>(value));
+}
+
+void DotaAnalysis::onUnitAction(Replay& replay, ActionParseState& state, const UnitAction& action) {
+  if (replay.isDota) OnHeroUnitAction(replay, state, action, *data_, config_.options);
+}
+
+void DotaAnalysis::onSubgroupSelect(Replay& replay, ActionParseState& state, uint8_t playerId, ObjectId unitType,
+                                    uint32_t object1, uint32_t object2) {
+  if (replay.isDota) OnHeroSubgroupSelect(replay, state, playerId, unitType, object1, object2, *data_, config_.options);
+}
+
+void DotaAnalysis::postProcess(Replay& replay) {
+  // Post-processing finishes the mode text too (FinishGameModeText).
+  PostProcessDota(replay, replay.isDota ? data_.get() : nullptr, config_.options);
+}
+
+size_t DotaAnalysis::nameWithScore(const Replay& replay, uint8_t playerId, char* out, size_t capacity) {
+  if (!replay.isDota) return ReplayAnalysisHooks::nameWithScore(replay, playerId, out, capacity);
+  return DisplayName(replay, playerId, out, capacity);
+}
+
+}  // namespace vantor

@@ -1,0 +1,68 @@
+#pragma once
+// The DotA reading of a replay: the analysis hooks the replay reader calls while it loads.
+// One DotaAnalysis serves one load at a time; it may be reused for the next load (each load
+// starts afresh in detectDotaVersion). Data tables come from the store, which shares them
+// between all replays of a version; the analysis keeps the tables of the replay it read last,
+// so that views and reports can look up the indices stored in the replay.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "analysis/analysis_options.h"
+#include "analysis/dota_data_store.h"
+#include "analysis/dota_events.h"
+#include "replay/replay.h"
+
+namespace vantor {
+
+struct DotaAnalysisConfig {
+  AnalysisOptions options;
+  // Treat the replay as this DotA version whatever its map path says (renamed maps). Give the
+  // same version as ReplayLoadOptions::dotaVersion.
+  std::optional<VersionNumber> dotaVersion;
+  // The "No data" flow: settings, the question to the user and the data generator (may be null:
+  // then a version without data fails the load, unless dataMode copies a closest version).
+  DataSettings dataSettings;
+  NoDataPrompt* prompt = nullptr;
+  DataGenerator* generator = nullptr;
+  // The map to build missing data from, instead of the map the replay names.
+  std::optional<std::string> mapPath;
+};
+
+class DotaAnalysis : public ReplayAnalysisHooks {
+ public:
+  DotaAnalysis(DotaDataStore& store, DotaAnalysisConfig config = {});
+
+  bool detectDotaVersion(Replay& replay) override;
+  bool ensureVersionData(Replay& replay, VersionNumber version) override;
+  void beginActionStream(Replay& replay, ActionParseState& state) override;
+  void detectGameMode(Replay& replay, uint8_t playerId, std::string_view command) override;
+  void handleSwitchCommand(Replay& replay, ActionParseState& state, uint8_t playerId, std::string_view command) override;
+  void handleSyncStoredInteger(Replay& replay, ActionParseState& state, uint8_t playerId, std::string_view missionKey,
+                               std::string_view key, uint32_t value) override;
+  void onUnitAction(Replay& replay, ActionParseState& state, const UnitAction& action) override;
+  void onSubgroupSelect(Replay& replay, ActionParseState& state, uint8_t playerId, ObjectId unitType, uint32_t object1,
+                        uint32_t object2) override;
+  void postProcess(Replay& replay) override;
+  size_t nameWithScore(const Replay& replay, uint8_t playerId, char* out, size_t capacity) override;
+
+  // The tables of the last DotA replay loaded (the store's empty tables before that or for a
+  // replay that is not DotA). Never null.
+  const std::shared_ptr<const DotaData>& data() const { return data_; }
+  // Why the last ensureVersionData failed.
+  const std::string& error() const { return error_; }
+  const DotaAnalysisConfig& config() const { return config_; }
+  DotaAnalysisConfig& config() { return config_; }
+
+ private:
+  DotaEventContext context(Replay& replay, ActionParseState& state);
+
+  DotaDataStore& store_;
+  DotaAnalysisConfig config_;
+  std::shared_ptr<const DotaData> data_;
+  DotaEventState events_;
+  std::string error_;
+};
+
+}  // namespace vantor

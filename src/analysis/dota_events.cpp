@@ -1,0 +1,556 @@
+#include "analysis/dota_events.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "analysis/dota_data.h"
+#include "analysis/game_mode.h"
+#include "analysis/hero_builds.h"
+#include "core/text.h"
+#include "replay/replay.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr const char* kSideNames[2] = {"Sentinel", "Scourge"};
+constexpr const char* kLaneNames[3] = {"top", "middle", "bottom"};
+constexpr const char* kBarracksNames[2] = {"melee", "ranged"};
+constexpr const char* kSideLetters[2] = {"s", "u"};
+
+// Texts of the tables for numbers the map sent; out of range: empty.
+const char* TableText(const char* const* table, int size, int i) { return i >= 0 && i < size ? table[i] : ""; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal number of a key's tail. A non-digit (or nothing) reads as 0; very long numbers stop
+// growing at a billion, which is beyond every count the map keeps.
+int64_t TailNumber(std::string_view tail) {
+  if (tail.empty()) return 0;
+  int64_t n = 0;
+  for (char c : tail) {
+    if (!IsDigit(c)) return 0;
+    if (n < 1000000000) n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// "CK%dD%dN%d": a decimal with an optional sign, consumed from the front of `in`; values beyond
+// 32 bits stop growing at the limit.
+bool ReadSigned(std::string_view& in, int32_t& out) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < in.size() && (in[i] == '-' || in[i] == '+')) negative = in[i++] == '-';
+  int64_t n = 0;
+  size_t first = i;
+  for (; i < in.size() && IsDigit(in[i]); ++i)
+    if (n <= INT32_MAX) n = n * 10 + (in[i] - '0');
+  if (i == first) return false;
+  if (n > INT32_MAX) n = INT32_MAX;
+  out = static_cast<int32_t>(negative ? -n : n);
+  in.remove_prefix(i);
+  return true;
+}
+
+bool Expect(std::string_view& in, char c) {
+  if (in.empty() || in[0] != c) return false;
+  in.remove_prefix(1);
+  return true;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// A player id is "a player" of the reports when it names a record in use.
+bool IsPlayer(uint8_t id) { return id != 0; }
+
+bool ScourgeColor(int color) { return color > 5; }
+
+// Appends a hero index to a fixed draft list; reports beyond its capacity are ignored.
+void AppendDraft(std::array<int32_t, kMaxDraftHeroes>& list, int32_t& count, int32_t hero) {
+  if (count < 0) count = 0;
+  if (count < kMaxDraftHeroes) list[static_cast<size_t>(count++)] = hero;
+}
+
+const HeroInfo* DraftHero(const DotaData& data, int32_t value) {
+  const HeroInfo* hero = data.HeroByNumber(value);
+  if (!hero) hero = data.HeroByUnitId(static_cast<ObjectId>(value));
+  return hero;
+}
+
+void HeroKill(DotaEventContext& c, uint8_t victim, uint8_t killer, int32_t value) {
+  Replay& r = c.replay;
+  ActionParseState& s = c.parse;
+  const GameTime t = s.time;
+  const bool messages = !s.quick;
+
+  c.events.haveKill = true;
+  c.events.lastVictim = victim;
+  c.events.lastKillTime = t;
+  c.events.lastKiller = killer;
+  c.events.killMessageIndex = r.messages.size();
+  c.events.firstAssist = true;
+
+  ReplayPlayer& v = r.player(victim);
+  ReplayPlayer& k = r.player(killer);
+  const bool bothPlayers = IsPlayer(victim) && IsPlayer(killer);
+  const bool opposite = bothPlayers && ScourgeColor(v.color) != ScourgeColor(k.color);
+  if (opposite) {
+    if (t - s.lastKillTime[killer] < 18000)
+      ++s.multiKillCount[killer];
+    else
+      s.multiKillCount[killer] = 1;
+    ++s.killStreak[killer];
+    s.lastKillTime[killer] = t;
+    ++k.mapStats.kills;
+  }
+  if (IsPlayer(victim)) {
+    if (victim != killer) s.killStreak[victim] = 0;
+    DotaPlayerStats& vs = v.mapStats;
+    if (vs.deathCount >= 0 && vs.deathCount < kMaxDeathRecords) {
+      vs.deathTimes[static_cast<size_t>(vs.deathCount)] = t;
+      vs.reviveTimes[static_cast<size_t>(vs.deathCount)] = t + 4000 * vs.level;
+      ++vs.deathCount;
+    }
+    ++vs.deaths;
+  }
+
+  if (opposite) {
+    ++v.mapStats.killedBy[killer];
+    ++k.mapStats.killsOf[victim];
+  }
+  if (!messages) return;
+  const std::string vName = DisplayName(r, victim);
+  if (bothPlayers) {
+    const std::string kName = DisplayName(r, killer);
+    if (victim == killer)
+      r.addMessage(kEventHeroKill, killer, t, "@%d|%d@%s has killed himself.", victim, v.color, vName.c_str());
+    else if (opposite)
+      r.addMessage(kEventHeroKill, killer, t, "@%d|%d@%s was killed by @%d|%d@%s.", victim, v.color, vName.c_str(), killer,
+                   k.color, kName.c_str());
+    else
+      r.addMessage(kEventHeroKill, killer, t, "@%d|%d@%s was killed by his teammate @%d|%d@%s.", victim, v.color,
+                   vName.c_str(), killer, k.color, kName.c_str());
+  } else if (IsPlayer(victim)) {
+    const char* side = value == 6 ? "u" : value < 6 ? "s" : "n";
+    r.addMessage(kEventHeroKill, killer, t, "@%d|%d@%s was killed by @%s@.", victim, v.color, vName.c_str(), side);
+  }
+  if (opposite) {
+    const int streak = s.killStreak[killer];
+    if (streak > 2)
+      r.addMessage(kEventSpree, killer, t, "@%d|%d@%s @m%d@", killer, k.color, k.name.c_str(), streak < 10 ? streak : 0);
+    const int multi = s.multiKillCount[killer];
+    if (multi > 1) r.addMessage(kEventMultiKill, killer, t, "@%d|%d@%s @k%d@", killer, k.color, k.name.c_str(), multi < 5 ? multi : 5);
+  }
+}
+
+void Assist(DotaEventContext& c, uint8_t helper, uint8_t victim) {
+  Replay& r = c.replay;
+  if (!IsPlayer(helper) || !IsPlayer(victim)) return;
+  ReplayPlayer& a = r.player(helper);
+  if (ScourgeColor(a.color) == ScourgeColor(r.player(victim).color)) return;
+  ++a.mapStats.assists;
+
+  const bool chatAssists = c.options.chatAssists || (c.parse.options && c.parse.options->chatAssists);
+  DotaEventState& e = c.events;
+  if (!chatAssists || c.parse.quick || !e.haveKill || e.lastVictim != victim || helper == e.lastKiller) return;
+  if (c.parse.time - e.lastKillTime >= 250) return;
+  if (e.killMessageIndex >= r.messages.size()) return;
+  ChatMessage& m = r.messages[e.killMessageIndex];
+  if (m.mode != kChatSystem || m.eventType != kEventHeroKill) return;
+  char suffix[320];
+  int n = std::snprintf(suffix, sizeof suffix, "%s@%d|%d@%s", e.firstAssist ? " Assist: " : "/", helper, a.color,
+                        a.name.c_str());
+  e.firstAssist = false;
+  if (n <= 0) return;
+  std::string_view add(suffix, static_cast<size_t>(n) < sizeof suffix ? static_cast<size_t>(n) : sizeof suffix - 1);
+  const size_t room = decltype(m.text)::kCapacity - m.text.size();
+  if (add.size() > room) return;  // a kill text that is already full keeps its end intact
+  std::string text(m.text.view());
+  text += add;
+  m.text.assignBytes(text);
+  for (char16_t u : Utf8ToUtf16(add)) m.textWide.push(u);
+}
+
+void Building(DotaEventContext& c, bool tower, int side, int second, int third, int32_t value) {
+  // Towers: side, level, lane. Barracks: side, lane, kind (0 melee, 1 ranged).
+  Replay& r = c.replay;
+  const GameTime t = c.parse.time;
+  const uint8_t killer = (value == 0 || value == 6) ? 0 : PlayerOfSlot(c.parse, value);
+  const int level = tower ? second : 0;
+  const int lane = tower ? third : second;
+  const int barracks = tower ? 0 : third;
+  int index = tower ? BuildingIndex(side, kBuildingTower, lane, level)
+                    : BuildingIndex(side, barracks == 0 ? kBuildingMelee : barracks == 1 ? kBuildingRanged : -1, lane, 0);
+  if (index >= 0) {
+    auto& times = r.mapEvents.buildingDeathTimes;
+    if (tower && level == 4 && times[static_cast<size_t>(index)] != 0) ++index;
+    times[static_cast<size_t>(index)] = t;
+  }
+  if (c.parse.quick) return;
+
+  const char* sideLetter = value == 0 ? "s" : value == 6 ? "u" : nullptr;
+  if (!IsPlayer(killer) && !sideLetter) return;
+  const bool killerScourge = value >= 6;
+  const bool denied = (side == 0 && !killerScourge) || (side == 1 && killerScourge);
+  const char* verb = denied ? "denied" : "destroyed";
+  const char* sideName = TableText(kSideNames, 2, side);
+  const char* laneName = TableText(kLaneNames, 3, lane);
+  if (tower) {
+    if (IsPlayer(killer)) {
+      const ReplayPlayer& k = r.player(killer);
+      r.addMessage(kEventTower, killer, t, "%s %s level %d tower was %s by @%d|%d@%s.", sideName, laneName, level, verb,
+                   killer, k.color, DisplayName(r, killer).c_str());
+    } else {
+      r.addMessage(kEventTower, killer, t, "%s %s level %d tower was %s by @%s@.", sideName, laneName, level, verb,
+                   sideLetter);
+    }
+  } else {
+    const char* kind = TableText(kBarracksNames, 2, barracks);
+    if (IsPlayer(killer)) {
+      const ReplayPlayer& k = r.player(killer);
+      r.addMessage(kEventBarracks, killer, t, "%s %s %s barracks were %s by @%d|%d@%s.", sideName, laneName, kind, verb,
+                   killer, k.color, DisplayName(r, killer).c_str());
+    } else {
+      r.addMessage(kEventBarracks, killer, t, "%s %s %s barracks were %s by @%s@.", sideName, laneName, kind, verb,
+                   sideLetter);
+    }
+  }
+}
+
+void DataKey(DotaEventContext& c, std::string_view key, int32_t value) {
+  Replay& r = c.replay;
+  ActionParseState& s = c.parse;
+  const GameTime t = s.time;
+  const bool messages = !s.quick;
+  DotaMapEvents& ev = r.mapEvents;
+  const uint8_t kId = PlayerOfSlot(s, value);
+  ReplayPlayer& k = r.player(kId);
+
+  if (key == "GameStart") {
+    r.gameStartTime = t;
+  } else if (StartsWith(key, "Pool")) {
+    if (const HeroInfo* hero = DraftHero(c.data, value)) AppendDraft(ev.heroPool, ev.heroPoolCount, hero->index);
+  } else if (StartsWith(key, "Ban") || StartsWith(key, "Pick")) {
+    const bool ban = key[1] == 'a';
+    const int64_t number = TailNumber(key.substr(ban ? 3 : 4));
+    const int side = number < 6 ? 1 : 2;
+    const HeroInfo* hero = DraftHero(c.data, value);
+    if (ev.firstDraftSide == 0) ev.firstDraftSide = side;
+    if (hero) {
+      if (ban)
+        AppendDraft(ev.bans[static_cast<size_t>(side - 1)], ev.banCount[static_cast<size_t>(side - 1)], hero->index);
+      else
+        AppendDraft(ev.picks[static_cast<size_t>(side - 1)], ev.pickCount[static_cast<size_t>(side - 1)], hero->index);
+    }
+    // A report naming no hero of the tables makes no message: it would name nobody.
+    if (messages && hero) {
+      const char* heroName = hero->shortName.c_str();
+      const uint8_t captain = SideCaptain(r, side);
+      const char* verb = ban ? "banned" : "picked";
+      if (captain)
+        r.addMessage(ban ? kEventBan : kEventPick, 0, t, "@%d|%d@%s has %s %s", captain, r.player(captain).color,
+                     r.player(captain).name.c_str(), verb, heroName);
+      else
+        r.addMessage(ban ? kEventBan : kEventPick, 0, t, "@%s@ has %s %s", kSideLetters[side - 1], verb, heroName);
+    }
+  } else if (StartsWith(key, "Hero")) {
+    HeroKill(c, PlayerOfSlot(s, TailNumber(key.substr(4))), kId, value);
+  } else if (StartsWith(key, "Assist")) {
+    Assist(c, PlayerOfSlot(s, TailNumber(key.substr(6))), kId);
+  } else if (StartsWith(key, "Tower") || StartsWith(key, "Rax")) {
+    const bool tower = key[0] == 'T';
+    std::string_view digits = key.substr(tower ? 5 : 3);
+    if (digits.size() != 3 || !IsDigit(digits[0]) || !IsDigit(digits[1]) || !IsDigit(digits[2])) return;
+    Building(c, tower, digits[0] - '0', digits[1] - '0', digits[2] - '0', value);
+  } else if (StartsWith(key, "Courier")) {
+    const uint8_t owner = PlayerOfSlot(s, TailNumber(key.substr(7)));
+    if (!messages) return;
+    const ReplayPlayer& o = r.player(owner);
+    if (IsPlayer(kId))
+      r.addMessage(kEventCourier, kId, t, "@%d|%d@%s's courier was killed by @%d|%d@%s.", owner, o.color, o.name.c_str(), kId,
+                   k.color, k.name.c_str());
+    else if (value == 0 || value == 6)
+      r.addMessage(kEventCourier, kId, t, "@%d|%d@%s's courier was killed by @%s@.", owner, o.color, o.name.c_str(),
+                   value == 0 ? "s" : "u");
+  } else if (key == "Tree") {
+    if (messages) r.addMessage(kEventTreeThrone, 0, t, "The World Tree is at %d%%!", value);
+  } else if (key == "Throne") {
+    if (messages) r.addMessage(kEventTreeThrone, 0, t, "The Frozen Throne is at %d%%!", value);
+  } else if (key == "Roshan") {
+    if (messages) r.addMessage(kEventRoshan, 0, t, "Roshan has been slain by @%s@!", value == 0 ? "s" : "u");
+  } else if (key == "AegisOn") {
+    if (messages)
+      r.addMessage(kEventAegis, 0, t, "@%d|%d@%s has acquired Aegis of the Immortal", kId, k.color, DisplayName(r, kId).c_str());
+  } else if (key == "AegisOff") {
+    if (messages)
+      r.addMessage(kEventAegis, 0, t, "@%d|%d@%s has lost the Aegis of the Immortal", kId, k.color, DisplayName(r, kId).c_str());
+  } else if (StartsWith(key, "Mode")) {
+    MatchModeKeywords(r, key.substr(4));
+    if (!messages) return;
+    if (value != 0)
+      r.addMessage(kEventMode, 0, t, "@%d|%d@%s has selected %s mode", kId, k.color, k.name.c_str(), r.gameModeText.c_str());
+    else
+      r.addMessage(kEventMode, 0, t, "Game mode automatically set to %s", r.gameModeText.c_str());
+  } else if (StartsWith(key, "RuneStore")) {
+    const int rune = static_cast<int>(TailNumber(key.substr(9)));
+    s.storedRune[kId] = rune;
+    if (messages) r.addMessage(kEventRune, 0, t, "@%d|%d@%s has bottled the @r%d@ rune", kId, k.color, k.name.c_str(), rune);
+  } else if (StartsWith(key, "RuneUse")) {
+    const int rune = static_cast<int>(TailNumber(key.substr(7)));
+    if (!messages) return;
+    if (rune == s.storedRune[kId]) {
+      s.storedRune[kId] = 0;
+      r.addMessage(kEventRune, 0, t, "@%d|%d@%s has used the stored @r%d@ rune", kId, k.color, k.name.c_str(), rune);
+    } else {
+      r.addMessage(kEventRune, 0, t, "@%d|%d@%s has acquired a @r%d@ rune", kId, k.color, k.name.c_str(), rune);
+    }
+  } else if (StartsWith(key, "Level")) {
+    // The map counts up to level 25; the times list holds 32 entries, so higher reports stop there.
+    int64_t target = TailNumber(key.substr(5));
+    if (target > kMaxLevelTimes) target = kMaxLevelTimes;
+    DotaPlayerStats& ks = k.mapStats;
+    while (ks.level < target) {
+      if (ks.level >= 0) ks.levelTimes[static_cast<size_t>(ks.level)] = t;
+      ++ks.level;
+    }
+  } else if (StartsWith(key, "CK")) {
+    int32_t kills = 0, denies = 0, neutrals = 0;
+    std::string_view rest = key.substr(2);
+    if (ReadSigned(rest, kills) && Expect(rest, 'D') && ReadSigned(rest, denies) && Expect(rest, 'N') &&
+        ReadSigned(rest, neutrals)) {
+      k.mapStats.creepKills = kills;
+      k.mapStats.creepDenies = denies;
+      k.mapStats.neutralKills = neutrals;
+    }
+  }
+}
+
+void SlotKey(DotaEventContext& c, uint8_t pid, std::string_view key, int32_t value) {
+  Replay& r = c.replay;
+  ReplayPlayer& p = r.player(pid);
+  DotaPlayerStats& ps = p.mapStats;
+  if (key == "id") {
+    // The map's own numbering of the player: 0-4 and 5-9 for the two sides' players. Other values
+    // name no playing colour and are ignored.
+    if (value < 0 || value > 10) return;
+    p.color = static_cast<uint8_t>(value <= 5 ? value : value + 1);
+    p.team = p.color > 5 ? 1 : 0;
+  } else if (key.size() == 1 && key[0] >= '1' && key[0] <= '7') {
+    int32_t* fields[7] = {&ps.kills, &ps.deaths, &ps.creepKills, &ps.creepDenies, &ps.assists, &ps.gold, &ps.neutralKills};
+    *fields[key[0] - '1'] = value;
+  } else if (key == "9") {
+    ps.heroId = static_cast<ObjectId>(value);
+    if (p.build.mapHero < 0) {
+      if (const HeroInfo* hero = c.data.HeroByUnitId(ps.heroId)) p.build.mapHero = HeroRecordForReport(r, p.team, hero->index);
+    }
+  } else if (!key.empty() && key[0] == '8') {
+    r.endInventoryFlag = true;
+    char last = key.back();
+    if (last < '0' || last > '5') return;
+    const ItemInfo* item = c.data.ItemById(static_cast<ObjectId>(value));
+    ps.finalInventory[static_cast<size_t>(last - '0')] = item ? item->index : 0;
+  }
+}
+
+}  // namespace
+
+int BuildingIndex(int side, int kind, int lane, int level) {
+  if (side != 0 && side != 1) return -1;
+  const int base = side * 18;
+  switch (kind) {
+    case kBuildingTower:
+      if (level == 4) return lane >= 0 && lane <= 2 ? base + 15 : -1;
+      if (level < 1 || level > 3 || lane < 0 || lane > 2) return -1;
+      return base + lane * 3 + (level - 1);
+    case kBuildingMelee:
+    case kBuildingRanged:
+      if (lane < 0 || lane > 2) return -1;
+      return base + (kind == kBuildingMelee ? 9 : 12) + lane;
+    case kBuildingMain:
+      return base + 17;
+    default:
+      return -1;
+  }
+}
+
+uint8_t PlayerOfSlot(const ActionParseState& parse, int64_t slotColor) {
+  if (slotColor < 0 || slotColor >= static_cast<int64_t>(parse.colorToPlayer.size())) return 0;
+  return parse.colorToPlayer[static_cast<size_t>(slotColor)];
+}
+
+size_t DisplayName(const Replay& replay, uint8_t playerId, char* out, size_t capacity) {
+  const ReplayPlayer& p = replay.player(playerId);
+  if (replay.dotaMajor >= 6 && replay.dotaMinor >= 54) {
+    char buf[300];
+    int n = std::snprintf(buf, sizeof buf, "%s (%d-%d)", p.name.c_str(), p.mapStats.kills, p.mapStats.deaths);
+    size_t len = n < 0 ? 0 : static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1;
+    len = Utf8PrefixLength(std::string_view(buf, len), capacity);
+    std::memcpy(out, buf, len);
+    return len;
+  }
+  size_t len = Utf8PrefixLength(p.name.view(), capacity);
+  std::memcpy(out, p.name.c_str(), len);
+  return len;
+}
+
+std::string DisplayName(const Replay& replay, uint8_t playerId) {
+  char buf[300];
+  return std::string(buf, DisplayName(replay, playerId, buf, sizeof buf));
+}
+
+uint8_t SideCaptain(const Replay& replay, int side) {
+  const int low = side == 1 ? 1 : side == 2 ? 7 : -1;
+  if (low < 0) return 0;
+  uint8_t best = 0;
+  int bestColor = 0;
+  for (uint8_t id : replay.orderedIds()) {
+    int color = replay.player(id).color;
+    if (color < low || color > low + 4) continue;
+    if (best == 0 || color < bestColor) {
+      best = id;
+      bestColor = color;
+    }
+  }
+  return best;
+}
+
+void HandleSyncStoredInteger(DotaEventContext& c, std::string_view mission, std::string_view key, int32_t value) {
+  Replay& r = c.replay;
+  r.mapEvents.hasMapStats = true;
+  if (mission == "Global") {
+    // The winner report: 1 Sentinel, 2 Scourge. Other values name no side and are ignored.
+    if (key != "Winner" || (value != 1 && value != 2)) return;
+    r.mapEvents.buildingDeathTimes[value == 1 ? 35 : 17] = c.parse.time;
+    r.mapEvents.mapWinner = value;
+    r.mapEndTime = c.parse.time;
+    return;
+  }
+  if (mission == "Data") {
+    DataKey(c, key, value);
+    return;
+  }
+  if (mission.empty()) return;
+  for (char ch : mission)
+    if (!IsDigit(ch)) return;
+  const uint8_t pid = PlayerOfSlot(c.parse, TailNumber(mission));
+  if (pid == 0) return;
+  SlotKey(c, pid, key, value);
+}
+
+void HandleSwitchCommand(DotaEventContext& c, uint8_t playerId, std::string_view text) {
+  Replay& r = c.replay;
+  if (!(r.gameModeFlags & (uint64_t{1} << kModeSwitchOn)) || r.hasObservers) return;
+  DotaMapEvents& ev = r.mapEvents;
+  ActionParseState& s = c.parse;
+  const GameTime t = s.time;
+
+  if (ev.switchInitiator != 0 && t - ev.switchStartTime < 60000) {
+    if (text == "-ok" || text == "-switch accept") {
+      s.switchAccepted[playerId] = 1;
+      int total = 0, yes = 0;
+      for (uint8_t id : r.orderedIds()) {
+        const ReplayPlayer& p = r.player(id);
+        if (p.hasLeft || p.isComputer) continue;
+        ++total;
+        if (s.switchAccepted[id]) ++yes;
+      }
+      // A "-no" ends the vote at once, so nobody is counted against it here: the switch needs
+      // the approval of half the players (both of two).
+      if (yes < total / 2 || (yes <= 1 && total == 2)) return;
+      ReplayPlayer& a = r.player(ev.switchInitiator);
+      ReplayPlayer& b = r.player(ev.switchTarget);
+      if (!s.quick)
+        r.addMessage(kEventSwitch, 0, t, "The switch process between @%d|%d@%s and @%d|%d@%s has been completed successfully",
+                     a.id, a.color, DisplayName(r, a.id).c_str(), b.id, b.color, DisplayName(r, b.id).c_str());
+      std::swap(a.color, b.color);
+      std::swap(a.team, b.team);
+      ev.switchInitiator = ev.switchTarget = 0;
+    } else if (text == "-no") {
+      ev.switchInitiator = ev.switchTarget = 0;
+    }
+    return;
+  }
+  if (text.size() < 9 || !StartsWith(text, "-switch ") || text[8] < '1' || text[8] > '5') return;
+  s.switchAccepted.fill(0);
+  s.switchAccepted[playerId] = 1;
+  int target = text[8] - '0';
+  if (r.player(playerId).color < 6) target += 6;
+  for (uint8_t id : r.orderedIds()) {
+    if (r.player(id).color == target) {
+      ev.switchInitiator = playerId;
+      ev.switchTarget = id;
+      ev.switchStartTime = t;
+      return;
+    }
+  }
+}
+
+// ---- plain-text rendering of the markup
+
+namespace {
+
+constexpr const char* kRuneNames[6] = {"", "Haste", "Regeneration", "Double Damage", "Illusion", "Invisibility"};
+constexpr const char* kSpreeTexts[10] = {
+    "is beyond GODLIKE. Someone KILL HIM!!!!!!", "", "", "is on a killing spree!", "is dominating!",
+    "has a mega kill!", "is unstoppable!!", "is wicked sick!!", "has a monster kill!!", "is GODLIKE!!!"};
+constexpr const char* kMultiKillTexts[6] = {"", "", "just got a Double Kill!", "just got a Triple Kill!!!",
+                                            "just got a Ultra Kill!!!", "is on a Rampage!!!"};
+
+}  // namespace
+
+std::string RenderEventText(const Replay& replay, std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] != '@') {
+      out += s[i++];
+      continue;
+    }
+    // Three-character side items.
+    if (i + 2 < s.size() && s[i + 2] == '@' && (s[i + 1] == 's' || s[i + 1] == 'u' || s[i + 1] == 'n')) {
+      out += s[i + 1] == 's' ? "The Sentinel" : s[i + 1] == 'u' ? "The Scourge" : "Neutral Creeps";
+      i += 3;
+      continue;
+    }
+    // Four-character rune, spree and multi-kill items; a digit not listed gives nothing.
+    if (i + 3 < s.size() && s[i + 3] == '@' && IsDigit(s[i + 2]) && (s[i + 1] == 'r' || s[i + 1] == 'm' || s[i + 1] == 'k')) {
+      int d = s[i + 2] - '0';
+      if (s[i + 1] == 'r' && d >= 1 && d <= 5) out += kRuneNames[d];
+      if (s[i + 1] == 'm') out += kSpreeTexts[d];
+      if (s[i + 1] == 'k' && d >= 2 && d <= 5) out += kMultiKillTexts[d];
+      i += 4;
+      continue;
+    }
+    // Player item: id, optional "|" colour, "@", then the name up to space, tab or "/".
+    size_t j = i + 1;
+    int64_t id = 0;
+    bool digits = false;
+    while (j < s.size() && IsDigit(s[j])) {
+      if (id < 100000) id = id * 10 + (s[j] - '0');
+      ++j;
+      digits = true;
+    }
+    if (digits && j < s.size() && s[j] == '|') {
+      ++j;
+      while (j < s.size() && IsDigit(s[j])) ++j;
+    }
+    if (!digits || j >= s.size() || s[j] != '@') {
+      out += s[i++];  // not an item: the "@" stays as it is
+      continue;
+    }
+    ++j;
+    size_t nameEnd = j;
+    while (nameEnd < s.size() && s[nameEnd] != ' ' && s[nameEnd] != '\t' && s[nameEnd] != '/') ++nameEnd;
+    if (id >= 0 && id < kMaxPlayerIds && !replay.player(static_cast<uint8_t>(id)).name.empty() &&
+        s.substr(j, nameEnd - j).empty())
+      out += replay.player(static_cast<uint8_t>(id)).name.view();
+    else
+      out.append(s.substr(j, nameEnd - j));
+    i = nameEnd;
+  }
+  return out;
+}
+
+}  // namespace vantor

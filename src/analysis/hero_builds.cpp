@@ -1,0 +1,260 @@
+// Heroes, skill clicks, purchases, wards and right-click samples while the action stream is
+// decoded, and the hero position query of the timeline.
+
+#include "analysis/hero_builds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "analysis/dota_data.h"
+#include "analysis/game_mode.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr uint32_t kNoObject = 0xFFFFFFFF;
+// Orders 852008-852013: using the item in inventory slot 1-6.
+constexpr uint32_t kOrderUseSlotFirst = 0x000D0028;
+constexpr uint32_t kOrderUseSlotLast = 0x000D002D;
+// The right-click sampling window after the first creeps spawn.
+constexpr GameTime kLaneSampleWindow = 180000;
+// Hero records kept per replay. Every selected illusion of a hero is a unit of its own, so a
+// long game makes a few dozen records; the cap only stops crafted input from growing the list
+// without bound.
+constexpr size_t kMaxHeroRecords = 512;
+// Ward charges believed carried; far above any real count, it keeps the counter from overflowing.
+constexpr int32_t kMaxWardCharges = 1 << 20;
+
+HeroRecord* RecordAt(Replay& replay, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= replay.builds.heroes.size()) return nullptr;
+  return &replay.builds.heroes[static_cast<size_t>(index)];
+}
+
+void AddSkillClick(HeroRecord& hero, const AbilityInfo& ability, GameTime time) {
+  if (hero.skillClickCount >= kMaxStoredSkillClicks) return;
+  SkillClick& click = hero.skillClicks[static_cast<size_t>(hero.skillClickCount++)];
+  click.ability = ability.index;
+  click.slot = ability.slot;
+  click.time = time;
+  click.level = -1;
+}
+
+// Action 0x10 with an ability id: the player learned a skill.
+void OnLearnSkill(Replay& replay, ReplayPlayer& player, ObjectId orderId, GameTime time, const DotaData& data) {
+  PlayerBuildFields& build = player.build;
+  if (!RecordAt(replay, build.currentHero)) return;
+  const AbilityInfo* ability = nullptr;
+  if (const HeroRecord* mapHero = RecordAt(replay, build.mapHero)) {
+    ability = data.HeroSkillById(orderId, mapHero->heroType);
+    if (ability) build.currentHero = build.mapHero;
+  }
+  if (!ability) ability = data.HeroSkillById(orderId, RecordAt(replay, build.currentHero)->heroType);
+  if (!ability) {
+    ability = data.AbilityById(orderId);
+    if (ability) {
+      auto& heroes = replay.builds.heroes;
+      for (size_t i = 0; i < heroes.size(); ++i) {
+        if (heroes[i].heroType == ability->owner) {
+          build.currentHero = static_cast<int32_t>(i);
+          break;
+        }
+      }
+    }
+  }
+  if (ability) AddSkillClick(*RecordAt(replay, build.currentHero), *ability, time);
+}
+
+// Action 0x10 with an item id: the player bought an item (a shop's button).
+void OnBuyItem(ReplayPlayer& player, ObjectId orderId, GameTime time, const DotaData& data,
+               const AnalysisOptions& options) {
+  const ItemInfo* item = data.ItemById(orderId);
+  if (!item) return;
+  ItemBuild& build = player.build.itemBuild;
+  if (build.count > 0) {
+    const ItemPurchase& last = build.purchases[static_cast<size_t>(build.count - 1)];
+    // Consumables are bought in quick series on purpose; their repeat window is shorter.
+    const bool quickSeries = item->name.find("Ironwood") != std::string::npos ||
+                             item->name.find("Tango") != std::string::npos;
+    const int64_t window = quickSeries ? options.repDelayItem / 3 : options.repDelayItem;
+    if (last.item == item->index && static_cast<int64_t>(time) <= static_cast<int64_t>(last.time) + window) return;
+  }
+  if (item->cost == 0) return;
+  if (build.count < kMaxPurchases) build.purchases[static_cast<size_t>(build.count++)] = {item->index, time};
+  if ((item->name == "Observer Wards" || item->name == "Sentry Wards") && player.build.wards < kMaxWardCharges)
+    player.build.wards += 2;
+}
+
+}  // namespace
+
+int HeroRecordForUnit(Replay& replay, uint32_t handle1, uint32_t handle2, int32_t team, int32_t heroIndex) {
+  auto& heroes = replay.builds.heroes;
+  // A handle of 0, 0 names no unit; it must not match the records still waiting for theirs.
+  const bool haveHandle = handle1 != 0 || handle2 != 0;
+  for (size_t i = 0; i < heroes.size(); ++i) {
+    HeroRecord& hero = heroes[i];
+    const bool noHandle = hero.unitHandle[0] == 0 && hero.unitHandle[1] == 0;
+    if (noHandle && hero.heroType == heroIndex && hero.team == team) {
+      hero.unitHandle[0] = handle1;
+      hero.unitHandle[1] = handle2;
+      return static_cast<int>(i);
+    }
+    if (haveHandle && hero.unitHandle[0] == handle1 && hero.unitHandle[1] == handle2)
+      return hero.team == team ? static_cast<int>(i) : -1;
+  }
+  if (heroes.size() >= kMaxHeroRecords) return -1;
+  HeroRecord& hero = heroes.emplace_back();
+  hero.unitHandle[0] = handle1;
+  hero.unitHandle[1] = handle2;
+  hero.team = team;
+  hero.heroType = heroIndex;
+  return static_cast<int>(heroes.size() - 1);
+}
+
+int HeroRecordForReport(Replay& replay, int32_t team, int32_t heroIndex) {
+  auto& heroes = replay.builds.heroes;
+  for (size_t i = 0; i < heroes.size(); ++i) {
+    HeroRecord& hero = heroes[i];
+    if (hero.heroType == heroIndex && hero.team == team && !hero.claimed) {
+      hero.claimed = true;
+      return static_cast<int>(i);
+    }
+  }
+  if (heroes.size() >= kMaxHeroRecords) return -1;
+  HeroRecord& hero = heroes.emplace_back();
+  hero.team = team;
+  hero.heroType = heroIndex;
+  hero.claimed = true;
+  return static_cast<int>(heroes.size() - 1);
+}
+
+void OnHeroSubgroupSelect(Replay& replay, ActionParseState& /*state*/, uint8_t playerId, ObjectId unitType,
+                          uint32_t object1, uint32_t object2, const DotaData& data,
+                          const AnalysisOptions& /*options*/) {
+  const HeroInfo* hero = data.HeroByUnitId(unitType);
+  if (!hero) return;
+  ReplayPlayer& player = replay.player(playerId);
+  const int record = HeroRecordForUnit(replay, object1, object2, player.team, hero->index);
+  if (record < 0) return;
+  player.build.currentHero = record;
+  replay.builds.heroes[static_cast<size_t>(record)].heroType = hero->index;
+  if (player.build.mapHero < 0 && player.mapStats.heroId == unitType) player.build.mapHero = record;
+}
+
+void OnHeroUnitAction(Replay& replay, ActionParseState& state, const UnitAction& action, const DotaData& data,
+                      const AnalysisOptions& options) {
+  ReplayPlayer& player = replay.player(action.playerId);
+  PlayerBuildFields& build = player.build;
+  if (HeroRecord* hero = RecordAt(replay, build.currentHero)) {
+    if (player.orderIndex >= 0 && player.orderIndex < static_cast<int32_t>(hero->actionCounts.size()))
+      ++hero->actionCounts[static_cast<size_t>(player.orderIndex)];
+  }
+  const GameTime time = action.time;
+  switch (action.actionId) {
+    case 0x10: {
+      const ObjectRef object = data.ObjectById(action.orderId);
+      if (object.kind == ObjectKind::Ability)
+        OnLearnSkill(replay, player, action.orderId, time, data);
+      else if (object.kind == ObjectKind::Item)
+        OnBuyItem(player, action.orderId, time, data, options);
+      break;
+    }
+    case 0x11:
+      // Using an inventory item at a spot while the player carries wards: a ward is planted.
+      if (build.wards > 0 && action.hasAB && action.ab[0] != kNoObject && action.ab[1] != kNoObject &&
+          action.orderId >= kOrderUseSlotFirst && action.orderId <= kOrderUseSlotLast) {
+        --build.wards;
+        if (!state.quick) {
+          WardRecord& ward = replay.wards.emplace_back();
+          ward.x = action.x;
+          ward.y = action.y;
+          ward.playerId = action.playerId;
+          ward.time = time;
+        }
+      }
+      break;
+    case 0x12:
+    case 0x14:
+      if (action.orderId == kOrderRightClick && action.hasPosition) {
+        const GameTime spawn = CreepSpawnTime(replay);
+        if (time > spawn && static_cast<int64_t>(time) < static_cast<int64_t>(spawn) + kLaneSampleWindow) {
+          const float n = static_cast<float>(build.rightClickCount);
+          build.rightClickX = (build.rightClickX * n + action.x) / (n + 1);
+          build.rightClickY = (build.rightClickY * n + action.y) / (n + 1);
+          ++build.rightClickCount;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- positions
+
+void MoveTowards(float fromX, float fromY, float toX, float toY, double distance, float& outX, float& outY) {
+  const double dx = static_cast<double>(toX) - fromX;
+  const double dy = static_cast<double>(toY) - fromY;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  if (d < distance) {
+    outX = toX;
+    outY = toY;
+  } else if (distance > 0.00001) {
+    outX = static_cast<float>(fromX + dx * distance / d);
+    outY = static_cast<float>(fromY + dy * distance / d);
+  } else {
+    outX = fromX;
+    outY = fromY;
+  }
+}
+
+void FountainOf(bool scourge, float& x, float& y) {
+  if (scourge) {
+    x = 6400;
+    y = 6096;
+  } else {
+    x = -6864;
+    y = -6784;
+  }
+}
+
+bool HeroPositionAt(const Replay& replay, uint8_t playerId, GameTime time, float position[2], float target[2]) {
+  const ReplayPlayer& player = replay.player(playerId);
+  if (time > player.leaveTime) return false;
+  const DotaPlayerStats& stats = player.mapStats;
+  const int deaths = std::clamp(stats.deathCount, 0, kMaxDeathRecords);
+  GameTime lastRevive = 0;
+  for (int i = 0; i < deaths; ++i) {
+    const GameTime died = stats.deathTimes[static_cast<size_t>(i)];
+    const GameTime revived = stats.reviveTimes[static_cast<size_t>(i)];
+    if (time >= died && time < revived) return false;
+    if (revived <= time) lastRevive = std::max(lastRevive, revived);
+  }
+  if (player.orderIndex < 0 || player.orderIndex >= kMovementPathLists) return false;
+  const auto& path = replay.builds.paths[static_cast<size_t>(player.orderIndex)];
+  if (path.empty()) return false;
+  if (time < path.front().time) {
+    position[0] = target[0] = path.front().heroX;
+    position[1] = target[1] = path.front().heroY;
+    return true;
+  }
+  // The last point at or before the time.
+  auto after = std::upper_bound(path.begin(), path.end(), time,
+                                [](GameTime t, const ActionRecord& r) { return t < r.time; });
+  const ActionRecord& e = *(after - 1);
+  if (e.time >= lastRevive) {
+    const double walked = (static_cast<double>(time) - e.time) * kHeroSpeed;
+    MoveTowards(e.heroX, e.heroY, e.x, e.y, walked, position[0], position[1]);
+    target[0] = e.x;
+    target[1] = e.y;
+  } else {
+    // Revived and not moved since: still at the fountain.
+    FountainOf(player.team != 0, position[0], position[1]);
+    target[0] = position[0];
+    target[1] = position[1];
+  }
+  return true;
+}
+
+}  // namespace vantor

@@ -1,0 +1,20 @@
+#include "replay/dota_build_fields.h"
+
+#include "replay/replay_types.h"
+
+namespace vantor {
+
+static_assert(kMovementPathLists == kActionHistoryLists);
+
+void ReplayBuildFields::clear() {
+  heroes.clear();
+  sentinelPlayers.fill(0);
+  scourgePlayers.fill(0);
+  sentinelCount = scourgeCount = 0;
+  sentinelScore = scourgeScore = 0;
+  sentinelFF = scourgeFF = ggCount = 0;
+  for (auto& path : paths) path.clear();
+  winnerPlayer = 0;
+}
+
+}  // namespace vantor
