@@ -17,16 +17,17 @@
 namespace vantor {
 namespace {
 
-struct Run {
+struct CliRun {
   int status = -1;
   std::string out;
 };
 
-Run RunCli(const std::string& args) {
+CliRun RunCli(const std::string& args) {
   const char* cli = std::getenv("VANTOR_CLI");
-  Run r;
+  CliRun r;
   if (!cli) return r;
-  std::string command = std::string(cli) + " " + args + " 2>&1 </dev/null";
+  std::string command(cli);
+  command.append(" ").append(args).append(" 2>&1 </dev/null");
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
   std::array<char, 4096> buf;
@@ -37,7 +38,12 @@ Run RunCli(const std::string& args) {
   return r;
 }
 
-std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const std::filesystem::path& p) {
+  std::string out(1, '\'');
+  out.append(p.string());
+  out.push_back('\'');
+  return out;
+}
 
 class InfoDota : public ::testing::Test {
  protected:
@@ -68,7 +74,7 @@ class InfoDota : public ::testing::Test {
 };
 
 TEST_F(InfoDota, Json) {
-  Run r = RunCli("info --json --events --timeline --data " + data_ + " " + Quote(file_));
+  CliRun r = RunCli("info --json --events --timeline --data " + data_ + " " + Quote(file_));
   ASSERT_EQ(r.status, 0) << r.out;
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["isDota"], true);
@@ -100,7 +106,7 @@ TEST_F(InfoDota, Json) {
 }
 
 TEST_F(InfoDota, Text) {
-  Run r = RunCli("info --events --data " + data_ + " " + Quote(file_));
+  CliRun r = RunCli("info --events --data " + data_ + " " + Quote(file_));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("DotA 6.84, mode -apsd"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("DotA winner: The Sentinel (reported by the map)"), std::string::npos) << r.out;
@@ -111,18 +117,18 @@ TEST_F(InfoDota, Text) {
 
 TEST_F(InfoDota, Options) {
   // No data for the version: the replay fails with the reason; others still print.
-  Run none = RunCli("info " + Quote(file_) + " --data " + Quote(dir_));
+  CliRun none = RunCli("info " + Quote(file_) + " --data " + Quote(dir_));
   EXPECT_NE(none.status, 0);
   EXPECT_NE(none.out.find("6.84"), std::string::npos) << none.out;
   // Copy from the closest version (6.83 is in the fixtures) when told so.
-  Run copy = RunCli("info --dota 6.85 --data-mode copy --data " + data_ + " " + Quote(file_));
+  CliRun copy = RunCli("info --dota 6.85 --data-mode copy --data " + data_ + " " + Quote(file_));
   EXPECT_EQ(copy.status, 0) << copy.out;
   EXPECT_NE(copy.out.find("DotA 6.85"), std::string::npos) << copy.out;
   // Building data from a map is not available yet: a clear failure.
-  Run map = RunCli("info --dota 6.85 --data-mode map --map x.w3x --data " + data_ + " " + Quote(file_));
+  CliRun map = RunCli("info --dota 6.85 --data-mode map --map x.w3x --data " + data_ + " " + Quote(file_));
   EXPECT_NE(map.status, 0);
   for (const char* bad : {"--data-mode sometimes", "--dota 6.8", "--data /nonexistent/folder"}) {
-    Run r = RunCli(std::string("info ") + bad + " " + Quote(file_));
+    CliRun r = RunCli(std::string("info ") + bad + " " + Quote(file_));
     EXPECT_NE(r.status, 0) << bad;
     EXPECT_NE(r.out.find("vantor-cli:"), std::string::npos) << r.out;
   }
@@ -132,7 +138,7 @@ TEST(InfoDotaReal, RenamedMapWithVersion) {
   if (!std::getenv("VANTOR_CLI")) GTEST_SKIP() << "VANTOR_CLI not set";
   auto file = test::TestDataDir() / "replays" / "dota" / "zhangbo2008_DOTAexitingReplay____89a776e.w3g";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "test data missing";
-  Run r = RunCli("info --json --dota 6.84 --data " + Quote(test::DotaFixtureResources()) + " " + Quote(file));
+  CliRun r = RunCli("info --json --dota 6.84 --data " + Quote(test::DotaFixtureResources()) + " " + Quote(file));
   ASSERT_EQ(r.status, 0) << r.out;
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["isDota"], true);
