@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -293,6 +294,8 @@ void PrintDotaText(const Replay& r, const DotaCli& dota) {
       for (const ExperiencePoint& e : ExperienceTimeline(r, p)) std::printf(" %s=%d", FormatGameTime(e.time, 3).c_str(), e.experience);
       std::printf("\n      Gold:");
       GoldLine line = GoldTimeline(r, p, data, dota.analysis->config().options.smoothGold);
+      std::stable_sort(line.segments.begin(), line.segments.end(),
+                       [](const GoldSegment& a, const GoldSegment& b) { return a.start < b.start; });
       for (const GoldSegment& g : line.segments)
         std::printf(" %s-%s=%d..%d", FormatGameTime(g.start, 3).c_str(), FormatGameTime(g.end, 3).c_str(), g.startValue, g.endValue);
       std::printf("\n");
