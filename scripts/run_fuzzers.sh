@@ -15,6 +15,7 @@ for target in "$build"/fuzz/fuzz_*; do
     replay*|action*|cut*) seeds=("$testdata/replays/classic" "$testdata/replays/dota") ;;
     mpq*) seeds=("$testdata/maps/other" "$build/fuzz/seeds/mpq") ;;
     blp*|image*) seeds=("$testdata/images") ;;
+    dota_events) seeds=("$(dirname "$0")/../fuzz/seeds/dota_events") ;;
     *) seeds=("$build/fuzz/seeds/$name") ;;
   esac
   corpus="$build/fuzz/corpus/$name"
