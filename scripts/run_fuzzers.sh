@@ -14,7 +14,13 @@ for target in "$build"/fuzz/fuzz_*; do
   case $name in
     replay*|action*|cut*) seeds=("$testdata/replays/classic" "$testdata/replays/dota") ;;
     mpq*) seeds=("$testdata/maps/other" "$build/fuzz/seeds/mpq") ;;
-    blp*|image*) seeds=("$testdata/images") ;;
+    config*) seeds=("$build/fuzz/seeds/$name" "$(dirname "$0")/../tests/app/fixtures") ;;
+    blp*|image*|tga*) seeds=("$testdata/images") ;;
+    gif*) seeds=() ;;  # the target writes its own seed GIFs into an empty corpus
+    # The test data holds no modification files: fuzz_objmod_read writes built ones (and small
+    # SLK, profile and string-table texts) into its corpus when that is empty.
+    objmod*) seeds=() ;;
+    datafile*) seeds=("$(dirname "$0")/../tests/analysis/fixtures/resources/dota") ;;
     dota_events) seeds=("$(dirname "$0")/../fuzz/seeds/dota_events") ;;
     *) seeds=("$build/fuzz/seeds/$name") ;;
   esac

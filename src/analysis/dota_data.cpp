@@ -375,6 +375,14 @@ bool NameMatch(std::string_view a, std::string_view b) {
   }
 }
 
+std::vector<std::pair<std::string, std::string>> IconCaptions(const DotaData& data) {
+  std::vector<std::pair<std::string, std::string>> captions;
+  for (int i = 1; i < data.HeroCount(); ++i) captions.emplace_back(data.heroes[i].icon, data.heroes[i].name);
+  for (const auto& ability : data.abilities) captions.emplace_back(ability.icon, ability.name);
+  for (const auto& item : data.items) captions.emplace_back(item.icon, item.name);
+  return captions;
+}
+
 std::string VersionDataFileName(VersionNumber version) { return "dota\\" + FormatVersion(version) + ".txt"; }
 
 namespace {
@@ -395,9 +403,20 @@ void AppendNumber(std::string& out, int value) {
   out += buf;
 }
 
+// An id as its four characters. The game's ids are letters and digits; an id that would not
+// read back as one field (a comma inside, a leading '[' or space, a trailing space) is quoted.
+void AppendIdText(std::string& out, ObjectId id) {
+  std::string text = ObjectIdToText(id);
+  bool quote = !text.empty() && text.find('"') == std::string::npos &&
+               (text.find(',') != std::string::npos || text.front() == '[' || text.front() == ' ' || text.back() == ' ');
+  if (quote) out += '"';
+  out += text;
+  if (quote) out += '"';
+}
+
 void AppendId(std::string& out, ObjectId id) {
   out += ',';
-  out += ObjectIdToText(id);
+  AppendIdText(out, id);
 }
 
 // Places current entries at the positions of matching reference entries. Returns the order of
@@ -475,7 +494,7 @@ std::string FormatVersionData(const DotaData& data, const ReferenceData& referen
   }
   out += "[RECIPE]\r\n";
   for (const auto& recipe : data.recipes) {
-    out += ObjectIdToText(recipe.resultId);
+    AppendIdText(out, recipe.resultId);
     for (const auto& part : recipe.components) {
       AppendId(out, part.id);
       out += ',';

@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/data_file_text.h"
@@ -173,6 +174,11 @@ struct ReferenceData {
 // Two names match when their ASCII letters and digits, compared without regard to case, are
 // the same (every other character is skipped).
 bool NameMatch(std::string_view a, std::string_view b);
+
+// The captions the icon store gives the tables' images: (icon name, caption) for every hero
+// from index 1, every ability and every item, index 0 included, in that order; for an icon named
+// twice the later caption wins. The tables themselves never touch the icon store.
+std::vector<std::pair<std::string, std::string>> IconCaptions(const DotaData& data);
 
 // "dota\6.70c.txt" for 6.70c.
 std::string VersionDataFileName(VersionNumber version);

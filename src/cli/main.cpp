@@ -9,11 +9,20 @@ namespace vantor::cli {
 
 // Command entry points, one per cmd_*.cpp.
 // (keep this list and the table below in the same order)
+
+int RunObjdata(int argc, char** argv);
+int RunImage(int argc, char** argv);
+int RunConfig(int argc, char** argv);
 int RunInfo(int argc, char** argv);
+int RunMpq(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
     {"info", "info REPLAY... [--json] [--chat]  header, settings, players, chat of each replay", RunInfo},
+    {"mpq", "mpq list|extract|add|rm|compact|info ARCHIVE ...  look into and change MPQ archives", RunMpq},
+    {"config", "config [--data-dir DIR] [list [--json] | get KEY | set KEY VALUE]", RunConfig},
+    {"image", "image FILE|ARCHIVE:NAME -o OUT.png [--fit WxH] [--opaque]  decode a BLP/TGA/GIF/raw RGB picture to PNG", RunImage},
+    {"objdata", "objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]", RunObjdata},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 

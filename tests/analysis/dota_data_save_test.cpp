@@ -134,6 +134,17 @@ TEST(DotaDataSave, TextsStayOneField) {
   EXPECT_EQ(back.heroes[2].name, "Say 'hi'");
   EXPECT_EQ(back.heroes[2].properName, "Line  break");
   EXPECT_EQ(back.heroes[2].icon, "a,b");
+
+  // Ids read from quoted fields may hold characters that would split or end a line when
+  // written bare; they are written quoted and read back the same.
+  DotaData odd = DotaData::Parse("[ITEM]\r\n\"X\",1,\"i\",\"a,bc\"\r\n\"Y\",1,\"i\",\"[xyz\"\r\n"
+                                 "[RECIPE]\r\n\"[xyz\",\"a,bc\",1\r\n");
+  ASSERT_TRUE(odd.recipes[0].usable);
+  DotaData oddBack = DotaData::Parse(FormatVersionData(odd, ReferenceData::Of(odd)));
+  ASSERT_EQ(oddBack.RecipeCount(), 1);
+  EXPECT_EQ(oddBack.recipes[0].resultId, TextToObjectId("[xyz"));
+  EXPECT_EQ(oddBack.recipes[0].components[0].id, TextToObjectId("a,bc"));
+  EXPECT_TRUE(oddBack.recipes[0].usable);
 }
 
 TEST(DotaDataSave, WritesIntoTheArchive) {

@@ -148,6 +148,12 @@ TEST(DotaDataFixture, TablesAndPostLoad) {
   EXPECT_EQ(data.ItemIconName(-1), kScrollIconName);
   EXPECT_EQ(data.ItemByIndex(data.ItemCount()), nullptr);
   EXPECT_EQ(data.RecipeByIndex(-1), nullptr);
+
+  auto captions = IconCaptions(data);
+  ASSERT_EQ(captions.size(), 6u + 26u + 13u);
+  EXPECT_EQ(captions[0], (std::pair<std::string, std::string>{"BTNStormWalker", "Storm Walker"}));
+  EXPECT_EQ(captions[6], (std::pair<std::string, std::string>{"Empty", "None"}));
+  EXPECT_EQ(captions.back(), (std::pair<std::string, std::string>{"BTNSnazzyScroll", "Guardian Crown Recipe"}));
 }
 
 TEST(DotaDataPostLoad, ShortNames) {
@@ -177,6 +183,12 @@ TEST(DotaDataPostLoad, AbilityOfTwoHeroesHasNoOwner) {
       "[ABILITY]\r\n\"Shared\",0,\"i\",S001\r\n\"Own\",1,\"i\",S002\r\n");
   EXPECT_EQ(data.abilities[1].owner, 0);
   EXPECT_EQ(data.abilities[2].owner, 2);
+  // A skill naming no ability is an empty slot, but its id is kept for writing the file again.
+  DotaData missing = DotaData::Parse("[HERO]\r\n\"A\",\"a\",0,\"i\",0,1,S009,,,,,H001\r\n");
+  EXPECT_EQ(missing.heroes[1].skills[0], 0);
+  EXPECT_EQ(missing.HeroSkill(1, 0), nullptr);
+  EXPECT_EQ(missing.heroes[1].skillIds[0], MakeObjectId("S009"));
+  EXPECT_NE(FormatVersionData(missing, ReferenceData::Of(DotaData())).find(",0,1,S009,,,,,H001\r\n"), std::string::npos);
   // A hero line with only the leading fields: five empty skills, no unit ids.
   DotaData bare = DotaData::Parse("[HERO]\r\n\"C\",\"c\",1,\"i\",2,3\r\n");
   ASSERT_EQ(bare.HeroCount(), 2);

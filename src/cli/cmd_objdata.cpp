@@ -1,0 +1,174 @@
+// vantor-cli objdata: object data of a map as the game sees it (game tables + the map's changes).
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/cli_args.h"
+#include "core/text.h"
+#include "gamedata/file_source.h"
+#include "gamedata/layered_file_source.h"
+#include "gamedata/objdata/object_data.h"
+
+namespace vantor::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder that holds the game's archives rather than its unpacked files.
+bool IsGameInstallFolder(const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    if (EqualsNoCase(name, "war3.mpq") || EqualsNoCase(name, "war3x.mpq") || EqualsNoCase(name, "war3patch.mpq"))
+      return true;
+  }
+  return false;
+}
+
+// Opens a map or game-data location as a file source; on failure returns nullptr with why set.
+std::unique_ptr<FileSource> OpenSource(const std::string& path, bool game, std::string& why) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    if (game && IsGameInstallFolder(path)) {
+      why = "'" + path + "' holds the game's MPQ archives, which this build cannot read yet; give a folder with the "
+            "game's files unpacked";
+      return nullptr;
+    }
+    return std::make_unique<DirectoryFileSource>(path);
+  }
+  if (fs::is_regular_file(path, ec)) {
+    why = "'" + path + "' is an MPQ archive, which this build cannot read yet; give a folder with the map's files";
+    return nullptr;
+  }
+  why = "cannot open '" + path + "'";
+  return nullptr;
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunObjdata(int argc, char** argv) {
+  CliArgs args;
+  if (!args.parse(argc, argv, {"--war3", "--kind", "--id", "--field"}, {"--json", "--merged"}))
+    return Fail(args.error());
+  if (args.positional().size() != 1)
+    return Fail("usage: vantor-cli objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]");
+
+  std::string why;
+  LayeredFileSource files("Custom_V1");
+  if (auto war3 = args.value("--war3")) {
+    auto game = OpenSource(*war3, true, why);
+    if (!game) return Fail(why);
+    files.addOwnedLayer(std::move(game));
+  }
+  auto map = OpenSource(args.positional()[0], false, why);
+  if (!map) return Fail(why);
+  files.addOwnedLayer(std::move(map));
+
+  uint32_t flags = 0;
+  std::vector<ObjectKind> kinds;
+  if (auto kindText = args.value("--kind")) {
+    auto kind = ParseObjectKind(*kindText);
+    if (!kind)
+      return Fail("unknown kind '" + *kindText + "' (units, items, destructables, doodads, abilities, buffs, upgrades)");
+    kinds.push_back(*kind);
+  } else {
+    for (int k = 0; k < kObjectKindCount; ++k) kinds.push_back(static_cast<ObjectKind>(k));
+  }
+  for (ObjectKind kind : kinds) flags |= ObjectKindFlag(kind);
+  if (args.has("--merged")) flags |= kObjMerged;
+
+  ObjectDataSet set = LoadObjectData(files, flags);
+  for (const auto& issue : set.issues())
+    std::fprintf(stderr, "vantor-cli: warning: %s: %s\n", issue.file.c_str(), issue.reason.c_str());
+
+  bool json = args.has("--json");
+  nlohmann::json out;
+  auto fieldOrEmpty = [](const ObjectRecord& r, const char* name) { return std::string(r.value(name)); };
+
+  if (auto id = args.value("--id")) {
+    // Every kind that has the object.
+    bool found = false;
+    std::vector<const ObjectTable*> seen;
+    for (ObjectKind kind : kinds) {
+      const ObjectTable* table = set.table(kind);
+      if (!table || std::find(seen.begin(), seen.end(), table) != seen.end()) continue;
+      seen.push_back(table);
+      const ObjectRecord* record = table->find(*id);
+      if (!record) continue;
+      found = true;
+      const char* kindName = set.merged() ? "merged" : ObjectKindName(kind);
+      if (auto field = args.value("--field")) {
+        if (json) out[kindName] = std::string(record->value(*field));
+        else std::printf("%s\n", std::string(record->value(*field)).c_str());
+        continue;
+      }
+      nlohmann::json fields = nlohmann::json::object();
+      if (!json) {
+        std::printf("[%s] %s", kindName, record->idText().c_str());
+        if (record->base()) std::printf(" (based on %s)", record->base()->idText().c_str());
+        std::printf("\n");
+      }
+      for (int f = 0; f < table->fieldCount(); ++f) {
+        std::string_view value = record->value(f);
+        if (value.empty() && !record->hasOwnValue(f)) continue;
+        if (json) fields[table->fieldName(f)] = std::string(value);
+        else
+          std::printf("  %s%s = %s\n", record->hasOwnValue(f) && record->base() ? "*" : "", table->fieldName(f).c_str(),
+                      Printable(value).c_str());
+      }
+      if (json)
+        out[kindName] = {{"id", record->idText()},
+                         {"base", record->base() ? record->base()->idText() : std::string()},
+                         {"fields", fields}};
+    }
+    if (!found) return Fail("no object '" + *id + "' in the selected kinds");
+  } else {
+    for (ObjectKind kind : kinds) {
+      const ObjectTable* table = set.table(kind);
+      if (!table) continue;
+      const char* kindName = set.merged() ? "merged" : ObjectKindName(kind);
+      if (json) {
+        nlohmann::json list = nlohmann::json::array();
+        for (int n = 1; n <= table->count(); ++n) {
+          const ObjectRecord& r = *table->object(n);
+          list.push_back({{"id", r.idText()}, {"name", fieldOrEmpty(r, "Name")}});
+        }
+        out[kindName] = list;
+      } else if (kinds.size() == 1 || set.merged()) {
+        for (int n = 1; n <= table->count(); ++n) {
+          const ObjectRecord& r = *table->object(n);
+          std::printf("%s\t%s\n", r.idText().c_str(), Printable(r.value("Name")).c_str());
+        }
+      } else {
+        std::printf("%-14s %6d objects, %4d fields\n", kindName, table->count(), table->fieldCount());
+      }
+      if (set.merged()) break;
+    }
+    if (!json) {
+      for (const auto& issue : set.issues()) std::printf("stopped: %s: %s\n", issue.file.c_str(), issue.reason.c_str());
+    }
+  }
+  if (json) {
+    nlohmann::json issues = nlohmann::json::array();
+    for (const auto& issue : set.issues()) issues.push_back({{"file", issue.file}, {"reason", issue.reason}});
+    out["issues"] = issues;
+    std::printf("%s\n", out.dump(2).c_str());
+  }
+  return 0;
+}
+
+}  // namespace vantor::cli

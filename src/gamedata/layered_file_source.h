@@ -1,0 +1,38 @@
+#pragma once
+// A stack of file sources searched from the top down, the way the game searches its archives:
+// the game's archives at the bottom, a map on top. Each layer is asked first for the name under
+// the prefix folder ("Custom_V1\Units\ItemData.slk", the game's overrides for custom games) and
+// then for the plain name, before the next layer down is asked. So a map's file, or a prefixed
+// override, replaces the game's own file of the same name.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamedata/file_source.h"
+
+namespace vantor {
+
+class LayeredFileSource : public FileSource {
+ public:
+  explicit LayeredFileSource(std::string prefix = "Custom_V1") : prefix_(std::move(prefix)) {}
+
+  // Adds a layer on top of the ones added before. The source must outlive this object.
+  void addLayer(const FileSource& source) { layers_.push_back(&source); }
+  // Adds a layer that this object owns.
+  void addOwnedLayer(std::unique_ptr<FileSource> source) {
+    layers_.push_back(source.get());
+    owned_.push_back(std::move(source));
+  }
+  size_t layerCount() const { return layers_.size(); }
+
+  bool readFile(std::string_view name, std::vector<uint8_t>& out) const override;
+  std::vector<std::string> listFiles() const override;
+
+ private:
+  std::string prefix_;
+  std::vector<const FileSource*> layers_;
+  std::vector<std::unique_ptr<FileSource>> owned_;
+};
+
+}  // namespace vantor

@@ -1,0 +1,51 @@
+#pragma once
+// FileSource over Vantor's MPQ library: one archive (a map, resources.mpq) or an archive set
+// (the game's archives). Names use '\' ('/' is accepted too) and match without regard to case,
+// as MPQ name hashes ignore case.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamedata/file_source.h"
+#include "gamedata/mpq/mpq.h"
+
+namespace vantor {
+
+// Names that Warcraft III maps and the game's archives are known to hold. Archives without a
+// list file can be listed only through names known in advance.
+const std::vector<std::string>& KnownGameFileNames();
+
+class MpqFileSource : public FileSource {
+ public:
+  // Reads through an archive or a set that the caller keeps open (in `lib`).
+  MpqFileSource(MpqLibrary& lib, MpqArchive* archive);
+  MpqFileSource(MpqLibrary& lib, MpqArchiveSet* set);
+  ~MpqFileSource() override;
+
+  // Opens an archive (a map file, resources.mpq) read-only, owning its own library object.
+  // Nothing when it cannot be opened; `error` then holds the library's code.
+  static std::unique_ptr<MpqFileSource> OpenArchive(const std::filesystem::path& path, int* error = nullptr);
+
+  bool readFile(std::string_view name, std::vector<uint8_t>& out) const override;
+  // Names from the list file(s) and every known name that is present.
+  std::vector<std::string> listFiles() const override;
+
+  struct PrivateTag {};
+  explicit MpqFileSource(PrivateTag) {}
+
+  MpqLibrary& library() const { return *lib_; }
+  MpqArchive* archive() const { return archive_; }
+  // The error code of the last failed readFile.
+  int lastError() const { return lastError_; }
+
+ private:
+  std::unique_ptr<MpqLibrary> ownedLib_;
+  MpqLibrary* lib_ = nullptr;
+  MpqArchive* archive_ = nullptr;
+  MpqArchiveSet* set_ = nullptr;
+  mutable int lastError_ = 0;
+};
+
+}  // namespace vantor

@@ -1,0 +1,225 @@
+#include "gamedata/objdata/object_data.h"
+
+#include "core/text.h"
+#include "gamedata/layered_file_source.h"
+#include "gamedata/objdata/object_mod.h"
+#include "gamedata/objdata/slk.h"
+
+namespace vantor {
+namespace {
+
+constexpr const char* kUnitSlks[] = {"Units\\UnitAbilities.slk", "Units\\UnitBalance.slk", "Units\\UnitData.slk",
+                                     "Units\\unitUI.slk", "Units\\UnitWeapons.slk"};
+constexpr const char* kUnitProfiles[] = {
+    "Units\\UndeadUnitStrings.txt",   "Units\\UndeadUnitFunc.txt",   "Units\\OrcUnitStrings.txt",
+    "Units\\OrcUnitFunc.txt",         "Units\\NightElfUnitStrings.txt", "Units\\NightElfUnitFunc.txt",
+    "Units\\NeutralUnitStrings.txt",  "Units\\NeutralUnitFunc.txt",  "Units\\HumanUnitStrings.txt",
+    "Units\\HumanUnitFunc.txt",       "Units\\CampaignUnitStrings.txt", "Units\\CampaignUnitFunc.txt"};
+constexpr const char* kItemSlks[] = {"Units\\ItemData.slk"};
+constexpr const char* kItemProfiles[] = {"Units\\ItemFunc.txt", "Units\\ItemStrings.txt"};
+constexpr const char* kDestructableSlks[] = {"Units\\DestructableData.slk"};
+constexpr const char* kDoodadSlks[] = {"Doodads\\Doodads.slk"};
+constexpr const char* kAbilitySlks[] = {"Units\\AbilityData.slk"};
+constexpr const char* kBuffSlks[] = {"Units\\AbilityBuffData.slk"};
+constexpr const char* kAbilityProfiles[] = {
+    "Units\\UndeadAbilityFunc.txt",   "Units\\UndeadAbilityStrings.txt",   "Units\\CampaignAbilityFunc.txt",
+    "Units\\CampaignAbilityStrings.txt", "Units\\CommonAbilityFunc.txt",   "Units\\CommonAbilityStrings.txt",
+    "Units\\HumanAbilityFunc.txt",    "Units\\HumanAbilityStrings.txt",    "Units\\ItemAbilityFunc.txt",
+    "Units\\ItemAbilityStrings.txt",  "Units\\NeutralAbilityFunc.txt",     "Units\\NeutralAbilityStrings.txt",
+    "Units\\NightElfAbilityFunc.txt", "Units\\NightElfAbilityStrings.txt", "Units\\OrcAbilityFunc.txt",
+    "Units\\OrcAbilityStrings.txt"};
+constexpr const char* kUpgradeSlks[] = {"Units\\UpgradeData.slk"};
+constexpr const char* kUpgradeProfiles[] = {
+    "Units\\NightElfUpgradeFunc.txt", "Units\\NightElfUpgradeStrings.txt", "Units\\OrcUpgradeFunc.txt",
+    "Units\\OrcUpgradeStrings.txt",   "Units\\UndeadUpgradeFunc.txt",      "Units\\UndeadUpgradeStrings.txt",
+    "Units\\CampaignUpgradeFunc.txt", "Units\\NeutralUpgradeFunc.txt",     "Units\\CampaignUpgradeStrings.txt",
+    "Units\\NeutralUpgradeStrings.txt", "Units\\HumanUpgradeFunc.txt",     "Units\\HumanUpgradeStrings.txt"};
+
+struct KindFiles {
+  std::span<const char* const> slks;
+  std::span<const char* const> profiles;
+  const char* meta;
+  const char* mod;
+  bool extended;
+};
+
+KindFiles FilesOf(ObjectKind kind) {
+  switch (kind) {
+    case ObjectKind::Units:
+      return {kUnitSlks, kUnitProfiles, "Units\\UnitMetaData.slk", "war3map.w3u", false};
+    case ObjectKind::Items:
+      return {kItemSlks, kItemProfiles, "Units\\UnitMetaData.slk", "war3map.w3t", false};
+    case ObjectKind::Destructables:
+      return {kDestructableSlks, {}, "Units\\DestructableMetaData.slk", "war3map.w3b", false};
+    case ObjectKind::Doodads:
+      return {kDoodadSlks, {}, "Doodads\\DoodadMetaData.slk", "war3map.w3d", true};
+    case ObjectKind::Abilities:
+      return {kAbilitySlks, kAbilityProfiles, "Units\\AbilityMetaData.slk", "war3map.w3a", true};
+    case ObjectKind::Buffs:
+      return {kBuffSlks, kAbilityProfiles, "Units\\AbilityBuffMetaData.slk", "war3map.w3h", false};
+    case ObjectKind::Upgrades:
+      return {kUpgradeSlks, kUpgradeProfiles, "Units\\UpgradeMetaData.slk", "war3map.w3q", true};
+  }
+  return {};
+}
+
+constexpr ObjectKind kAllKinds[] = {ObjectKind::Units,     ObjectKind::Items,     ObjectKind::Destructables,
+                                    ObjectKind::Doodads,   ObjectKind::Abilities, ObjectKind::Buffs,
+                                    ObjectKind::Upgrades};
+
+class Loader {
+ public:
+  Loader(const FileSource& files, std::array<std::shared_ptr<const MetaTable>, kObjectKindCount>& metas,
+         std::vector<ObjectDataIssue>& issues, std::vector<std::string>& filesRead, const MapStrings* strings)
+      : files_(files), metas_(metas), issues_(issues), filesRead_(filesRead), strings_(strings) {}
+
+  // The content of the file read last.
+  const std::vector<uint8_t>& buffer() const { return buffer_; }
+
+  bool read(const char* name) {
+    if (!files_.readFile(name, buffer_)) return false;
+    filesRead_.emplace_back(name);
+    return true;
+  }
+
+  void loadSlks(ObjectTable& table, std::span<const char* const> names) {
+    for (const char* name : names)
+      if (read(name)) table.loadSlk(SlkGrid::Parse(buffer_));
+  }
+  void loadProfiles(ObjectTable& table, std::span<const char* const> names) {
+    for (const char* name : names)
+      if (read(name)) table.loadProfile(buffer_);
+  }
+
+  // The kind's meta table, read once (items share the unit meta table).
+  std::shared_ptr<const MetaTable> meta(ObjectKind kind) {
+    auto& slot = metas_[static_cast<size_t>(kind)];
+    if (slot) return slot;
+    const char* name = FilesOf(kind).meta;
+    for (ObjectKind other : kAllKinds) {
+      auto& otherSlot = metas_[static_cast<size_t>(other)];
+      if (otherSlot && EqualsNoCase(FilesOf(other).meta, name)) return slot = otherSlot;
+    }
+    if (read(name)) slot = std::make_shared<MetaTable>(MetaTable::Parse(buffer_));
+    else slot = std::make_shared<MetaTable>();
+    return slot;
+  }
+
+  void applyMod(ObjectTable& table, ObjectKind kind) {
+    KindFiles files = FilesOf(kind);
+    std::shared_ptr<const MetaTable> metaTable = meta(kind);
+    if (!read(files.mod)) return;
+    ObjectModResult result = ApplyObjectModFile(table, buffer_, files.extended, *metaTable, strings_);
+    if (!result.ok) {
+      std::string reason = result.error + " (at byte " + std::to_string(result.errorOffset) + ")";
+      if (metaTable->empty()) reason += std::string("; ") + files.meta + " was not found";
+      issues_.push_back({files.mod, std::move(reason)});
+    }
+  }
+
+ private:
+  const FileSource& files_;
+  std::array<std::shared_ptr<const MetaTable>, kObjectKindCount>& metas_;
+  std::vector<ObjectDataIssue>& issues_;
+  std::vector<std::string>& filesRead_;
+  const MapStrings* strings_;
+  std::vector<uint8_t> buffer_;
+};
+
+}  // namespace
+
+const char* ObjectKindName(ObjectKind kind) {
+  static constexpr const char* kNames[] = {"units", "items", "destructables", "doodads", "abilities", "buffs", "upgrades"};
+  return kNames[static_cast<int>(kind)];
+}
+
+std::optional<ObjectKind> ParseObjectKind(std::string_view name) {
+  for (ObjectKind kind : kAllKinds)
+    if (EqualsNoCase(name, ObjectKindName(kind))) return kind;
+  return std::nullopt;
+}
+
+const char* ObjectModFileName(ObjectKind kind) { return FilesOf(kind).mod; }
+bool IsExtendedObjectKind(ObjectKind kind) { return FilesOf(kind).extended; }
+
+const ObjectTable* ObjectDataSet::table(ObjectKind kind) const {
+  if (!(kinds_ & ObjectKindFlag(kind))) return nullptr;
+  return merged_ ? merged_.get() : tables_[static_cast<size_t>(kind)].get();
+}
+
+ObjectTable* ObjectDataSet::table(ObjectKind kind) {
+  return const_cast<ObjectTable*>(static_cast<const ObjectDataSet*>(this)->table(kind));
+}
+
+const MetaTable* ObjectDataSet::meta(ObjectKind kind) const { return metas_[static_cast<size_t>(kind)].get(); }
+
+ObjectDataSet LoadObjectData(const FileSource& files, uint32_t flags) {
+  ObjectDataSet set;
+  set.kinds_ = flags & kObjAllKinds;
+  if (!set.kinds_) return set;
+  auto selected = [&](ObjectKind kind) { return (set.kinds_ & ObjectKindFlag(kind)) != 0; };
+
+  std::vector<uint8_t> buffer;
+  if (files.readFile("war3map.wts", buffer)) {
+    set.filesRead_.emplace_back("war3map.wts");
+    set.mapStrings_ = MapStrings::Parse(buffer);
+  }
+  Loader loader(files, set.metas_, set.issues_, set.filesRead_, set.mapStrings());
+
+  if (selected(ObjectKind::Destructables) || selected(ObjectKind::Doodads)) {
+    if (loader.read("UI\\WorldEditGameStrings.txt")) set.gameStrings_->addFile(loader.buffer());
+    if (!(flags & kObjSkipWorldEditStrings) && loader.read("UI\\WorldEditStrings.txt"))
+      set.gameStrings_->addFile(loader.buffer());
+  }
+  std::shared_ptr<const GameStrings> strings = set.gameStrings_;
+
+  if (flags & kObjMerged) {
+    set.merged_ = std::make_unique<ObjectTable>();
+    ObjectTable& table = *set.merged_;
+    if (!strings->empty()) table.setGameStrings(strings);
+    for (ObjectKind kind : kAllKinds)
+      if (selected(kind)) loader.meta(kind);
+    auto slksAndProfiles = [&](ObjectKind kind) {
+      loader.loadSlks(table, FilesOf(kind).slks);
+      loader.loadProfiles(table, FilesOf(kind).profiles);
+    };
+    for (ObjectKind kind : {ObjectKind::Units, ObjectKind::Items, ObjectKind::Destructables, ObjectKind::Doodads}) {
+      if (!selected(kind)) continue;
+      slksAndProfiles(kind);
+      loader.applyMod(table, kind);
+    }
+    if (selected(ObjectKind::Abilities)) loader.loadSlks(table, FilesOf(ObjectKind::Abilities).slks);
+    if (selected(ObjectKind::Buffs)) loader.loadSlks(table, FilesOf(ObjectKind::Buffs).slks);
+    if (selected(ObjectKind::Abilities) || selected(ObjectKind::Buffs)) loader.loadProfiles(table, kAbilityProfiles);
+    if (selected(ObjectKind::Abilities)) loader.applyMod(table, ObjectKind::Abilities);
+    if (selected(ObjectKind::Buffs)) loader.applyMod(table, ObjectKind::Buffs);
+    if (selected(ObjectKind::Upgrades)) {
+      slksAndProfiles(ObjectKind::Upgrades);
+      loader.applyMod(table, ObjectKind::Upgrades);
+    }
+  } else {
+    for (ObjectKind kind : kAllKinds) {
+      if (!selected(kind)) continue;
+      auto& table = set.tables_[static_cast<size_t>(kind)];
+      table = std::make_unique<ObjectTable>();
+      if ((kind == ObjectKind::Destructables || kind == ObjectKind::Doodads) && !strings->empty())
+        table->setGameStrings(strings);
+      loader.loadSlks(*table, FilesOf(kind).slks);
+      loader.loadProfiles(*table, FilesOf(kind).profiles);
+      loader.applyMod(*table, kind);
+    }
+  }
+  if (!(flags & kObjKeepMeta)) {
+    for (auto& meta : set.metas_) meta.reset();
+  }
+  return set;
+}
+
+ObjectDataSet LoadObjectData(const FileSource& game, const FileSource& map, uint32_t flags) {
+  LayeredFileSource layered("Custom_V1");
+  layered.addLayer(game);
+  layered.addLayer(map);
+  return LoadObjectData(layered, flags);
+}
+
+}  // namespace vantor

@@ -1,0 +1,128 @@
+// vantor-cli info: text and JSON output, several files in one run, and failures.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "support/replay_builder.h"
+#include "support/test_paths.h"
+
+namespace vantor {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Result RunCli(const std::string& args) {
+  const char* cli = std::getenv("VANTOR_CLI");
+  Result r;
+  if (!cli) return r;
+  auto dir = test::MakeTempDir("cli-info-run");
+  std::string errFile = (dir / "stderr.txt").string();
+  std::string command = std::string(cli) + " " + args + " 2>" + errFile;
+  FILE* p = popen(command.c_str(), "r");
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  FILE* e = std::fopen(errFile.c_str(), "r");
+  while (e && (n = fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
+  if (e) std::fclose(e);
+  return r;
+}
+
+std::filesystem::path MakeGame(const std::filesystem::path& dir) {
+  test::ReplayBuilder b;
+  b.game("Evening game", "Maps\\Download\\DotA v6.83d.w3x", "Alice")
+      .human(1, "Alice", 0, 1)
+      .human(2, "Bob", 1, 7)
+      .observer(3, "Carol");
+  b.chat(1, 0, "gl hf").timeSlot(1000, {{1, b.esc()}, {2, b.ping(10, 20)}});
+  for (int i = 0; i < 59; ++i) b.timeSlot(1000);
+  b.leave(2, 0x01, 0x08, 1)
+      .timeSlot(1000)
+      .leave(3, 0x01, 0x07, 2)
+      .leave(1, 0x0C, 0x09, 3);
+  auto path = dir / "game.w3g";
+  b.writeFile(path);
+  return path;
+}
+
+TEST(CliInfo, JsonHasTheFieldsOfTheGame) {
+  if (!std::getenv("VANTOR_CLI")) GTEST_SKIP() << "VANTOR_CLI not set";
+  auto dir = test::MakeTempDir("cli-info");
+  auto game = MakeGame(dir);
+  Result r = RunCli("info --json --chat " + game.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["header"]["patch"], "1.26");
+  EXPECT_EQ(j["header"]["build"], 6059);
+  EXPECT_EQ(j["header"]["headerVersion"], 1);
+  EXPECT_EQ(j["header"]["lengthMs"], 61000);
+  EXPECT_EQ(j["gameName"], "Evening game");
+  EXPECT_EQ(j["mapPath"], "Maps\\Download\\DotA v6.83d.w3x");
+  EXPECT_EQ(j["hostName"], "Alice");
+  EXPECT_EQ(j["endTime"], 61000);
+  EXPECT_EQ(j["saverId"], 1);
+  EXPECT_EQ(j["winnerTeam"], 0);
+  ASSERT_EQ(j["players"].size(), 3u);
+  const auto& bob = j["players"][1];
+  EXPECT_EQ(bob["id"], 2);
+  EXPECT_EQ(bob["name"], "Bob");
+  EXPECT_EQ(bob["team"], 1);
+  EXPECT_EQ(bob["color"], 7);
+  EXPECT_EQ(bob["isHost"], false);
+  EXPECT_EQ(bob["isComputer"], false);
+  EXPECT_EQ(bob["leaveTime"], 60000);
+  EXPECT_EQ(bob["leaveReason"], 1);
+  EXPECT_EQ(j["players"][0]["actionCount"], 1);
+  EXPECT_EQ(j["players"][0]["apm"], 0);  // 1 action in 61 s
+  EXPECT_EQ(j["observers"], nlohmann::json::array({"Carol"}));
+  EXPECT_EQ(j["chatLines"], 1);
+  EXPECT_EQ(j["pings"], 1);
+  EXPECT_EQ(j["chat"][0]["text"], "gl hf");
+}
+
+TEST(CliInfo, SeveralFilesOneLineEachAndFailuresNamed) {
+  if (!std::getenv("VANTOR_CLI")) GTEST_SKIP() << "VANTOR_CLI not set";
+  auto dir = test::MakeTempDir("cli-info-many");
+  auto game = MakeGame(dir);
+  auto bad = dir / "notes.w3g";
+  FILE* f = std::fopen(bad.c_str(), "w");
+  std::fputs("these are not the replays you are looking for, not at all, no.......", f);
+  std::fclose(f);
+  Result r = RunCli("info --json " + game.string() + " " + bad.string() + " " + game.string());
+  EXPECT_NE(r.status, 0);
+  std::istringstream lines(r.out);
+  std::string line;
+  std::vector<nlohmann::json> objects;
+  while (std::getline(lines, line)) objects.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[0]["gameName"], "Evening game");
+  EXPECT_EQ(objects[1]["error"], "not a Warcraft III replay");
+  EXPECT_EQ(objects[2]["gameName"], "Evening game");
+  EXPECT_NE(r.err.find(bad.string() + ": not a Warcraft III replay"), std::string::npos) << r.err;
+
+  Result text = RunCli("info --chat " + game.string());
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find("Game: Evening game"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("[All] Alice: gl hf"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Observers: Carol"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Winner: team 1 (Alice)"), std::string::npos) << text.out;
+
+  Result missing = RunCli("info " + (dir / "nope.w3g").string());
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.err.find("nope.w3g: No such file or directory"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace vantor

@@ -1,0 +1,81 @@
+// vantor-cli objdata on the real game data folders.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/test_paths.h"
+
+namespace vantor {
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out;
+};
+
+CliRun RunCli(const std::string& args) {
+  const char* cli = std::getenv("VANTOR_CLI");
+  if (!cli) return {-1, ""};
+  std::string command = std::string("'") + cli + "' " + args + " 2>&1";
+  CliRun run{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class ObjdataCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("VANTOR_CLI")) GTEST_SKIP() << "VANTOR_CLI not set";
+    game_ = (test::TestDataDir() / "gamedata" / "war3-1.27.1").string();
+    map_ = (test::TestDataDir() / "gamedata" / "dota-6.84-ai").string();
+    if (!std::filesystem::exists(game_) || !std::filesystem::exists(map_)) GTEST_SKIP() << "no game data";
+  }
+  std::string game_, map_;
+};
+
+TEST_F(ObjdataCli, OneField) {
+  CliRun run = RunCli("objdata '" + map_ + "' --war3 '" + game_ + "' --kind units --id Hjai --field heroAbilList");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "Aamk,A1E9,A04C,AHab,A03R\n");
+}
+
+TEST_F(ObjdataCli, ObjectAsJson) {
+  CliRun run = RunCli("objdata '" + map_ + "' --war3 '" + game_ + "' --kind items --id I02O --json");
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json["items"]["id"], "I02O");
+  EXPECT_EQ(json["items"]["fields"]["goldcost"], "400");
+  EXPECT_TRUE(json["issues"].empty());
+}
+
+TEST_F(ObjdataCli, Failures) {
+  struct Case {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"objdata '" + map_ + "' --kind heroes", "unknown kind 'heroes'"},
+      {"objdata '" + map_ + "' --war3 '" + game_ + "' --kind units --id Zzzz", "no object 'Zzzz'"},
+      {"objdata '" + (test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.29b.w3x").string() + "'",
+       "MPQ archive"},
+      {"objdata /nonexistent/folder", "cannot open"},
+      {"objdata", "usage:"},
+  };
+  for (const auto& c : cases) {
+    CliRun run = RunCli(c.args);
+    EXPECT_NE(run.status, 0) << c.args;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << ": " << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace vantor

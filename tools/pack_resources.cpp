@@ -1,0 +1,79 @@
+// pack_resources SOURCE_DIR OUTPUT.mpq
+// Packs every file under SOURCE_DIR into a new MPQ archive with Vantor's own writer. Names
+// inside the archive are the relative paths with '\' (resources\dota\common.txt becomes
+// "dota\common.txt"); hidden files are skipped; files go in sorted order so that the same
+// folder always gives the same archive. The archive is built beside the output and renamed
+// into place, so a failed run never leaves a half-written resources.mpq.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gamedata/file_source.h"
+#include "gamedata/mpq/mpq.h"
+
+namespace fs = std::filesystem;
+using namespace vantor;
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: pack_resources SOURCE_DIR OUTPUT.mpq\n");
+    return 2;
+  }
+  fs::path source = argv[1];
+  fs::path output = argv[2];
+  std::vector<std::pair<std::string, fs::path>> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::string leaf = it->path().filename().string();
+    if (!leaf.empty() && leaf[0] == '.') {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file()) continue;
+    std::string name = fs::relative(it->path(), source).generic_string();
+    std::replace(name.begin(), name.end(), '/', '\\');
+    files.emplace_back(name, it->path());
+  }
+  if (ec) {
+    std::fprintf(stderr, "pack_resources: cannot read %s\n", source.string().c_str());
+    return 1;
+  }
+  std::sort(files.begin(), files.end());
+
+  fs::path temp = output;
+  temp += ".part";
+  MpqLibrary lib;
+  MpqInit(lib);
+  MpqArchive* archive = MpqOpenArchive(lib, temp, kMpqCreateAlways);
+  if (!archive) {
+    std::fprintf(stderr, "pack_resources: %s: %s\n", temp.string().c_str(), MpqErrorText(MpqLastError(lib)));
+    return 1;
+  }
+  for (const auto& [name, path] : files) {
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(path, data)) {
+      std::fprintf(stderr, "pack_resources: cannot read %s\n", path.string().c_str());
+      return 1;
+    }
+    MpqFile* file = MpqOpenFile(archive, name, kMpqWriteNew);
+    if (!file || (!data.empty() && MpqWrite(file, data) != data.size()) || MpqCloseFile(file) != 0) {
+      std::fprintf(stderr, "pack_resources: %s: %s\n", name.c_str(), MpqErrorText(MpqLastError(lib)));
+      return 1;
+    }
+  }
+  if (MpqWriteListfile(archive) != 0 || MpqCloseArchive(archive) != 0) {
+    std::fprintf(stderr, "pack_resources: %s\n", MpqErrorText(MpqLastError(lib)));
+    return 1;
+  }
+  fs::rename(temp, output, ec);
+  if (ec) {
+    std::fprintf(stderr, "pack_resources: cannot write %s\n", output.string().c_str());
+    return 1;
+  }
+  std::printf("pack_resources: %zu files -> %s\n", files.size(), output.string().c_str());
+  return 0;
+}
