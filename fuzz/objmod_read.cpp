@@ -48,9 +48,10 @@ const vantor::MapStrings& Strings() {
 
 vantor::ObjectTable BaseTable() {
   vantor::ObjectTable table;
-  table.loadSlk(vantor::SlkGrid::Parse(Bytes("B;X3;Y4\nC;X1;Y1;K\"id\"\nC;X2;K\"goldcost\"\nC;X3;K\"Tip\"\n"
-                                             "C;X1;Y2;K\"hfoo\"\nC;X2;K135\nC;X3;K\"a,b,c\"\n"
-                                             "C;X1;Y3;K\"AHbz\"\nC;X3;K\"\\\"x,y\\\",z\"\nC;X1;Y4;K\"Hpal\"\n")));
+  table.loadSlk(
+      vantor::SlkGrid::Parse(Bytes("B;X3;Y4\nC;X1;Y1;K\"id\"\nC;X2;K\"goldcost\"\nC;X3;K\"Tip\"\n"
+                                   "C;X1;Y2;K\"hfoo\"\nC;X2;K135\nC;X3;K\"a,b,c\"\n"
+                                   "C;X1;Y3;K\"AHbz\"\nC;X3;K\"\\\"x,y\\\",z\"\nC;X1;Y4;K\"Hpal\"\n")));
   table.loadProfile(Bytes("[Hpal]\nName=Paladin\nButtonpos=0,1\n"));
   return table;
 }
@@ -69,7 +70,8 @@ void WriteSeeds(const std::filesystem::path& dir) {
     b.table(1).object("AHbz", "A000", 1).stringMod("unam", "TRIGSTR_1", 0, 0, "A000");
     seeds.push_back(b.bytes());
   }
-  seeds.push_back(Bytes("ID;PWXL;N;E\nB;X2;Y3\nC;Y1;X1;K\"ID\"\nC;X2;K\"Name\"\nC;Y2;X1;K\"hfoo\"\nC;X2;K\"a;b\"\nE\n"));
+  seeds.push_back(
+      Bytes("ID;PWXL;N;E\nB;X2;Y3\nC;Y1;X1;K\"ID\"\nC;X2;K\"Name\"\nC;Y2;X1;K\"hfoo\"\nC;X2;K\"a;b\"\nE\n"));
   seeds.push_back(Bytes("\xEF\xBB\xBF[Hpal]\nName=Paladin\n[hfoo] x\nTip=a,\"b,c\"\n[Misc]\nx=y\n"));
   seeds.push_back(Bytes("STRING 3\r\n{\r\nThree\r\n}\r\nSTRING 4\n// c\n{\nfour\n}\n"));
   for (size_t i = 0; i < seeds.size(); ++i) {

@@ -34,7 +34,8 @@ std::unique_ptr<FileSource> OpenSource(const std::string& path, bool game, std::
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     if (game && IsGameInstallFolder(path)) {
-      why = "'" + path + "' holds the game's MPQ archives, which this build cannot read yet; give a folder with the "
+      why = "'" + path +
+            "' holds the game's MPQ archives, which this build cannot read yet; give a folder with the "
             "game's files unpacked";
       return nullptr;
     }
@@ -51,9 +52,12 @@ std::unique_ptr<FileSource> OpenSource(const std::string& path, bool game, std::
 std::string Printable(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out.push_back(c);
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out.push_back(c);
   }
   return out;
 }
@@ -65,7 +69,8 @@ int RunObjdata(int argc, char** argv) {
   if (!args.parse(argc, argv, {"--war3", "--kind", "--id", "--field"}, {"--json", "--merged"}))
     return Fail(args.error());
   if (args.positional().size() != 1)
-    return Fail("usage: vantor-cli objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]");
+    return Fail(
+        "usage: vantor-cli objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]");
 
   std::string why;
   LayeredFileSource files("Custom_V1");
@@ -83,7 +88,8 @@ int RunObjdata(int argc, char** argv) {
   if (auto kindText = args.value("--kind")) {
     auto kind = ParseObjectKind(*kindText);
     if (!kind)
-      return Fail("unknown kind '" + *kindText + "' (units, items, destructables, doodads, abilities, buffs, upgrades)");
+      return Fail("unknown kind '" + *kindText +
+                  "' (units, items, destructables, doodads, abilities, buffs, upgrades)");
     kinds.push_back(*kind);
   } else {
     for (int k = 0; k < kObjectKindCount; ++k) kinds.push_back(static_cast<ObjectKind>(k));
@@ -112,8 +118,10 @@ int RunObjdata(int argc, char** argv) {
       found = true;
       const char* kindName = set.merged() ? "merged" : ObjectKindName(kind);
       if (auto field = args.value("--field")) {
-        if (json) out[kindName] = std::string(record->value(*field));
-        else std::printf("%s\n", std::string(record->value(*field)).c_str());
+        if (json)
+          out[kindName] = std::string(record->value(*field));
+        else
+          std::printf("%s\n", std::string(record->value(*field)).c_str());
         continue;
       }
       nlohmann::json fields = nlohmann::json::object();
@@ -125,7 +133,8 @@ int RunObjdata(int argc, char** argv) {
       for (int f = 0; f < table->fieldCount(); ++f) {
         std::string_view value = record->value(f);
         if (value.empty() && !record->hasOwnValue(f)) continue;
-        if (json) fields[table->fieldName(f)] = std::string(value);
+        if (json)
+          fields[table->fieldName(f)] = std::string(value);
         else
           std::printf("  %s%s = %s\n", record->hasOwnValue(f) && record->base() ? "*" : "", table->fieldName(f).c_str(),
                       Printable(value).c_str());

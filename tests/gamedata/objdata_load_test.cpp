@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,15 @@ using test::ObjModBuilder;
 
 std::string Slk(const std::string& idHeader, const std::vector<std::string>& fields,
                 const std::vector<std::vector<std::string>>& rows) {
-  std::string s = "ID;PWXL;N;E\nB;X" + std::to_string(fields.size() + 1) + ";Y" + std::to_string(rows.size() + 1) + "\n";
+  std::string s =
+      "ID;PWXL;N;E\nB;X" + std::to_string(fields.size() + 1) + ";Y" + std::to_string(rows.size() + 1) + "\n";
   s += "C;X1;Y1;K\"" + idHeader + "\"\n";
   for (size_t i = 0; i < fields.size(); ++i) s += "C;X" + std::to_string(i + 2) + ";K\"" + fields[i] + "\"\n";
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c)
       if (!rows[r][c].empty())
-        s += "C;X" + std::to_string(c + 1) + (c == 0 ? ";Y" + std::to_string(r + 2) : "") + ";K\"" + rows[r][c] + "\"\n";
+        s +=
+            "C;X" + std::to_string(c + 1) + (c == 0 ? ";Y" + std::to_string(r + 2) : "") + ";K\"" + rows[r][c] + "\"\n";
   return s + "E\n";
 }
 
@@ -54,19 +57,23 @@ TEST(LayeredFileSource, PrefixAndLayerOrder) {
 // A small game: two units, one item, one destructable, one ability, with meta tables.
 MemoryFileSource SmallGame() {
   MemoryFileSource game;
-  game.add("Units\\UnitData.slk", Slk("unitID", {"goldcost", "Name"}, {{"hfoo", "135", "WESTRING_FOOT"}, {"Hpal", "425"}}));
+  game.add("Units\\UnitData.slk",
+           Slk("unitID", {"goldcost", "Name"}, {{"hfoo", "135", "WESTRING_FOOT"}, {"Hpal", "425"}}));
   game.add("Units\\UnitBalance.slk", Slk("unitBalanceID", {"HP"}, {{"hfoo", "420"}, {"Hpal", "100"}}));
   game.add("Units\\HumanUnitStrings.txt", "[hfoo]\nName=Footman\n[Hpal]\nName=Paladin\n");
   game.add("Units\\HumanUnitFunc.txt", "[Hpal]\nArt=BTNHeroPaladin\n");
   game.add("Units\\ItemData.slk", Slk("itemID", {"goldcost", "abilList"}, {{"ratc", "500", "AIat"}}));
   game.add("Units\\ItemStrings.txt", "[ratc]\nName=Claws of Attack\n");
-  game.add("Units\\DestructableData.slk", Slk("DestructableID", {"Name"}, {{"LTlt", "WESTRING_DEST_TREE"}, {"LTbr", "WESTRING_DEST_BARREL"}}));
+  game.add("Units\\DestructableData.slk",
+           Slk("DestructableID", {"Name"}, {{"LTlt", "WESTRING_DEST_TREE"}, {"LTbr", "WESTRING_DEST_BARREL"}}));
   game.add("Units\\AbilityData.slk", Slk("alias", {"code"}, {{"AHbz", "AHbz"}}));
   game.add("Units\\HumanAbilityStrings.txt", "[AHbz]\nName=Blizzard\nTip=L1,L2,L3\n");
-  game.add("Units\\UnitMetaData.slk", test::MakeMetaSlk({{"unam", "Name", -1}, {"ugol", "goldcost", -1}, {"uhpm", "HP", -1}}));
+  game.add("Units\\UnitMetaData.slk",
+           test::MakeMetaSlk({{"unam", "Name", -1}, {"ugol", "goldcost", -1}, {"uhpm", "HP", -1}}));
   game.add("Units\\AbilityMetaData.slk", test::MakeMetaSlk({{"anam", "Name", -1}, {"atp1", "Tip", 0}}));
   game.add("Units\\DestructableMetaData.slk", test::MakeMetaSlk({{"bnam", "Name", -1}}));
-  game.add("UI\\WorldEditGameStrings.txt", "[WorldEditStrings]\nWESTRING_DEST_TREE=Summer Tree Wall\nWESTRING_FOOT=Foot\n");
+  game.add("UI\\WorldEditGameStrings.txt",
+           "[WorldEditStrings]\nWESTRING_DEST_TREE=Summer Tree Wall\nWESTRING_FOOT=Foot\n");
   game.add("UI\\WorldEditStrings.txt", "WESTRING_DEST_BARREL=Barrel\n");
   return game;
 }
@@ -115,11 +122,19 @@ TEST(LoadObjectData, SeparateTablesPerKind) {
   const auto& read = set.filesRead();
   EXPECT_EQ(std::count(read.begin(), read.end(), "UI\\WorldEditGameStrings.txt"), 0);
   EXPECT_EQ(std::count(read.begin(), read.end(), "Units\\UnitMetaData.slk"), 1);  // read once for units and items
-  std::vector<std::string> expectedOrder = {"war3map.wts",          "Units\\UnitBalance.slk", "Units\\UnitData.slk",
-                                            "Units\\HumanUnitStrings.txt", "Units\\HumanUnitFunc.txt",
-                                            "Units\\UnitMetaData.slk", "war3map.w3u",          "Units\\ItemData.slk",
-                                            "Units\\ItemStrings.txt", "war3map.w3t",           "Units\\AbilityData.slk",
-                                            "Units\\HumanAbilityStrings.txt", "Units\\AbilityMetaData.slk",
+  std::vector<std::string> expectedOrder = {"war3map.wts",
+                                            "Units\\UnitBalance.slk",
+                                            "Units\\UnitData.slk",
+                                            "Units\\HumanUnitStrings.txt",
+                                            "Units\\HumanUnitFunc.txt",
+                                            "Units\\UnitMetaData.slk",
+                                            "war3map.w3u",
+                                            "Units\\ItemData.slk",
+                                            "Units\\ItemStrings.txt",
+                                            "war3map.w3t",
+                                            "Units\\AbilityData.slk",
+                                            "Units\\HumanAbilityStrings.txt",
+                                            "Units\\AbilityMetaData.slk",
                                             "war3map.w3a"};
   EXPECT_EQ(read, expectedOrder);
 }
@@ -259,6 +274,44 @@ TEST(ObjectDataReal, DotaOnTopOfTheGame) {
   EXPECT_NE(boots->value("Name").find("boots of speed"), std::string_view::npos);
   EXPECT_EQ(boots->value("abilList"), "AIms");
   EXPECT_EQ(boots->value("Art"), "ReplaceableTextures\\CommandButtons\\BTNBootsOfSpeed.blp");
+}
+
+TEST(ObjectDataReal, MapFolderWithModificationFiles) {
+  if (!std::filesystem::exists(GameData("war3-1.27.1")) || !std::filesystem::exists(GameData("dota-6.84-ai")))
+    GTEST_SKIP() << "no game data";
+  // A map folder of our own on top of DotA's files, changing objects through the game's real
+  // meta tables.
+  auto dir = test::MakeTempDir("objdata-map-folder");
+  ObjModBuilder w3u(false);
+  w3u.table(1).object("Hjai", nullptr, 1).intMod("ugol", 275);
+  w3u.table(1).object("Hjai", "H0ZZ", 2).stringMod("unam", "TRIGSTR_50000").stringMod("uhab", "A1E9,AHab");
+  ObjModBuilder w3a(true);
+  w3a.table(1).object("A1E9", nullptr, 2).stringMod("atp1", "Frost Level 2", 2).intMod("Hbz1", 9, 3, 0);
+  w3a.table(0);
+  for (auto& [name, bytes] : {std::pair{"war3map.w3u", &w3u}, std::pair{"War3Map.W3A", &w3a}}) {
+    std::ofstream out(dir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes->bytes().data()),
+              static_cast<std::streamsize>(bytes->bytes().size()));
+  }
+  DirectoryFileSource game(GameData("war3-1.27.1")), dota(GameData("dota-6.84-ai")), mine(dir);
+  LayeredFileSource files("Custom_V1");
+  files.addLayer(game);
+  files.addLayer(dota);
+  files.addLayer(mine);
+  ObjectDataSet set = LoadObjectData(files, kObjUnits | kObjAbilities);
+  ASSERT_TRUE(set.issues().empty()) << set.issues()[0].reason;
+  const ObjectTable& units = *set.table(ObjectKind::Units);
+  EXPECT_EQ(units.find("Hjai")->intValue("goldcost"), 275);
+  const ObjectRecord* custom = units.find("H0ZZ");
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(custom->value("Name"), "DotA 6.89b AI");
+  EXPECT_EQ(custom->value("heroAbilList"), "A1E9,AHab");
+  EXPECT_EQ(custom->intValue("goldcost"), 250);  // from the game's record of Hjai, not the changed one
+  EXPECT_EQ(custom->value("Primary"), "INT");
+  const ObjectRecord* nova = set.table(ObjectKind::Abilities)->find("A1E9");
+  EXPECT_EQ(nova->element("Tip", 1), "Frost Level 2");
+  EXPECT_EQ(nova->value("DataA3"), "9");
+  EXPECT_EQ(nova->value("Cool1"), "12");
 }
 
 }  // namespace

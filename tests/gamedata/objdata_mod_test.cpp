@@ -44,17 +44,19 @@ MetaTable UnitMeta() {
 // The game's abilities: AHbz with a per-level tip list, AHhb without one.
 ObjectTable AbilityTable() {
   ObjectTable table;
-  table.loadSlk(SlkGrid::Parse(Bytes("B;X2;Y3\nC;X1;Y1;K\"alias\"\nC;X2;K\"DataA1\"\n"
-                                     "C;X1;Y2;K\"AHbz\"\nC;X2;K5\nC;X1;Y3;K\"AHhb\"\nC;X2;K200\n")));
+  table.loadSlk(
+      SlkGrid::Parse(Bytes("B;X2;Y3\nC;X1;Y1;K\"alias\"\nC;X2;K\"DataA1\"\n"
+                           "C;X1;Y2;K\"AHbz\"\nC;X2;K5\nC;X1;Y3;K\"AHhb\"\nC;X2;K200\n")));
   table.loadProfile(Bytes("[AHbz]\nName=Blizzard\nTip=\"L1, one\",L2,L3,L4\nButtonpos=0,1\n[AHhb]\nName=Holy Light\n"));
   return table;
 }
 
 ObjectTable UnitTable() {
   ObjectTable table;
-  table.loadSlk(SlkGrid::Parse(Bytes("B;X4;Y3\nC;X1;Y1;K\"unitID\"\nC;X2;K\"goldcost\"\nC;X3;K\"abilList\"\nC;X4;K\"HP\"\n"
-                                     "C;X1;Y2;K\"hfoo\"\nC;X2;K135\nC;X3;K\"Adef\"\nC;X4;K420\n"
-                                     "C;X1;Y3;K\"Hpal\"\nC;X2;K425\nC;X3;K\"AHhb,AHds\"\nC;X4;K100\n")));
+  table.loadSlk(
+      SlkGrid::Parse(Bytes("B;X4;Y3\nC;X1;Y1;K\"unitID\"\nC;X2;K\"goldcost\"\nC;X3;K\"abilList\"\nC;X4;K\"HP\"\n"
+                           "C;X1;Y2;K\"hfoo\"\nC;X2;K135\nC;X3;K\"Adef\"\nC;X4;K420\n"
+                           "C;X1;Y3;K\"Hpal\"\nC;X2;K425\nC;X3;K\"AHhb,AHds\"\nC;X4;K100\n")));
   table.loadProfile(Bytes("[hfoo]\nName=Footman\n[Hpal]\nName=Paladin\n"));
   return table;
 }
@@ -68,19 +70,19 @@ TEST(ObjectMod, LevelsDataPointersAndCommaLists) {
   ObjModBuilder file(true);
   file.table(1)
       .object("AHbz", nullptr, 6)
-      .stringMod("atp1", "New3", 3)              // meta index 0 at level 3: element 2
-      .intMod("Hbz1", 7, 2, 0)                   // Data, pointer 0, level 2: DataA2
-      .realMod("Hbz1", 0.5f, 1, 1, "AHbz")       // DataB1; end marker = original id
-      .realMod("acdn", 12.345f, 0)               // no level: the plain field
-      .stringMod("abpy", "2")                    // element 1 of Buttonpos, no level
+      .stringMod("atp1", "New3", 3)         // meta index 0 at level 3: element 2
+      .intMod("Hbz1", 7, 2, 0)              // Data, pointer 0, level 2: DataA2
+      .realMod("Hbz1", 0.5f, 1, 1, "AHbz")  // DataB1; end marker = original id
+      .realMod("acdn", 12.345f, 0)          // no level: the plain field
+      .stringMod("abpy", "2")               // element 1 of Buttonpos, no level
       .intMod("anam", -3, 0, 0);
   file.table(3)
       .object("AHbz", "A000", 2)
       .stringMod("anam", "TRIGSTR_012", 0, 0, "A000")  // end marker = new id
-      .stringMod("atp1", "X", 6)                        // beyond the list: empty elements added
+      .stringMod("atp1", "X", 6)                       // beyond the list: empty elements added
       .object("AHhb", "A001", 1)
-      .stringMod("anam", "TRIGSTR_013")                 // no string 13: kept as it is
-      .object("AHbz", "A000", 1)                        // the same custom id again
+      .stringMod("anam", "TRIGSTR_013")  // no string 13: kept as it is
+      .object("AHbz", "A000", 1)         // the same custom id again
       .stringMod("acdn", "9");
   ObjectModResult result = ApplyObjectModFile(table, file.bytes(), true, meta, &strings);
   ASSERT_TRUE(result.ok) << result.error;
@@ -118,8 +120,11 @@ TEST(ObjectMod, PlainKindsValuesAndMarkers) {
   ObjectTable table = UnitTable();
   MetaTable meta = UnitMeta();
   ObjModBuilder file(false);
-  file.table(1).object("hfoo", nullptr, 3).intMod("ugol", -5).realMod("ussc", 1.0f / 3, 0, 0, "hfoo").stringMod("unam",
-                                                                                                                    "Guard");
+  file.table(1)
+      .object("hfoo", nullptr, 3)
+      .intMod("ugol", -5)
+      .realMod("ussc", 1.0f / 3, 0, 0, "hfoo")
+      .stringMod("unam", "Guard");
   file.table(2)
       .object("Hpal", "H00A", 2)
       .stringMod("unam", "TRIGSTR_012")  // no map strings loaded: kept
@@ -188,26 +193,31 @@ TEST(ObjectMod, BrokenFilesStopAndKeepEarlierChanges) {
   std::vector<Case> cases;
   cases.push_back({"object count over 5000", good().table(5001), "object count 5001"});
   cases.push_back({"negative object count", good().table(-1), "object count -1"});
-  cases.push_back({"modification count over 500", good().table(1).object("hfoo", "h000", 501), "modification count 501"});
+  cases.push_back(
+      {"modification count over 500", good().table(1).object("hfoo", "h000", 501), "modification count 501"});
   cases.push_back({"negative modification count", good().table(1).object("hfoo", "h000", -2), "modification count -2"});
   {
     ObjModBuilder b(false);
     b.table(2).object("hfoo", nullptr, 1).intMod("ugol", 77).object("nope", nullptr, 0);
     cases.push_back({"unknown original object", b, "unknown original object 'nope'"});
   }
-  cases.push_back({"unknown field id", good().table(1).object("hfoo", "h000", 1).intMod("uxyz", 1), "unknown field id 'uxyz'"});
   cases.push_back(
-      {"unknown value type", good().table(1).object("hfoo", "h000", 1).modHeader("unam", 4).i32(0).id(nullptr),
-       "unknown value type 4"});
+      {"unknown field id", good().table(1).object("hfoo", "h000", 1).intMod("uxyz", 1), "unknown field id 'uxyz'"});
+  cases.push_back({"unknown value type",
+                   good().table(1).object("hfoo", "h000", 1).modHeader("unam", 4).i32(0).id(nullptr),
+                   "unknown value type 4"});
   cases.push_back({"bad end marker", good().table(1).object("hfoo", "h000", 1).intMod("uhpm", 1, 0, 0, "hkni"),
                    "bad end marker 'hkni'"});
   cases.push_back({"no second table", good(), "file ends before the table of custom objects"});
-  cases.push_back({"cut in an object header", good().table(1).id("hfoo").raw("h0"), "file ends inside an object header"});
+  cases.push_back(
+      {"cut in an object header", good().table(1).id("hfoo").raw("h0"), "file ends inside an object header"});
   cases.push_back({"cut in a modification", good().table(1).object("hfoo", "h000", 1).id("unam").raw("\3"),
                    "file ends inside a modification"});
-  cases.push_back({"string without terminator", good().table(1).object("hfoo", "h000", 1).modHeader("unam", 3).raw("abc"),
+  cases.push_back({"string without terminator",
+                   good().table(1).object("hfoo", "h000", 1).modHeader("unam", 3).raw("abc"),
                    "file ends inside the value"});
-  cases.push_back({"cut before the end marker", good().table(1).object("hfoo", "h000", 1).modHeader("uhpm", 0).i32(5).raw("h"),
+  cases.push_back({"cut before the end marker",
+                   good().table(1).object("hfoo", "h000", 1).modHeader("uhpm", 0).i32(5).raw("h"),
                    "file ends before the end marker"});
   MetaTable meta = UnitMeta();
   for (auto& c : cases) {

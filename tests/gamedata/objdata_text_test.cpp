@@ -16,22 +16,22 @@ namespace {
 std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 TEST(SlkGrid, RecordsCellsAndKeptPosition) {
-  SlkGrid grid = SlkGrid::Parse(Bytes(
-      "ID;PWXL;N;E\r\n"
-      "P;PGeneral\r\n"
-      "B;Y4;X3;D0 0 3 2\r\n"
-      "C;Y1;X1;K\"unitID\"\r\n"
-      "C;X2;K\"Name\"\r\n"                 // stays in row 1
-      "C;X3;K\"cost;with;semicolons\"x;Q9\r\n"  // quoted value keeps its ';', the tail is dropped
-      "C;Y2;X1;K\"hfoo\"\r\n"
-      "C;X3;K135\r\n"
-      "  C;X2;K\"Footman\"  \r\n"          // lines are trimmed
-      "C;Y3;X1;K\"hkni\";E1\r\n"
-      "C;X9;K\"outside\"\r\n"              // beyond the width: ignored
-      "C;Y9;X1;K\"below\"\r\n"             // beyond the height: ignored
-      "C;Y2;X3;K140\r\n"                  // a later value of the same cell wins
-      "F;P0;DG0G8;M270\r\n"
-      "E\r\n"));
+  SlkGrid grid =
+      SlkGrid::Parse(Bytes("ID;PWXL;N;E\r\n"
+                           "P;PGeneral\r\n"
+                           "B;Y4;X3;D0 0 3 2\r\n"
+                           "C;Y1;X1;K\"unitID\"\r\n"
+                           "C;X2;K\"Name\"\r\n"                      // stays in row 1
+                           "C;X3;K\"cost;with;semicolons\"x;Q9\r\n"  // quoted value keeps its ';', the tail is dropped
+                           "C;Y2;X1;K\"hfoo\"\r\n"
+                           "C;X3;K135\r\n"
+                           "  C;X2;K\"Footman\"  \r\n"  // lines are trimmed
+                           "C;Y3;X1;K\"hkni\";E1\r\n"
+                           "C;X9;K\"outside\"\r\n"   // beyond the width: ignored
+                           "C;Y9;X1;K\"below\"\r\n"  // beyond the height: ignored
+                           "C;Y2;X3;K140\r\n"        // a later value of the same cell wins
+                           "F;P0;DG0G8;M270\r\n"
+                           "E\r\n"));
   EXPECT_EQ(grid.width(), 3);
   EXPECT_EQ(grid.height(), 4);
   EXPECT_EQ(grid.cell(1, 1), "unitID");
@@ -47,8 +47,8 @@ TEST(SlkGrid, RecordsCellsAndKeptPosition) {
 }
 
 TEST(SlkGrid, NoSizeRecordGivesEmptyGrid) {
-  for (const char* text : {"ID;P\nC;X1;Y1;K\"a\"\n", "B;X3;D0\nC;X1;Y1;K\"a\"\n", "B;Y3\nC;X1;Y1;K1\n",
-                           "B;X0;Y0\nC;X1;Y1;K1\n", ""}) {
+  for (const char* text :
+       {"ID;P\nC;X1;Y1;K\"a\"\n", "B;X3;D0\nC;X1;Y1;K\"a\"\n", "B;Y3\nC;X1;Y1;K1\n", "B;X0;Y0\nC;X1;Y1;K1\n", ""}) {
     SlkGrid grid = SlkGrid::Parse(Bytes(text));
     EXPECT_TRUE(grid.empty()) << text;
     EXPECT_EQ(grid.cell(1, 1), "") << text;
@@ -57,13 +57,13 @@ TEST(SlkGrid, NoSizeRecordGivesEmptyGrid) {
 
 TEST(ObjectTable, SlkRowsBecomeObjects) {
   ObjectTable table;
-  table.loadSlk(SlkGrid::Parse(Bytes(
-      "B;X4;Y5\n"
-      "C;X1;Y1;K\"unitID\"\nC;X2;K\"goldcost\"\nC;X3;K\"abilList\"\nC;X4;K\"Name\"\n"
-      "C;X1;Y2;K\"hfoo\"\nC;X2;K135\nC;X3;K\"Adef,Aihn\"\n"
-      "C;X1;Y3;K\"hkni\"\nC;X2;K245\n"
-      "C;X2;Y4;K999\n"  // a row without an id names no object
-      "C;X1;Y5;K\"HFOO\"\nC;X2;K1\n")));
+  table.loadSlk(
+      SlkGrid::Parse(Bytes("B;X4;Y5\n"
+                           "C;X1;Y1;K\"unitID\"\nC;X2;K\"goldcost\"\nC;X3;K\"abilList\"\nC;X4;K\"Name\"\n"
+                           "C;X1;Y2;K\"hfoo\"\nC;X2;K135\nC;X3;K\"Adef,Aihn\"\n"
+                           "C;X1;Y3;K\"hkni\"\nC;X2;K245\n"
+                           "C;X2;Y4;K999\n"  // a row without an id names no object
+                           "C;X1;Y5;K\"HFOO\"\nC;X2;K1\n")));
   ASSERT_EQ(table.count(), 3);
   EXPECT_EQ(table.object(1)->idText(), "hfoo");
   EXPECT_EQ(table.object(1)->id(), MakeObjectId("hfoo"));
@@ -75,8 +75,9 @@ TEST(ObjectTable, SlkRowsBecomeObjects) {
   EXPECT_EQ(table.fieldIndex("unitID"), -1);  // column 1 is the id, not a field
 
   // A second file adds fields and overwrites values of the same objects.
-  table.loadSlk(SlkGrid::Parse(Bytes("B;X2;Y3\nC;X1;Y1;K\"id\"\nC;X2;K\"goldcost\"\n"
-                                     "C;X1;Y2;K\"hkni\"\nC;X2;K250\nC;X1;Y3;K\"hmtm\"\nC;X2;K7\n")));
+  table.loadSlk(
+      SlkGrid::Parse(Bytes("B;X2;Y3\nC;X1;Y1;K\"id\"\nC;X2;K\"goldcost\"\n"
+                           "C;X1;Y2;K\"hkni\"\nC;X2;K250\nC;X1;Y3;K\"hmtm\"\nC;X2;K7\n")));
   EXPECT_EQ(table.count(), 4);
   EXPECT_EQ(table.find("hkni")->intValue("goldcost"), 250);
   EXPECT_EQ(table.find("hmtm")->intValue("goldcost"), 7);
@@ -134,9 +135,15 @@ TEST(CommaList, SplitStripAndReplace) {
     const char* element;
     const char* result;
   } cases[] = {
-      {"1,2,3", 1, "X", "1,X,3"},       {"1,2,3", 0, "X", "X,2,3"},    {"1,2,3", 2, "X", "1,2,X"},
-      {"1,2", 4, "X", "1,2,,,X"},       {"", 0, "X", "X"},             {"", 2, "X", ",,X"},
-      {"\"a,b\",c", 1, "X", "\"a,b\",X"}, {"\"a,b\",c", 0, "X", "X,c"}, {"a,,c", 1, "X", "a,X,c"},
+      {"1,2,3", 1, "X", "1,X,3"},
+      {"1,2,3", 0, "X", "X,2,3"},
+      {"1,2,3", 2, "X", "1,2,X"},
+      {"1,2", 4, "X", "1,2,,,X"},
+      {"", 0, "X", "X"},
+      {"", 2, "X", ",,X"},
+      {"\"a,b\",c", 1, "X", "\"a,b\",X"},
+      {"\"a,b\",c", 0, "X", "X,c"},
+      {"a,,c", 1, "X", "a,X,c"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReplaceListElement(c.list, c.k, c.element), c.result) << c.list << " " << c.k;
 }
@@ -159,8 +166,9 @@ TEST(ObjectRecord, IntegerValues) {
 
 TEST(GameStrings, KeysIgnoreCaseAndReplaceWholeValues) {
   GameStrings strings;
-  strings.addFile(Bytes("\xEF\xBB\xBF// header\r\n[WorldEditStrings]\r\nWESTRING_DEST_TREE=Summer Tree Wall\r\n"
-                        "WESTRING_X=a=b\r\nno key line\r\n"));
+  strings.addFile(
+      Bytes("\xEF\xBB\xBF// header\r\n[WorldEditStrings]\r\nWESTRING_DEST_TREE=Summer Tree Wall\r\n"
+            "WESTRING_X=a=b\r\nno key line\r\n"));
   ASSERT_NE(strings.find("westring_dest_tree"), nullptr);
   EXPECT_EQ(*strings.find("WESTRING_DEST_TREE"), "Summer Tree Wall");
   EXPECT_EQ(*strings.find("WESTRING_X"), "a=b");
@@ -170,8 +178,9 @@ TEST(GameStrings, KeysIgnoreCaseAndReplaceWholeValues) {
   ObjectTable table;
   auto shared = std::make_shared<GameStrings>(strings);
   table.setGameStrings(shared);
-  table.loadSlk(SlkGrid::Parse(Bytes("B;X3;Y2\nC;X1;Y1;K\"id\"\nC;X2;K\"Name\"\nC;X3;K\"Tip\"\n"
-                                     "C;X1;Y2;K\"LTlt\"\nC;X2;K\"WESTRING_DEST_TREE\"\nC;X3;K\"WESTRING_DEST_TREE!\"\n")));
+  table.loadSlk(
+      SlkGrid::Parse(Bytes("B;X3;Y2\nC;X1;Y1;K\"id\"\nC;X2;K\"Name\"\nC;X3;K\"Tip\"\n"
+                           "C;X1;Y2;K\"LTlt\"\nC;X2;K\"WESTRING_DEST_TREE\"\nC;X3;K\"WESTRING_DEST_TREE!\"\n")));
   EXPECT_EQ(table.find("LTlt")->value("Name"), "Summer Tree Wall");
   EXPECT_EQ(table.find("LTlt")->value("Tip"), "WESTRING_DEST_TREE!");  // only whole values
 }

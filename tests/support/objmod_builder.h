@@ -21,8 +21,10 @@ class ObjModBuilder {
   // An object header: original id, new id (nullptr writes 0), modification count.
   ObjModBuilder& object(const char* original, const char* created, int32_t modCount);
   // One modification; `end` is the end marker (nullptr writes 0).
-  ObjModBuilder& intMod(const char* field, int32_t value, int32_t level = 0, int32_t data = 0, const char* end = nullptr);
-  ObjModBuilder& realMod(const char* field, float value, int32_t level = 0, int32_t data = 0, const char* end = nullptr);
+  ObjModBuilder& intMod(const char* field, int32_t value, int32_t level = 0, int32_t data = 0,
+                        const char* end = nullptr);
+  ObjModBuilder& realMod(const char* field, float value, int32_t level = 0, int32_t data = 0,
+                         const char* end = nullptr);
   ObjModBuilder& stringMod(const char* field, std::string_view value, int32_t level = 0, int32_t data = 0,
                            const char* end = nullptr);
   // A modification header with any type; the caller appends the value and the end marker.

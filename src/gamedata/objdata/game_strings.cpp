@@ -71,7 +71,8 @@ MapStrings MapStrings::Parse(std::span<const uint8_t> data) {
     }
     if (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
     pos = close + 1;
-    if (digits && number <= 0xFFFFFFFFLL) strings.entries_.emplace_back(static_cast<uint32_t>(number), std::move(value));
+    if (digits && number <= 0xFFFFFFFFLL)
+      strings.entries_.emplace_back(static_cast<uint32_t>(number), std::move(value));
   }
   // Written tables count upwards; one edited by hand may not, and a lookup must still work.
   std::stable_sort(strings.entries_.begin(), strings.entries_.end(),
@@ -80,8 +81,8 @@ MapStrings MapStrings::Parse(std::span<const uint8_t> data) {
 }
 
 const std::string* MapStrings::find(uint32_t number) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), number,
-                             [](const auto& e, uint32_t n) { return e.first < n; });
+  auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), number, [](const auto& e, uint32_t n) { return e.first < n; });
   if (it == entries_.end() || it->first != number) return nullptr;
   return &it->second;
 }

@@ -28,12 +28,14 @@ MetaTable MetaTable::FromGrid(SlkGrid grid) {
   for (const auto& cell : g.cells()) {
     if (cell.row >= 2 && cell.column == meta.colId) meta.rows_.emplace_back(TextToObjectId(cell.value), cell.row);
   }
-  std::stable_sort(meta.rows_.begin(), meta.rows_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(meta.rows_.begin(), meta.rows_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   return meta;
 }
 
 bool MetaTable::lookup(ObjectId metaId, std::string& fieldName, int& listIndex) const {
-  auto it = std::lower_bound(rows_.begin(), rows_.end(), metaId, [](const auto& e, ObjectId id) { return e.first < id; });
+  auto it =
+      std::lower_bound(rows_.begin(), rows_.end(), metaId, [](const auto& e, ObjectId id) { return e.first < id; });
   if (it == rows_.end() || it->first != metaId) return false;
   fieldName = std::string(grid_.cell(colField, it->second));
   listIndex = ParseLeadingInt(grid_.cell(colIndex, it->second));

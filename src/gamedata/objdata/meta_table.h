@@ -27,9 +27,9 @@ class MetaTable {
   const SlkGrid& grid() const { return grid_; }
 
   // Column numbers of the known headers (-1 when absent).
-  int colId = -1, colField = -1, colIndex = -1, colRepeat = -1, colData = -1, colCategory = -1,
-      colDisplayName = -1, colSort = -1, colType = -1, colUseUnit = -1, colUseHero = -1,
-      colUseBuilding = -1, colUseItem = -1, colUseSpecific = -1;
+  int colId = -1, colField = -1, colIndex = -1, colRepeat = -1, colData = -1, colCategory = -1, colDisplayName = -1,
+      colSort = -1, colType = -1, colUseUnit = -1, colUseHero = -1, colUseBuilding = -1, colUseItem = -1,
+      colUseSpecific = -1;
 
  private:
   SlkGrid grid_;

@@ -11,10 +11,10 @@ namespace {
 constexpr const char* kUnitSlks[] = {"Units\\UnitAbilities.slk", "Units\\UnitBalance.slk", "Units\\UnitData.slk",
                                      "Units\\unitUI.slk", "Units\\UnitWeapons.slk"};
 constexpr const char* kUnitProfiles[] = {
-    "Units\\UndeadUnitStrings.txt",   "Units\\UndeadUnitFunc.txt",   "Units\\OrcUnitStrings.txt",
-    "Units\\OrcUnitFunc.txt",         "Units\\NightElfUnitStrings.txt", "Units\\NightElfUnitFunc.txt",
-    "Units\\NeutralUnitStrings.txt",  "Units\\NeutralUnitFunc.txt",  "Units\\HumanUnitStrings.txt",
-    "Units\\HumanUnitFunc.txt",       "Units\\CampaignUnitStrings.txt", "Units\\CampaignUnitFunc.txt"};
+    "Units\\UndeadUnitStrings.txt",  "Units\\UndeadUnitFunc.txt",      "Units\\OrcUnitStrings.txt",
+    "Units\\OrcUnitFunc.txt",        "Units\\NightElfUnitStrings.txt", "Units\\NightElfUnitFunc.txt",
+    "Units\\NeutralUnitStrings.txt", "Units\\NeutralUnitFunc.txt",     "Units\\HumanUnitStrings.txt",
+    "Units\\HumanUnitFunc.txt",      "Units\\CampaignUnitStrings.txt", "Units\\CampaignUnitFunc.txt"};
 constexpr const char* kItemSlks[] = {"Units\\ItemData.slk"};
 constexpr const char* kItemProfiles[] = {"Units\\ItemFunc.txt", "Units\\ItemStrings.txt"};
 constexpr const char* kDestructableSlks[] = {"Units\\DestructableData.slk"};
@@ -22,18 +22,18 @@ constexpr const char* kDoodadSlks[] = {"Doodads\\Doodads.slk"};
 constexpr const char* kAbilitySlks[] = {"Units\\AbilityData.slk"};
 constexpr const char* kBuffSlks[] = {"Units\\AbilityBuffData.slk"};
 constexpr const char* kAbilityProfiles[] = {
-    "Units\\UndeadAbilityFunc.txt",   "Units\\UndeadAbilityStrings.txt",   "Units\\CampaignAbilityFunc.txt",
-    "Units\\CampaignAbilityStrings.txt", "Units\\CommonAbilityFunc.txt",   "Units\\CommonAbilityStrings.txt",
-    "Units\\HumanAbilityFunc.txt",    "Units\\HumanAbilityStrings.txt",    "Units\\ItemAbilityFunc.txt",
-    "Units\\ItemAbilityStrings.txt",  "Units\\NeutralAbilityFunc.txt",     "Units\\NeutralAbilityStrings.txt",
-    "Units\\NightElfAbilityFunc.txt", "Units\\NightElfAbilityStrings.txt", "Units\\OrcAbilityFunc.txt",
+    "Units\\UndeadAbilityFunc.txt",      "Units\\UndeadAbilityStrings.txt",   "Units\\CampaignAbilityFunc.txt",
+    "Units\\CampaignAbilityStrings.txt", "Units\\CommonAbilityFunc.txt",      "Units\\CommonAbilityStrings.txt",
+    "Units\\HumanAbilityFunc.txt",       "Units\\HumanAbilityStrings.txt",    "Units\\ItemAbilityFunc.txt",
+    "Units\\ItemAbilityStrings.txt",     "Units\\NeutralAbilityFunc.txt",     "Units\\NeutralAbilityStrings.txt",
+    "Units\\NightElfAbilityFunc.txt",    "Units\\NightElfAbilityStrings.txt", "Units\\OrcAbilityFunc.txt",
     "Units\\OrcAbilityStrings.txt"};
 constexpr const char* kUpgradeSlks[] = {"Units\\UpgradeData.slk"};
 constexpr const char* kUpgradeProfiles[] = {
-    "Units\\NightElfUpgradeFunc.txt", "Units\\NightElfUpgradeStrings.txt", "Units\\OrcUpgradeFunc.txt",
-    "Units\\OrcUpgradeStrings.txt",   "Units\\UndeadUpgradeFunc.txt",      "Units\\UndeadUpgradeStrings.txt",
-    "Units\\CampaignUpgradeFunc.txt", "Units\\NeutralUpgradeFunc.txt",     "Units\\CampaignUpgradeStrings.txt",
-    "Units\\NeutralUpgradeStrings.txt", "Units\\HumanUpgradeFunc.txt",     "Units\\HumanUpgradeStrings.txt"};
+    "Units\\NightElfUpgradeFunc.txt",   "Units\\NightElfUpgradeStrings.txt", "Units\\OrcUpgradeFunc.txt",
+    "Units\\OrcUpgradeStrings.txt",     "Units\\UndeadUpgradeFunc.txt",      "Units\\UndeadUpgradeStrings.txt",
+    "Units\\CampaignUpgradeFunc.txt",   "Units\\NeutralUpgradeFunc.txt",     "Units\\CampaignUpgradeStrings.txt",
+    "Units\\NeutralUpgradeStrings.txt", "Units\\HumanUpgradeFunc.txt",       "Units\\HumanUpgradeStrings.txt"};
 
 struct KindFiles {
   std::span<const char* const> slks;
@@ -63,8 +63,8 @@ KindFiles FilesOf(ObjectKind kind) {
   return {};
 }
 
-constexpr ObjectKind kAllKinds[] = {ObjectKind::Units,     ObjectKind::Items,     ObjectKind::Destructables,
-                                    ObjectKind::Doodads,   ObjectKind::Abilities, ObjectKind::Buffs,
+constexpr ObjectKind kAllKinds[] = {ObjectKind::Units,   ObjectKind::Items,     ObjectKind::Destructables,
+                                    ObjectKind::Doodads, ObjectKind::Abilities, ObjectKind::Buffs,
                                     ObjectKind::Upgrades};
 
 class Loader {
@@ -100,8 +100,10 @@ class Loader {
       auto& otherSlot = metas_[static_cast<size_t>(other)];
       if (otherSlot && EqualsNoCase(FilesOf(other).meta, name)) return slot = otherSlot;
     }
-    if (read(name)) slot = std::make_shared<MetaTable>(MetaTable::Parse(buffer_));
-    else slot = std::make_shared<MetaTable>();
+    if (read(name))
+      slot = std::make_shared<MetaTable>(MetaTable::Parse(buffer_));
+    else
+      slot = std::make_shared<MetaTable>();
     return slot;
   }
 
@@ -129,7 +131,8 @@ class Loader {
 }  // namespace
 
 const char* ObjectKindName(ObjectKind kind) {
-  static constexpr const char* kNames[] = {"units", "items", "destructables", "doodads", "abilities", "buffs", "upgrades"};
+  static constexpr const char* kNames[] = {"units",     "items", "destructables", "doodads",
+                                           "abilities", "buffs", "upgrades"};
   return kNames[static_cast<int>(kind)];
 }
 

@@ -112,8 +112,7 @@ class ModReader {
 
     std::string name;
     int index = -1;
-    if (!meta_.lookup(TextToObjectId(fieldId), name, index))
-      return fail("unknown field id " + ShowId(fieldId), at);
+    if (!meta_.lookup(TextToObjectId(fieldId), name, index)) return fail("unknown field id " + ShowId(fieldId), at);
     if (extended_) {
       if (name == "Data") name.push_back(static_cast<char>('A' + dataPointer));
       if (level != 0) {
@@ -150,8 +149,10 @@ class ModReader {
 
     int field = table_.addField(name);
     std::string stored = table_.applyGameStrings(value);
-    if (index < 0) record.setValue(field, stored);
-    else record.setElement(field, static_cast<size_t>(index), stored);
+    if (index < 0)
+      record.setValue(field, stored);
+    else
+      record.setElement(field, static_cast<size_t>(index), stored);
     ++result_.modifications;
 
     size_t markerAt = in_.pos();

@@ -29,10 +29,10 @@ class ObjectTable;
 
 struct ObjectModResult {
   bool ok = true;
-  std::string error;     // why the reading stopped (empty when ok)
+  std::string error;       // why the reading stopped (empty when ok)
   size_t errorOffset = 0;  // byte offset in the file where the fault was found
-  int objects = 0;       // objects read completely
-  int modifications = 0; // modifications applied
+  int objects = 0;         // objects read completely
+  int modifications = 0;   // modifications applied
 };
 
 // Applies the file to the table. An error stops the reading; what was applied before it stays.

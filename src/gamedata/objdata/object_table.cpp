@@ -42,7 +42,8 @@ std::vector<std::string_view> SplitCommaList(std::string_view value) {
   bool quoted = false;
   size_t start = 0;
   for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '"') quoted = !quoted;
+    if (value[i] == '"')
+      quoted = !quoted;
     else if (value[i] == ',' && !quoted) {
       elements.push_back(value.substr(start, i - start));
       start = i + 1;
@@ -130,15 +131,19 @@ void ObjectRecord::setValue(int field, std::string_view value) {
   }
   Entry entry{static_cast<uint32_t>(field), static_cast<uint32_t>(pool_.size()), static_cast<uint32_t>(value.size())};
   pool_.append(value);
-  if (it != entries_.end() && it->field == static_cast<uint32_t>(field)) *it = entry;
-  else entries_.insert(it, entry);
+  if (it != entries_.end() && it->field == static_cast<uint32_t>(field))
+    *it = entry;
+  else
+    entries_.insert(it, entry);
 }
 
 void ObjectRecord::setElement(int field, size_t k, std::string_view value) {
   if (field < 0) return;
   std::string_view current;
-  if (const Entry* e = findEntry(field)) current = std::string_view(pool_).substr(e->offset, e->length);
-  else if (base_) current = base_->value(field);
+  if (const Entry* e = findEntry(field))
+    current = std::string_view(pool_).substr(e->offset, e->length);
+  else if (base_)
+    current = base_->value(field);
   std::string updated = ReplaceListElement(current, k, value);
   setValue(field, updated);
 }
@@ -233,8 +238,10 @@ void ObjectTable::loadSlk(const SlkGrid& grid) {
         while (next < columnFields.size() && columnFields[next].first < cells[c].column) ++next;
         if (next == columnFields.size()) break;
         if (columnFields[next].first != cells[c].column) continue;
-        if (gameStrings_) record.setValue(columnFields[next].second, applyGameStrings(cells[c].value));
-        else record.setValue(columnFields[next].second, cells[c].value);
+        if (gameStrings_)
+          record.setValue(columnFields[next].second, applyGameStrings(cells[c].value));
+        else
+          record.setValue(columnFields[next].second, cells[c].value);
       }
     }
     i = end;
@@ -257,8 +264,10 @@ void ObjectTable::loadProfile(std::span<const uint8_t> data) {
     if (eq == std::string_view::npos) return true;
     int field = addField(line.substr(0, eq));
     std::string_view value = line.substr(eq + 1);
-    if (gameStrings_) current->setValue(field, applyGameStrings(value));
-    else current->setValue(field, value);
+    if (gameStrings_)
+      current->setValue(field, applyGameStrings(value));
+    else
+      current->setValue(field, value);
     return true;
   });
 }
