@@ -11,6 +11,7 @@
 #include "analysis/dota_data.h"
 #include "analysis/dota_events.h"
 #include "analysis/hero_builds.h"
+#include "analysis/mpq_resource_archive.h"
 #include "analysis/timelines.h"
 #include "core/game_time.h"
 #include "core/version_number.h"
@@ -174,7 +175,10 @@ bool SetUpDota(const CliArgs& args, DotaCli& dota, std::string* error) {
   if (!data.empty() && fs::is_directory(data, ec)) {
     dota.archive = std::make_unique<DirectoryResourceArchive>(data);
   } else if (!data.empty() && fs::exists(data, ec)) {
-    return fail("--data: " + data.string() + ": reading MPQ archives is not available yet; give a folder");
+    std::string reason;
+    auto mpq = MpqResourceArchive::Open(data, false, &reason);
+    if (!mpq) return fail("--data: " + data.string() + ": " + (reason.empty() ? "not an MPQ archive" : reason));
+    dota.archive = std::move(mpq);
   } else if (args.value("--data")) {
     return fail("--data: " + data.string() + ": no such folder");
   } else {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "analysis/mpq_resource_archive.h"
 #include "core/object_id.h"
 #include "support/dota_fixtures.h"
 #include "support/dota_game.h"
@@ -132,6 +133,27 @@ TEST_F(InfoDota, Options) {
     EXPECT_NE(r.status, 0) << bad;
     EXPECT_NE(r.out.find("vantor-cli:"), std::string::npos) << r.out;
   }
+}
+
+TEST_F(InfoDota, DataFromAnArchive) {
+  auto path = dir_ / "resources.mpq";
+  {
+    std::string error;
+    auto archive = MpqResourceArchive::Open(path, true, &error);
+    ASSERT_TRUE(archive) << error;
+    ASSERT_TRUE(test::FillArchiveFromFolder(*archive, test::DotaFixtureResources()));
+  }
+  CliRun r = RunCli("info --json --data " + Quote(path) + " " + Quote(file_));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["players"][0]["hero"]["name"], "Storm Walker");
+  // The default place is resources.mpq in the data folder ($VANTOR_HOME).
+  setenv("VANTOR_HOME", dir_.c_str(), 1);
+  CliRun home = RunCli("info --json " + Quote(file_));
+  unsetenv("VANTOR_HOME");
+  EXPECT_NE(home.out.find("\"Storm Walker\""), std::string::npos) << home.out;
+  CliRun notArchive = RunCli("info --data " + Quote(file_) + " " + Quote(file_));
+  EXPECT_NE(notArchive.status, 0);
 }
 
 TEST(InfoDotaReal, RenamedMapWithVersion) {
