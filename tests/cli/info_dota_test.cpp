@@ -117,17 +117,20 @@ TEST_F(InfoDota, Text) {
 }
 
 TEST_F(InfoDota, Options) {
-  // No data for the version: the replay fails with the reason; others still print.
-  CliRun none = RunCli("info " + Quote(file_) + " --data " + Quote(dir_));
-  EXPECT_NE(none.status, 0);
-  EXPECT_NE(none.out.find("6.84"), std::string::npos) << none.out;
+  // No data for the version: the game is shown without the DotA analysis, with the reason.
+  CliRun none = RunCli("info --json " + Quote(file_) + " --data " + Quote(dir_));
+  EXPECT_EQ(none.status, 0) << none.out;
+  EXPECT_NE(none.out.find("No data for DotA 6.84"), std::string::npos) << none.out;
+  EXPECT_NE(none.out.find("\"isDota\":false"), std::string::npos) << none.out;
+  EXPECT_NE(none.out.find("\"dotaError\""), std::string::npos) << none.out;
   // Copy from the closest version (6.83 is in the fixtures) when told so.
   CliRun copy = RunCli("info --dota 6.85 --data-mode copy --data " + data_ + " " + Quote(file_));
   EXPECT_EQ(copy.status, 0) << copy.out;
   EXPECT_NE(copy.out.find("DotA 6.85"), std::string::npos) << copy.out;
-  // Building data from a map is not available yet: a clear failure.
+  // Building data from a map is not available yet: the game is shown with the reason.
   CliRun map = RunCli("info --dota 6.85 --data-mode map --map x.w3x --data " + data_ + " " + Quote(file_));
-  EXPECT_NE(map.status, 0);
+  EXPECT_NE(map.out.find("building data from a map is not available; shown without the DotA analysis"),
+            std::string::npos) << map.out;
   for (const char* bad : {"--data-mode sometimes", "--dota 6.8", "--data /nonexistent/folder"}) {
     CliRun r = RunCli(std::string("info ") + bad + " " + Quote(file_));
     EXPECT_NE(r.status, 0) << bad;
