@@ -21,6 +21,7 @@ for target in "$build"/fuzz/fuzz_*; do
     # SLK, profile and string-table texts) into its corpus when that is empty.
     objmod*) seeds=() ;;
     datafile*) seeds=("$(dirname "$0")/../tests/analysis/fixtures/resources/dota") ;;
+    dota_events) seeds=("$(dirname "$0")/../fuzz/seeds/dota_events") ;;
     *) seeds=("$build/fuzz/seeds/$name") ;;
   esac
   corpus="$build/fuzz/corpus/$name"

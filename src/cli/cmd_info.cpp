@@ -304,9 +304,19 @@ int RunInfo(int argc, char** argv) {
   bool first = true;
   for (const std::string& file : args.positional()) {
     replay->reset();
-    if (!reader.loadFile(*replay, file, options)) {
+    bool loaded = reader.loadFile(*replay, file, options);
+    std::string dotaProblem;
+    if (!loaded && reader.error() == ReplayError::kMapData) {
+      // A DotA game without data tables for its version: shown as any other game, with a note.
+      dotaProblem = dota.analysis->error().empty() ? reader.errorText() : dota.analysis->error();
+      std::fprintf(stderr, "vantor-cli: %s: %s; shown without the DotA analysis\n", file.c_str(), dotaProblem.c_str());
+      ReplayLoadOptions plain = options;
+      plain.hooks = nullptr;
+      replay->reset();
+      loaded = reader.loadFile(*replay, file, plain);
+    }
+    if (!loaded) {
       std::string reason = reader.errorText();
-      if (reader.error() == ReplayError::kMapData && !dota.analysis->error().empty()) reason = dota.analysis->error();
       std::fprintf(stderr, "vantor-cli: %s: %s\n", file.c_str(), reason.c_str());
       if (asJson) std::printf("%s\n", json({{"file", file}, {"error", reason}}).dump().c_str());
       status = 1;
@@ -316,6 +326,7 @@ int RunInfo(int argc, char** argv) {
     if (asJson) {
       json j = ToJson(*replay, file, withChat);
       AddDotaJson(j, *replay, dota);
+      if (!dotaProblem.empty()) j["dotaError"] = dotaProblem;
       std::printf("%s\n", j.dump().c_str());
     } else {
       if (!first) std::printf("\n");

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "analysis/dota_data.h"
 #include "analysis/dota_events.h"
 #include "analysis/hero_builds.h"
+#include "analysis/mpq_resource_archive.h"
 #include "analysis/timelines.h"
 #include "core/game_time.h"
 #include "core/version_number.h"
@@ -173,7 +175,10 @@ bool SetUpDota(const CliArgs& args, DotaCli& dota, std::string* error) {
   if (!data.empty() && fs::is_directory(data, ec)) {
     dota.archive = std::make_unique<DirectoryResourceArchive>(data);
   } else if (!data.empty() && fs::exists(data, ec)) {
-    return fail("--data: " + data.string() + ": reading MPQ archives is not available yet; give a folder");
+    std::string reason;
+    auto mpq = MpqResourceArchive::Open(data, false, &reason);
+    if (!mpq) return fail("--data: " + data.string() + ": " + (reason.empty() ? "not an MPQ archive" : reason));
+    dota.archive = std::move(mpq);
   } else if (args.value("--data")) {
     return fail("--data: " + data.string() + ": no such folder");
   } else {
@@ -293,6 +298,8 @@ void PrintDotaText(const Replay& r, const DotaCli& dota) {
       for (const ExperiencePoint& e : ExperienceTimeline(r, p)) std::printf(" %s=%d", FormatGameTime(e.time, 3).c_str(), e.experience);
       std::printf("\n      Gold:");
       GoldLine line = GoldTimeline(r, p, data, dota.analysis->config().options.smoothGold);
+      std::stable_sort(line.segments.begin(), line.segments.end(),
+                       [](const GoldSegment& a, const GoldSegment& b) { return a.start < b.start; });
       for (const GoldSegment& g : line.segments)
         std::printf(" %s-%s=%d..%d", FormatGameTime(g.start, 3).c_str(), FormatGameTime(g.end, 3).c_str(), g.startValue, g.endValue);
       std::printf("\n");

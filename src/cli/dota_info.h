@@ -1,6 +1,6 @@
 #pragma once
-// The DotA part of "vantor-cli info": where the data tables come from (--data, --data-mode,
-// --map, --dota), the analysis hooks, and the DotA section of the text and JSON output
+// The DotA part of "vantor-cli info": where the data tables come from (--data: a folder laid out
+// as the resource archive, or the archive itself; --data-mode, --map, --dota), the analysis hooks, and the DotA section of the text and JSON output
 // (--events, --timeline).
 
 #include <memory>
