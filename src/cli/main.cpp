@@ -15,6 +15,7 @@ int RunImage(int argc, char** argv);
 int RunConfig(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunMpq(int argc, char** argv);
+int RunGendata(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
@@ -23,6 +24,7 @@ const Command kCommands[] = {
     {"config", "config [--data-dir DIR] [list [--json] | get KEY | set KEY VALUE]", RunConfig},
     {"image", "image FILE|ARCHIVE:NAME -o OUT.png [--fit WxH] [--opaque]  decode a BLP/TGA/GIF/raw RGB picture to PNG", RunImage},
     {"objdata", "objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]", RunObjdata},
+    {"gendata", "gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json]  build a DotA version's data file from its map", RunGendata},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 
