@@ -322,6 +322,7 @@ void TableBuilder::addHero(const ObjectRecord& u, int tavern) {
     std::string id(u.element("heroAbilList", k));
     if (id.empty()) continue;
     int number = 0;
+    bool ability = true;
     if (auto it = takenIds_.find(id); it != takenIds_.end()) {
       number = it->second;
     } else {
@@ -330,11 +331,14 @@ void TableBuilder::addHero(const ObjectRecord& u, int tavern) {
         number = addAbility(*a) + 1;
       } else {
         number = 1;
+        ability = false;
         skip("skill " + id + " of " + hero.name + ": no such ability");
       }
       takenIds_.emplace(id, number);
     }
-    hero.skillIds[static_cast<size_t>((number - 1) % 5)] = TextToObjectId(id);
+    // An id naming no ability lands in slot 0; it must not push out a real skill there.
+    ObjectId& slot = hero.skillIds[static_cast<size_t>((number - 1) % 5)];
+    if (ability || slot == 0) slot = TextToObjectId(id);
   }
   data_.heroes.push_back(std::move(hero));
 }
