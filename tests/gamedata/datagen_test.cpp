@@ -8,7 +8,10 @@
 #include <map>
 #include <string>
 
+#include <cstring>
+
 #include "analysis/dota_data_store.h"
+#include "analysis/mpq_resource_archive.h"
 #include "analysis/resource_archive.h"
 #include "core/object_id.h"
 #include "gamedata/datagen/datagen.h"
@@ -327,6 +330,44 @@ TEST(DatagenDefaults, BuiltInCommonDataHasTavernsAndShops) {
   // The built-in fallback names come first, in the same order, so both give the same index.
   for (int t = 0; t < 17; ++t) EXPECT_EQ(common.taverns[static_cast<size_t>(t)].name, kBuiltInTavernNames[t]);
   EXPECT_GT(common.shops.size(), 10u);
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+TEST(DatagenGameFiles, ArchivesSearchedPatchFirstOrAPlainFolder) {
+  auto dir = test::MakeTempDir("datagen_war3");
+  auto write = [&](const char* archiveName, const char* file, const char* text) {
+    std::string error;
+    auto archive = MpqResourceArchive::Open(dir / archiveName, true, &error);
+    ASSERT_TRUE(archive) << error;
+    ASSERT_TRUE(archive->writeFile(file, std::vector<uint8_t>(text, text + std::strlen(text))));
+  };
+  write("War3.mpq", "Units\\UnitData.slk", "old");
+  write("war3.mpq.bak", "Units\\UnitData.slk", "ignored");
+  write("War3Patch.mpq", "Units\\UnitData.slk", "patched");
+  write("war3x.mpq", "Units\\ItemData.slk", "items");
+  std::string error;
+  auto game = OpenGameFiles(dir, &error);
+  ASSERT_TRUE(game) << error;
+  std::vector<uint8_t> out;
+  ASSERT_TRUE(game->readFile("Units\\UnitData.slk", out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "patched");
+  ASSERT_TRUE(game->readFile("units/itemdata.slk", out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "items");
+
+  // A folder without the game's archives is read as files laid out like the archives.
+  auto plain = test::MakeTempDir("datagen_plain");
+  WriteFile(plain / "Units" / "UnitData.slk", "plain");
+  auto folder = OpenGameFiles(plain, &error);
+  ASSERT_TRUE(folder);
+  ASSERT_TRUE(folder->readFile("Units\\UnitData.slk", out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "plain");
+  EXPECT_FALSE(OpenGameFiles(plain / "missing", &error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
