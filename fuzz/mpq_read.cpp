@@ -4,6 +4,7 @@
 // run should spend its time on the tables and sector paths rather than on inflating them.
 // When its corpus folder is empty it writes small seed archives there first.
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -49,12 +50,17 @@ void WriteSeeds(const fs::path& dir) {
     test::WriteBytes((dir / ("seed" + std::to_string(n++) + ".mpq")).string(), test::BuildMpqArchive(files, *o));
 }
 
+// The input goes into an in-memory file that the library opens by its /proc path, so each run
+// costs no disk writes.
+int g_fd = -1;
 std::string g_path;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  g_path = (fs::temp_directory_path() / ("vantor-fuzz-mpq-" + std::to_string(::getpid()) + ".mpq")).string();
+  g_fd = ::memfd_create("vantor-fuzz-mpq", MFD_CLOEXEC);
+  if (g_fd >= 0) g_path = "/proc/self/fd/" + std::to_string(g_fd);
+  else g_path = (fs::temp_directory_path() / ("vantor-fuzz-mpq-" + std::to_string(::getpid()) + ".mpq")).string();
   for (int i = 1; i < *argc; ++i) {
     const char* arg = (*argv)[i];
     if (arg[0] == '-') continue;
@@ -66,7 +72,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  test::WriteBytes(g_path, std::vector<uint8_t>(data, data + size));
+  if (g_fd >= 0) {
+    if (::ftruncate(g_fd, 0) != 0) return 0;
+    for (size_t done = 0; done < size;) {
+      ssize_t n = ::pwrite(g_fd, data + done, size - done, static_cast<off_t>(done));
+      if (n <= 0) return 0;
+      done += static_cast<size_t>(n);
+    }
+  } else {
+    test::WriteBytes(g_path, std::vector<uint8_t>(data, data + size));
+  }
   MpqLibrary lib;
   MpqInit(lib);
   MpqArchive* archive = MpqOpenArchive(lib, g_path, kMpqOpenExisting);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "core/text.h"
 #include "gamedata/file_source.h"
 #include "gamedata/layered_file_source.h"
+#include "gamedata/mpq/mpq.h"
+#include "gamedata/mpq/mpq_file_source.h"
 #include "gamedata/objdata/object_data.h"
 
 namespace vantor::cli {
@@ -18,35 +21,63 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder that holds the game's archives rather than its unpacked files.
-bool IsGameInstallFolder(const fs::path& dir) {
+// The game's archives in a Warcraft III folder, in the order the game stacks them.
+constexpr const char* kGameArchives[] = {"war3.mpq", "war3x.mpq", "war3xlocal.mpq", "war3patch.mpq"};
+
+std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    std::string name = entry.path().filename().string();
-    if (EqualsNoCase(name, "war3.mpq") || EqualsNoCase(name, "war3x.mpq") || EqualsNoCase(name, "war3patch.mpq"))
-      return true;
-  }
-  return false;
+  for (const auto& entry : fs::directory_iterator(dir, ec))
+    if (EqualsNoCase(entry.path().filename().string(), name)) return entry.path();
+  return std::nullopt;
 }
 
-// Opens a map or game-data location as a file source; on failure returns nullptr with why set.
-std::unique_ptr<FileSource> OpenSource(const std::string& path, bool game, std::string& why) {
+// A Warcraft III folder (its archives) or a folder laid out as inside them. Adds the layer to
+// `files`; false with why set when nothing can be read.
+bool AddGameLayer(MpqLibrary& lib, const std::string& path, LayeredFileSource& files, std::string& why) {
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) {
+    why = "'" + path + "' is not a folder (give the Warcraft III folder or a folder of unpacked game files)";
+    return false;
+  }
+  std::vector<fs::path> archives;
+  for (const char* name : kGameArchives)
+    if (auto found = FindNoCase(path, name)) archives.push_back(*found);
+  if (archives.empty()) {
+    files.addOwnedLayer(std::make_unique<DirectoryFileSource>(path));
+    return true;
+  }
+  // The game's own search: every archive under the prefix folder first, the last added first.
+  MpqArchiveSet* set = MpqSetCreate(lib, "Custom_V1");
+  int opened = 0;
+  for (const auto& archive : archives)
+    if (MpqSetOpenArchive(set, archive) == kMpqOk) ++opened;
+  if (!set || opened == 0) {
+    why = "cannot open the game archives in '" + path + "': " + MpqErrorText(MpqLastError(lib));
+    return false;
+  }
+  files.addOwnedLayer(std::make_unique<MpqFileSource>(lib, set), false);
+  return true;
+}
+
+// A map: an archive (.w3x, .w3m) or a folder of its files.
+bool AddMapLayer(const std::string& path, LayeredFileSource& files, std::string& why) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
-    if (game && IsGameInstallFolder(path)) {
-      why = "'" + path +
-            "' holds the game's MPQ archives, which this build cannot read yet; give a folder with the "
-            "game's files unpacked";
-      return nullptr;
-    }
-    return std::make_unique<DirectoryFileSource>(path);
+    files.addOwnedLayer(std::make_unique<DirectoryFileSource>(path));
+    return true;
   }
-  if (fs::is_regular_file(path, ec)) {
-    why = "'" + path + "' is an MPQ archive, which this build cannot read yet; give a folder with the map's files";
-    return nullptr;
+  if (!fs::is_regular_file(path, ec)) {
+    why = "cannot open '" + path + "'";
+    return false;
   }
-  why = "cannot open '" + path + "'";
-  return nullptr;
+  int error = 0;
+  auto archive = MpqFileSource::OpenArchive(path, &error);
+  if (!archive) {
+    why = "cannot open map archive '" + path + "': " + MpqErrorText(error);
+    return false;
+  }
+  files.addOwnedLayer(std::move(archive));
+  return true;
 }
 
 std::string Printable(std::string_view text) {
@@ -73,15 +104,13 @@ int RunObjdata(int argc, char** argv) {
         "usage: vantor-cli objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]");
 
   std::string why;
+  MpqLibrary lib;  // outlives the sources below
+  MpqInit(lib);
   LayeredFileSource files("Custom_V1");
   if (auto war3 = args.value("--war3")) {
-    auto game = OpenSource(*war3, true, why);
-    if (!game) return Fail(why);
-    files.addOwnedLayer(std::move(game));
+    if (!AddGameLayer(lib, *war3, files, why)) return Fail(why);
   }
-  auto map = OpenSource(args.positional()[0], false, why);
-  if (!map) return Fail(why);
-  files.addOwnedLayer(std::move(map));
+  if (!AddMapLayer(args.positional()[0], files, why)) return Fail(why);
 
   uint32_t flags = 0;
   std::vector<ObjectDataKind> kinds;
@@ -154,7 +183,9 @@ int RunObjdata(int argc, char** argv) {
         nlohmann::json list = nlohmann::json::array();
         for (int n = 1; n <= table->count(); ++n) {
           const ObjectRecord& r = *table->object(n);
-          list.push_back({{"id", r.idText()}, {"name", fieldOrEmpty(r, "Name")}});
+          nlohmann::json entry = {{"id", r.idText()}, {"name", fieldOrEmpty(r, "Name")}};
+          if (r.base()) entry["base"] = r.base()->idText();
+          list.push_back(std::move(entry));
         }
         out[kindName] = list;
       } else if (kinds.size() == 1 || set.merged()) {

@@ -10,8 +10,8 @@ bool LayeredFileSource::readFile(std::string_view name, std::vector<uint8_t>& ou
   std::string prefixed;
   if (!prefix_.empty()) prefixed = prefix_ + "\\" + std::string(name);
   for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-    if (!prefixed.empty() && (*it)->readFile(prefixed, out)) return true;
-    if ((*it)->readFile(name, out)) return true;
+    if (it->searchPrefix && !prefixed.empty() && it->source->readFile(prefixed, out)) return true;
+    if (it->source->readFile(name, out)) return true;
   }
   return false;
 }
@@ -20,7 +20,7 @@ std::vector<std::string> LayeredFileSource::listFiles() const {
   std::vector<std::string> names;
   std::set<std::string> seen;
   for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-    for (auto& name : (*it)->listFiles()) {
+    for (auto& name : it->source->listFiles()) {
       if (seen.insert(AsciiLowerCopy(name)).second) names.push_back(std::move(name));
     }
   }

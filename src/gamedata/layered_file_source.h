@@ -18,10 +18,12 @@ class LayeredFileSource : public FileSource {
   explicit LayeredFileSource(std::string prefix = "Custom_V1") : prefix_(std::move(prefix)) {}
 
   // Adds a layer on top of the ones added before. The source must outlive this object.
-  void addLayer(const FileSource& source) { layers_.push_back(&source); }
+  // searchPrefix false: the layer is asked for the plain name only (an archive set that
+  // searches its own prefix folder).
+  void addLayer(const FileSource& source, bool searchPrefix = true) { layers_.push_back({&source, searchPrefix}); }
   // Adds a layer that this object owns.
-  void addOwnedLayer(std::unique_ptr<FileSource> source) {
-    layers_.push_back(source.get());
+  void addOwnedLayer(std::unique_ptr<FileSource> source, bool searchPrefix = true) {
+    layers_.push_back({source.get(), searchPrefix});
     owned_.push_back(std::move(source));
   }
   size_t layerCount() const { return layers_.size(); }
@@ -31,7 +33,11 @@ class LayeredFileSource : public FileSource {
 
  private:
   std::string prefix_;
-  std::vector<const FileSource*> layers_;
+  struct Layer {
+    const FileSource* source;
+    bool searchPrefix;
+  };
+  std::vector<Layer> layers_;
   std::vector<std::unique_ptr<FileSource>> owned_;
 };
 

@@ -46,9 +46,9 @@ std::filesystem::path MakeGame(const std::filesystem::path& dir) {
       .human(1, "Alice", 0, 1)
       .human(2, "Bob", 1, 7)
       .observer(3, "Carol");
-  b.chat(1, 0, "gl hf")
-      .timeSlot(60000, {{1, b.esc()}, {2, b.ping(10, 20)}})
-      .leave(2, 0x01, 0x08, 1)
+  b.chat(1, 0, "gl hf").timeSlot(1000, {{1, b.esc()}, {2, b.ping(10, 20)}});
+  for (int i = 0; i < 59; ++i) b.timeSlot(1000);
+  b.leave(2, 0x01, 0x08, 1)
       .timeSlot(1000)
       .leave(3, 0x01, 0x07, 2)
       .leave(1, 0x0C, 0x09, 3);

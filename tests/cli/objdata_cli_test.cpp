@@ -58,6 +58,15 @@ TEST_F(ObjdataCli, ObjectAsJson) {
   EXPECT_TRUE(json["issues"].empty());
 }
 
+TEST_F(ObjdataCli, MapArchive) {
+  auto mapPath = test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.60b.w3x";
+  if (!std::filesystem::exists(mapPath)) GTEST_SKIP() << "no map";
+  CliRun run =
+      RunCli("objdata '" + mapPath.string() + "' --war3 '" + game_ + "' --kind abilities --id AEev --field DataA5");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "0.45\n");
+}
+
 TEST_F(ObjdataCli, Failures) {
   struct Case {
     std::string args;
@@ -65,8 +74,8 @@ TEST_F(ObjdataCli, Failures) {
   } cases[] = {
       {"objdata '" + map_ + "' --kind heroes", "unknown kind 'heroes'"},
       {"objdata '" + map_ + "' --war3 '" + game_ + "' --kind units --id Zzzz", "no object 'Zzzz'"},
-      {"objdata '" + (test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.29b.w3x").string() + "'",
-       "MPQ archive"},
+      {"objdata '" + (test::TestDataDir() / "gamedata" / "dota-6.84-ai" / "war3mapMisc.txt").string() + "'",
+       "cannot open map archive"},
       {"objdata /nonexistent/folder", "cannot open"},
       {"objdata", "usage:"},
   };

@@ -355,6 +355,8 @@ TEST_F(MpqTest, RoundTripReplaceDeleteGrowCompact) {
       std::string name = "many\\f" + std::to_string(k);
       expected[name] = TestBytes(static_cast<size_t>(k % 50), static_cast<uint32_t>(k), true);
       write(a.get(), name, expected[name]);
+      // The table holds 1024 files; the 1025th grows it to 2048.
+      EXPECT_EQ(MpqHashTableSize(a.get()), expected.size() <= 1024 ? 1024u : 2048u) << expected.size();
     }
     EXPECT_EQ(MpqHashTableSize(a.get()), 2048u);
     ASSERT_EQ(MpqWriteListfile(a.get()), 0);
@@ -497,6 +499,54 @@ TEST_F(MpqTest, FailedCompactionLeavesTheArchiveUntouched) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
   EXPECT_EQ(read(a.get(), "ok.txt"), TestBytes(100, 1, true));
+}
+
+TEST_F(MpqTest, WritingIntoAnArchiveWithTablesInFrontKeepsItsData) {
+  MpqTestArchive o;
+  o.tablesFirst = true;
+  std::vector<MpqTestFile> files = {{"a.txt", TestBytes(3000, 1, true)}, {"b.bin", TestBytes(2000, 2, false)}};
+  std::string p = build("front.mpq", files, o);
+  {
+    MpqArchiveHandle a(MpqOpenArchive(lib_, p, kMpqOpenOrCreate));
+    ASSERT_TRUE(a);
+    for (const auto& f : files) EXPECT_EQ(read(a.get(), f.name), f.data);
+    write(a.get(), "c.txt", TestBytes(5000, 3, true));
+    for (int k = 0; k < 20; ++k) write(a.get(), "more" + std::to_string(k), TestBytes(100, static_cast<uint32_t>(k), true));
+    ASSERT_EQ(MpqGrowHashTable(a.get(), 64), 0);
+  }
+  MpqArchiveHandle a(MpqOpenArchive(lib_, p, kMpqOpenExisting));
+  ASSERT_TRUE(a);
+  for (const auto& f : files) EXPECT_EQ(read(a.get(), f.name), f.data) << f.name;
+  EXPECT_EQ(read(a.get(), "c.txt"), TestBytes(5000, 3, true));
+  EXPECT_EQ(read(a.get(), "more19"), TestBytes(100, 19, true));
+}
+
+TEST_F(MpqTest, WritesAndCompactsFormatOneArchivesBehindAPrefix) {
+  MpqTestArchive o;
+  o.formatVersion = 1;
+  o.prefixBytes = 512;
+  MpqTestFile adjusted{"x\\adjusted.txt", TestBytes(4000, 8, true)};
+  adjusted.encrypted = adjusted.keyAdjusted = true;
+  std::vector<MpqTestFile> files = {{"a.txt", TestBytes(3000, 1, true)}, adjusted};
+  std::string p = build("v1w.mpq", files, o);
+  {
+    MpqArchiveHandle a(MpqOpenArchive(lib_, p, kMpqOpenOrCreate));
+    ASSERT_TRUE(a);
+    write(a.get(), "b.txt", TestBytes(6000, 2, true));
+    ASSERT_EQ(MpqDeleteFile(a.get(), "a.txt"), 0);
+    ASSERT_EQ(MpqCompactArchive(a.get()), 0) << MpqErrorText(MpqLastError(lib_));
+    EXPECT_EQ(MpqGetArchiveInfo(a.get()).archiveStart, 512u);
+  }
+  std::vector<uint8_t> bytes;
+  ReadWholeFile(p, bytes);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 512), std::vector<uint8_t>(512, 0x5A));
+  MpqArchiveHandle a(MpqOpenArchive(lib_, p, kMpqOpenExisting));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(MpqGetArchiveInfo(a.get()).formatVersion, 1u);
+  EXPECT_EQ(MpqGetArchiveInfo(a.get()).headerSizeField, 48u);
+  EXPECT_EQ(read(a.get(), "b.txt"), TestBytes(6000, 2, true));
+  EXPECT_EQ(read(a.get(), adjusted.name), adjusted.data);
+  EXPECT_EQ(MpqFindFile(a.get(), "a.txt"), kMpqFileNotFound);
 }
 
 TEST_F(MpqTest, GrowingKeepsUnnamedFilesFindable) {

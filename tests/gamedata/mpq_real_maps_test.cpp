@@ -84,3 +84,57 @@ TEST(MpqRealMaps, DotaMapsCarryTheirObjectDataAndScript) {
 
 }  // namespace
 }  // namespace vantor
+
+namespace vantor {
+namespace {
+
+// Compaction of real protected maps: encrypted files (some key-adjusted, most without a known
+// name) move to new offsets and still read byte for byte the same.
+TEST(MpqRealMaps, CompactionKeepsEveryFileOfRealMaps) {
+  const char* picks[] = {"maps/dota/DotA Allstars v6.38b.w3x", "maps/dota/Dota Allstars 6.48b AIplus 1.52.w3x",
+                         "maps/other/inwc3_wc3libs__src__test__resources__wc3data__Map__Forest_Defense_0.18w_sign.w3x"};
+  auto dir = test::MakeTempDir("mpq_real_compact");
+  int done = 0;
+  for (const char* pick : picks) {
+    std::filesystem::path source = test::TestDataDir() / pick;
+    std::error_code ec;
+    if (!std::filesystem::exists(source, ec)) continue;
+    SCOPED_TRACE(pick);
+    std::filesystem::path copy = dir / source.filename();
+    std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    MpqLibrary lib;
+    MpqInit(lib);
+    MpqArchiveHandle archive(MpqOpenArchive(lib, copy, kMpqOpenOrCreate));
+    ASSERT_TRUE(archive) << MpqErrorText(MpqLastError(lib));
+    for (const std::string& name : KnownGameFileNames()) MpqFindFile(archive.get(), name);
+    auto readAll = [&] {
+      std::map<uint32_t, std::vector<uint8_t>> files;
+      for (uint32_t slot = 0; slot < MpqHashTableSize(archive.get()); ++slot) {
+        if (!MpqEntryInUse(archive.get(), slot)) continue;
+        MpqFileHandle f(MpqOpenFileBySlot(archive.get(), slot));
+        std::vector<uint8_t> data;
+        if (f && MpqReadAll(f.get(), data)) files[slot] = std::move(data);
+      }
+      return files;
+    };
+    auto before = readAll();
+    ASSERT_EQ(MpqCompactArchive(archive.get()), 0) << MpqErrorText(MpqLastError(lib));
+    EXPECT_LE(std::filesystem::file_size(copy), std::filesystem::file_size(source) + 16384);
+    auto after = readAll();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [slot, data] : before) {
+      auto name = MpqEntryName(archive.get(), slot);
+      if (name && *name == "(listfile)") continue;  // rewritten by the compaction
+      EXPECT_TRUE(after.count(slot) && after[slot] == data) << "slot " << slot << " " << (name ? *name : "");
+    }
+    archive.reset();
+    MpqArchiveHandle reopened(MpqOpenArchive(lib, copy, kMpqOpenExisting));
+    ASSERT_TRUE(reopened);
+    ++done;
+  }
+  if (!done) GTEST_SKIP() << "no maps";
+}
+
+}  // namespace
+}  // namespace vantor

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gamedata/layered_file_source.h"
+#include "gamedata/mpq/mpq_file_source.h"
 #include "gamedata/objdata/object_data.h"
 #include "support/objmod_builder.h"
 #include "support/test_paths.h"
@@ -286,7 +287,10 @@ TEST(ObjectDataReal, MapFolderWithModificationFiles) {
   w3u.table(1).object("Hjai", nullptr, 1).intMod("ugol", 275);
   w3u.table(1).object("Hjai", "H0ZZ", 2).stringMod("unam", "TRIGSTR_50000").stringMod("uhab", "A1E9,AHab");
   ObjModBuilder w3a(true);
-  w3a.table(1).object("A1E9", nullptr, 2).stringMod("atp1", "Frost Level 2", 2).intMod("Hbz1", 9, 3, 0);
+  w3a.table(1)
+      .object("A1E9", nullptr, 2)
+      .stringMod("atp1", "Frost Level 2", 2)
+      .intMod("Hbz1", 9, 3, 0);  // pointer 0: the meta table's data column says A
   w3a.table(0);
   for (auto& [name, bytes] : {std::pair{"war3map.w3u", &w3u}, std::pair{"War3Map.W3A", &w3a}}) {
     std::ofstream out(dir / name, std::ios::binary);
@@ -312,6 +316,27 @@ TEST(ObjectDataReal, MapFolderWithModificationFiles) {
   EXPECT_EQ(nova->element("Tip", 1), "Frost Level 2");
   EXPECT_EQ(nova->value("DataA3"), "9");
   EXPECT_EQ(nova->value("Cool1"), "12");
+}
+
+TEST(ObjectDataReal, MapArchiveDataPointers) {
+  auto mapPath = test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.60b.w3x";
+  if (!std::filesystem::exists(GameData("war3-1.27.1")) || !std::filesystem::exists(mapPath))
+    GTEST_SKIP() << "no game data";
+  auto map = MpqFileSource::OpenArchive(mapPath);
+  ASSERT_NE(map, nullptr);
+  DirectoryFileSource game(GameData("war3-1.27.1"));
+  ObjectDataSet set = LoadObjectData(game, *map, kObjAbilities);
+  EXPECT_TRUE(set.issues().empty());
+  // The map's war3map.w3a gives Evasion levels 5 to 8; the tooltip the map's own SLK and
+  // profile files give names the field those values must land in.
+  const ObjectRecord* evasion = set.table(ObjectDataKind::Abilities)->find("AEev");
+  ASSERT_NE(evasion, nullptr);
+  ASSERT_NE(evasion->base(), nullptr);
+  EXPECT_NE(evasion->value("Ubertip").find("<AEev,DataA5,%>"), std::string_view::npos);
+  EXPECT_EQ(evasion->value("DataA4"), "0.35");
+  EXPECT_EQ(evasion->value("DataA5"), "0.45");
+  EXPECT_EQ(evasion->value("DataA8"), "0.70");
+  EXPECT_EQ(evasion->value("DataB5"), "");
 }
 
 }  // namespace

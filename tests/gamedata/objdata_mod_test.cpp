@@ -71,8 +71,8 @@ TEST(ObjectMod, LevelsDataPointersAndCommaLists) {
   file.table(1)
       .object("AHbz", nullptr, 6)
       .stringMod("atp1", "New3", 3)         // meta index 0 at level 3: element 2
-      .intMod("Hbz1", 7, 2, 0)              // Data, pointer 0, level 2: DataA2
-      .realMod("Hbz1", 0.5f, 1, 1, "AHbz")  // DataB1; end marker = original id
+      .intMod("Hbz1", 7, 2, 1)              // Data, pointer 1, level 2: DataA2
+      .realMod("Hbz1", 0.5f, 1, 2, "AHbz")  // DataB1; end marker = original id
       .realMod("acdn", 12.345f, 0)          // no level: the plain field
       .stringMod("abpy", "2")               // element 1 of Buttonpos, no level
       .intMod("anam", -3, 0, 0);
@@ -253,12 +253,20 @@ TEST(ObjectMod, ExtendedLevelLimits) {
     // The highest element allowed, and a negative level that leaves no element: the whole value.
     ObjectTable table = AbilityTable();
     ObjModBuilder file(true);
-    file.table(1).object("AHbz", nullptr, 2).stringMod("atp1", "x", kMaxListElement + 1).stringMod("abpx", "7", -3);
+    // Data pointers outside A-Z fall back to the meta table's data column, here absent: DataA.
+    file.table(1)
+        .object("AHbz", nullptr, 4)
+        .stringMod("atp1", "x", kMaxListElement + 1)
+        .stringMod("abpx", "7", -3)
+        .intMod("Hbz1", 4, 2, 0)
+        .intMod("Hbz1", 5, 7, 99);
     file.table(0);
     ObjectModResult result = ApplyObjectModFile(table, file.bytes(), true, meta, nullptr);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(SplitCommaList(table.find("AHbz")->value("Tip")).size(), static_cast<size_t>(kMaxListElement) + 1);
     EXPECT_EQ(table.find("AHbz")->value("Buttonpos"), "7");
+    EXPECT_EQ(table.find("AHbz")->value("DataA2"), "4");
+    EXPECT_EQ(table.find("AHbz")->value("DataA7"), "5");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/byte_writer.h"
@@ -62,7 +63,8 @@ std::vector<uint8_t> BuildMpqArchive(const std::vector<MpqTestFile>& input, cons
   }
   uint32_t sectorSize = 512u << o.sectorShift;
   uint32_t headerSize = o.formatVersion ? 48 : 32;
-  std::vector<uint8_t> archive(headerSize, 0);
+  size_t tableBytes = o.tablesFirst ? o.hashEntries * 16 + files.size() * 16 : 0;
+  std::vector<uint8_t> archive(headerSize + tableBytes, 0);
   struct Block {
     uint64_t offset;
     uint32_t stored, size, flags;
@@ -123,10 +125,11 @@ std::vector<uint8_t> BuildMpqArchive(const std::vector<MpqTestFile>& input, cons
     p[10] = p[11] = 0;
     StoreU32(p + 12, static_cast<uint32_t>(i));
   }
-  uint64_t hashOffset = archive.size();
+  uint64_t hashOffset = o.tablesFirst ? headerSize : archive.size();
   EncryptBytes(hash, HashString("(hash table)", kHashFileKey));
-  archive.insert(archive.end(), hash.begin(), hash.end());
-  uint64_t blockOffset = archive.size();
+  if (o.tablesFirst) std::copy(hash.begin(), hash.end(), archive.begin() + static_cast<std::ptrdiff_t>(hashOffset));
+  else archive.insert(archive.end(), hash.begin(), hash.end());
+  uint64_t blockOffset = o.tablesFirst ? headerSize + hash.size() : archive.size();
   std::vector<uint8_t> block(blocks.size() * 16);
   for (size_t i = 0; i < blocks.size(); ++i) {
     StoreU32(&block[i * 16], static_cast<uint32_t>(blocks[i].offset));
@@ -135,7 +138,8 @@ std::vector<uint8_t> BuildMpqArchive(const std::vector<MpqTestFile>& input, cons
     StoreU32(&block[i * 16 + 12], blocks[i].flags);
   }
   EncryptBytes(block, HashString("(block table)", kHashFileKey));
-  archive.insert(archive.end(), block.begin(), block.end());
+  if (o.tablesFirst) std::copy(block.begin(), block.end(), archive.begin() + static_cast<std::ptrdiff_t>(blockOffset));
+  else archive.insert(archive.end(), block.begin(), block.end());
   uint64_t highOffset = archive.size();
   if (o.formatVersion) archive.insert(archive.end(), blocks.size() * 2, 0);
 

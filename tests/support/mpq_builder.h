@@ -30,6 +30,7 @@ struct MpqTestArchive {
   uint16_t formatVersion = 0;
   bool writeListfile = true;
   uint32_t headerSizeField = 32;
+  bool tablesFirst = false;  // hash and block tables in front of the file data
 };
 
 std::vector<uint8_t> BuildMpqArchive(const std::vector<MpqTestFile>& files, const MpqTestArchive& options);

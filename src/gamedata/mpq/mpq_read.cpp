@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "gamedata/mpq/mpq_codecs.h"
 #include "gamedata/mpq/mpq_internal.h"
@@ -37,21 +38,6 @@ int64_t FindSlot(MpqArchive* archive, std::string_view name) {
     }
   }
   return kMpqFileNotFound;
-}
-
-// Names every slot that holds this name, in any locale.
-static void NameAllMatches(MpqArchive* archive, std::string_view name) {
-  uint32_t n = archive->hashCount();
-  if (n == 0 || name.empty() || name.size() > kMaxNameLength) return;
-  uint32_t start = HashString(name, kHashIndex) % n;
-  uint32_t a = HashString(name, kHashNameA);
-  uint32_t b = HashString(name, kHashNameB);
-  for (uint32_t i = 0; i < n; ++i) {
-    uint32_t s = (start + i) % n;
-    const HashEntry& e = archive->hashTable[s];
-    if (e.block == kEmptySlot) break;
-    if (e.block != kDeletedSlot && e.nameA == a && e.nameB == b) archive->names[s].assign(name);
-  }
 }
 
 uint32_t AdjustKey(uint32_t base, uint32_t offset, uint32_t size) { return (base + offset) ^ size; }
@@ -342,12 +328,24 @@ int ReadListfile(MpqArchive* a) {
   if (rc) return rc;
   std::vector<uint8_t> text;
   if (!MpqReadAll(&file, text)) return a->lib->lastError ? a->lib->lastError : kMpqReadFailed;
+  // Every slot holding a file is indexed by its two name hashes, so that each line of the list
+  // file names all its slots (every locale) with one lookup, however full the table is.
+  std::unordered_multimap<uint64_t, uint32_t> slots;
+  for (uint32_t s = 0; s < a->hashCount(); ++s) {
+    const HashEntry& e = a->hashTable[s];
+    if (e.block != kEmptySlot && e.block != kDeletedSlot)
+      slots.emplace((static_cast<uint64_t>(e.nameA) << 32) | e.nameB, s);
+  }
   size_t start = 0;
   while (start < text.size()) {
     size_t end = start;
     while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-    if (end > start && end - start <= kMaxNameLength)
-      NameAllMatches(a, std::string_view(reinterpret_cast<const char*>(&text[start]), end - start));
+    if (end > start && end - start <= kMaxNameLength) {
+      std::string_view name(reinterpret_cast<const char*>(&text[start]), end - start);
+      uint64_t key = (static_cast<uint64_t>(HashString(name, kHashNameA)) << 32) | HashString(name, kHashNameB);
+      auto [from, to] = slots.equal_range(key);
+      for (auto it = from; it != to; ++it) a->names[it->second].assign(name);
+    }
     start = end + 1;
   }
   return kMpqOk;

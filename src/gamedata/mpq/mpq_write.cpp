@@ -116,10 +116,24 @@ static uint64_t DataPosition(const MpqArchive* a, bool& tablesAtFront) {
   uint64_t dataEnd = a->hasHighTable() ? 48 : 32;
   for (uint32_t i = 0; i < a->blockCount(); ++i) {
     const BlockEntry& b = a->blockTable[i];
-    if (b.flags & kMpqFlagExists) dataEnd = std::max(dataEnd, a->blockOffset(i) + b.storedSize);
+    uint64_t end = a->blockOffset(i) + b.storedSize;
+    // Entries pointing outside the file (protected maps) are no data to protect.
+    if ((b.flags & kMpqFlagExists) && a->archiveStart + end <= a->osFileSize) dataEnd = std::max(dataEnd, end);
   }
   tablesAtFront = dataEnd > p;
   return std::max(p, dataEnd);
+}
+
+// The writer grows its tables in place and appends data where they begin, which is safe only
+// when they lie behind all file data; an archive made by another tool may keep data behind its
+// tables, and then the tables move to the end of the data first.
+static void EnsureTablesBehindData(MpqArchive* a) {
+  bool relayout = false;
+  uint64_t p = DataPosition(a, relayout);
+  if (!relayout) return;
+  a->hashTableOffset = p;
+  a->blockTableOffset = p + 16ull * a->hashCount();
+  if (a->hasHighTable()) a->highBlockTableOffset = a->blockTableOffset + 16ull * a->blockCount();
 }
 
 int CommitFile(MpqFile* file) {
@@ -196,6 +210,7 @@ MpqFile* OpenFileForWrite(MpqArchive* a, std::string_view name, int mode) {
   if (mode != kMpqWriteNew && mode != kMpqWriteModify) return a->fail(kMpqInvalidParameters), nullptr;
   if (a->readOnly) return a->fail(kMpqReadOnly), nullptr;
   if (name.empty() || name.size() > kMaxNameLength) return a->fail(kMpqInvalidParameters), nullptr;
+  EnsureTablesBehindData(a);
   uint32_t nameA = HashString(name, kHashNameA);
   uint32_t nameB = HashString(name, kHashNameB);
   int64_t slot = -1;
@@ -366,6 +381,7 @@ int MpqGrowHashTable(MpqArchive* a, uint32_t entries) {
   if (a->readOnly) return a->fail(kMpqReadOnly);
   uint32_t oldCount = a->hashCount();
   if (oldCount >= entries) return a->lib->ok(), kMpqOk;
+  EnsureTablesBehindData(a);
   uint64_t c = 1;
   while (c < entries) c <<= 1;
   if (c > (1u << 28)) return a->fail(kMpqHashTableFull);

@@ -33,12 +33,13 @@ MetaTable MetaTable::FromGrid(SlkGrid grid) {
   return meta;
 }
 
-bool MetaTable::lookup(ObjectId metaId, std::string& fieldName, int& listIndex) const {
+bool MetaTable::lookup(ObjectId metaId, std::string& fieldName, int& listIndex, int* data) const {
   auto it =
       std::lower_bound(rows_.begin(), rows_.end(), metaId, [](const auto& e, ObjectId id) { return e.first < id; });
   if (it == rows_.end() || it->first != metaId) return false;
   fieldName = std::string(grid_.cell(colField, it->second));
   listIndex = ParseLeadingInt(grid_.cell(colIndex, it->second));
+  if (data) *data = colData >= 0 ? ParseLeadingInt(grid_.cell(colData, it->second)) : 0;
   return true;
 }
 

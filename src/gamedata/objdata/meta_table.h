@@ -21,7 +21,8 @@ class MetaTable {
   static MetaTable FromGrid(SlkGrid grid);
 
   // Field name and list index of a meta id; false when the table has no such id.
-  bool lookup(ObjectId metaId, std::string& fieldName, int& listIndex) const;
+  // `data`, when given, receives the "data" column (1 for DataA, 2 for DataB, ...; 0 when absent).
+  bool lookup(ObjectId metaId, std::string& fieldName, int& listIndex, int* data = nullptr) const;
   bool empty() const { return rows_.empty(); }
   size_t size() const { return rows_.size(); }
   const SlkGrid& grid() const { return grid_; }

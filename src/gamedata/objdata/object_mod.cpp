@@ -112,9 +112,17 @@ class ModReader {
 
     std::string name;
     int index = -1;
-    if (!meta_.lookup(TextToObjectId(fieldId), name, index)) return fail("unknown field id " + ShowId(fieldId), at);
+    int metaData = 0;
+    if (!meta_.lookup(TextToObjectId(fieldId), name, index, &metaData))
+      return fail("unknown field id " + ShowId(fieldId), at);
     if (extended_) {
-      if (name == "Data") name.push_back(static_cast<char>('A' + dataPointer));
+      if (name == "Data") {
+        // The data pointer counts the letters from 1 (1 = DataA), as the meta table's "data"
+        // column does; a pointer outside A-Z falls back to that column.
+        int letter =
+            dataPointer >= 1 && dataPointer <= 26 ? dataPointer : (metaData >= 1 && metaData <= 26 ? metaData : 1);
+        name.push_back(static_cast<char>('A' + letter - 1));
+      }
       if (level != 0) {
         if (index < 0) {
           name += std::to_string(level);

@@ -15,7 +15,8 @@
 //
 // Ids are stored first character first. The meta id names the field through the kind's meta
 // table. Level fields of the extended kinds address one element of a comma list (a value per
-// level) or, for fields without a list, a field per level (DataA1, DataA2, ...).
+// level) or, for fields without a list, a field per level (DataA1, DataA2, ...). The data
+// pointer picks the letter of a "Data" field: 1 is DataA, 2 DataB, and so on.
 
 #include <cstdint>
 #include <span>
