@@ -14,6 +14,7 @@
 #include "analysis/mpq_resource_archive.h"
 #include "analysis/resource_archive.h"
 #include "core/object_id.h"
+#include "core/version_number.h"
 #include "gamedata/datagen/datagen.h"
 #include "gamedata/objdata/object_table.h"
 #include "support/test_paths.h"
@@ -283,8 +284,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-TEST(DatagenRun, SmallMapFolderEndToEnd) {
-  auto dir = test::MakeTempDir("datagen_map");
+std::filesystem::path SmallMap(const std::string& name) {
+  auto dir = test::MakeTempDir(name);
   WriteFile(dir / "Units" / "UnitData.slk",
             "ID;PWXL;N;E\nB;Y4;X1;D0\nC;Y1;X1;K\"unitID\"\nC;Y2;X1;K\"ntav\"\nC;Y3;X1;K\"H001\"\nC;Y4;X1;K\"nshp\"\nE\n");
   WriteFile(dir / "Units" / "HumanUnitStrings.txt",
@@ -298,6 +299,11 @@ TEST(DatagenRun, SmallMapFolderEndToEnd) {
   WriteFile(dir / "Units" / "HumanAbilityStrings.txt", "[AHhb]\nName=Holy Light\n");
   WriteFile(dir / "Units" / "HumanAbilityFunc.txt", "[AHhb]\nResearchbuttonpos=0,0\n");
 
+  return dir;
+}
+
+TEST(DatagenRun, SmallMapFolderEndToEnd) {
+  auto dir = SmallMap("datagen_map");
   MemoryResourceArchive archive;
   archive.writeText(kCommonDataFileName, "[TAVERN]\r\n\"Sun Tavern\",1\r\n[SHOP]\r\n\"Shop\"\r\n");
   DotaDataStore store(archive);
@@ -321,6 +327,24 @@ TEST(DatagenRun, SmallMapFolderEndToEnd) {
   // A map that is not there: false, nothing written.
   EXPECT_FALSE(GenerateVersionData("dota\\6.98.txt", dir / "missing.w3x", store, {}, nullptr, &error));
   EXPECT_FALSE(archive.hasFile("dota\\6.98.txt"));
+}
+
+TEST(DatagenRun, StoreBuildsMissingVersionFromTheMap) {
+  auto dir = SmallMap("datagen_store");
+  MemoryResourceArchive archive;
+  archive.writeText(kCommonDataFileName, "[TAVERN]\r\n\"Sun Tavern\",1\r\n[SHOP]\r\n\"Shop\"\r\n");
+  DotaDataStore store(archive);
+  ASSERT_TRUE(store.LoadCommonData());
+  DataSettings settings;
+  settings.dataMode = 2;  // build from the map
+  settings.dataSave = true;
+  MapDataGenerator generator({});
+  std::string error;
+  auto data = store.EnsureVersionData(ParseVersion("6.97"), dir.string(), settings, nullptr, &generator, &error);
+  ASSERT_TRUE(data) << error;
+  EXPECT_TRUE(data->HeroByUnitId(MakeObjectId("H001")));
+  EXPECT_TRUE(archive.hasFile("dota\\6.97.txt"));
+  EXPECT_EQ(generator.lastReport().heroes, 1);
 }
 
 TEST(DatagenDefaults, BuiltInCommonDataHasTavernsAndShops) {
