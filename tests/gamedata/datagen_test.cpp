@@ -1,21 +1,21 @@
 // Data generation from object data: name cleaning, pseudo ids, taverns and shops, recipe texts,
 // costs, and a whole run over a small map folder.
 
+#include "gamedata/datagen/datagen.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-
-#include <cstring>
 
 #include "analysis/dota_data_store.h"
 #include "analysis/mpq_resource_archive.h"
 #include "analysis/resource_archive.h"
 #include "core/object_id.h"
 #include "core/version_number.h"
-#include "gamedata/datagen/datagen.h"
 #include "gamedata/objdata/object_table.h"
 #include "support/test_paths.h"
 
@@ -49,7 +49,7 @@ TEST(DatagenPseudoId, CountsThroughDigitsAndLetters) {
   for (int i = 0; i < 37; ++i) seen.push_back(ids.next());
   EXPECT_EQ(seen[0], "Xx01");
   EXPECT_EQ(seen[8], "Xx09");
-  EXPECT_EQ(seen[9], "Xx0A");   // after Xx09
+  EXPECT_EQ(seen[9], "Xx0A");  // after Xx09
   EXPECT_EQ(seen[34], "Xx0Z");
   EXPECT_EQ(seen[35], "Xx10");  // after Xx0Z
   EXPECT_EQ(seen[36], "Xx11");
@@ -157,9 +157,9 @@ TEST(DatagenTables, ShopItemsLumberAndRequires) {
   Objects o;
   AddShop(o, "I001,I002,I003,I004,I001,I005");
   Item(o, "I001", "|cff00ff00Boots|r", 500);
-  Item(o, "I002", "Tree Token", 0, "", 20);           // lumber, no recipe: refused
-  Item(o, "I003", "Free Thing", 0);                   // no gold, no recipe: refused
-  Item(o, "I004", "Disabled Boots", 500);             // same cleaned name: refused
+  Item(o, "I002", "Tree Token", 0, "", 20);                  // lumber, no recipe: refused
+  Item(o, "I003", "Free Thing", 0);                          // no gold, no recipe: refused
+  Item(o, "I004", "Disabled Boots", 500);                    // same cleaned name: refused
   Item(o, "I005", "Gem Recipe", 0, "Requires:|nBoots", 10);  // a recipe may cost lumber
   DataGenReport report;
   DotaData d = o.build(Common(), &report);
@@ -268,8 +268,8 @@ TEST(DatagenTables, ExtraIdsAndAbilityUpgrades) {
   AddShop(o, "I001,I002");
   Item(o, "I001", "Boots", 500);
   Item(o, "I002", "Dagon Recipe", 1250, "Requires:|nBoots");
-  Item(o, "I00B", "Boots (2)", 500);            // a copy carrying abilities: the item itself
-  o.item("I00D", {{"Name", "Dagon"}});           // no abilities: the scroll
+  Item(o, "I00B", "Boots (2)", 500);                          // a copy carrying abilities: the item itself
+  o.item("I00D", {{"Name", "Dagon"}});                        // no abilities: the scroll
   o.item("I00E", {{"Name", "Dagon"}, {"abilList", "AIab"}});  // with abilities: the assembled item
   DotaData d = o.build(Common());
   EXPECT_EQ(d.ItemById(MakeObjectId("I00B")), ItemNamed(d, "Boots"));
@@ -286,8 +286,9 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 
 std::filesystem::path SmallMap(const std::string& name) {
   auto dir = test::MakeTempDir(name);
-  WriteFile(dir / "Units" / "UnitData.slk",
-            "ID;PWXL;N;E\nB;Y4;X1;D0\nC;Y1;X1;K\"unitID\"\nC;Y2;X1;K\"ntav\"\nC;Y3;X1;K\"H001\"\nC;Y4;X1;K\"nshp\"\nE\n");
+  WriteFile(
+      dir / "Units" / "UnitData.slk",
+      "ID;PWXL;N;E\nB;Y4;X1;D0\nC;Y1;X1;K\"unitID\"\nC;Y2;X1;K\"ntav\"\nC;Y3;X1;K\"H001\"\nC;Y4;X1;K\"nshp\"\nE\n");
   WriteFile(dir / "Units" / "HumanUnitStrings.txt",
             "[ntav]\nName=Sun Tavern\n[H001]\nName=Paladin\nPropernames=Arthas\n[nshp]\nName=Shop\n");
   WriteFile(dir / "Units" / "HumanUnitFunc.txt",

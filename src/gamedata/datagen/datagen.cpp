@@ -142,7 +142,12 @@ class TableBuilder {
   TableBuilder(const ObjectTable* units, const ObjectTable* items, const ObjectTable* abilities,
                const DotaCommonData& common, DataGenReport& report, const IconImport& icons,
                const DataGenProgress& progress)
-      : units_(units), items_(items), abilities_(abilities), common_(common), report_(report), icons_(icons),
+      : units_(units),
+        items_(items),
+        abilities_(abilities),
+        common_(common),
+        report_(report),
+        icons_(icons),
         progress_(progress) {}
 
   DotaData build();
@@ -356,7 +361,8 @@ int TableBuilder::addAbility(const ObjectRecord& a) {
   std::string_view art = a.element("ResearchArt", 0);
   ability.icon = BaseName(art);
   importIcon(art, false);
-  ability.slot = IntElement(a, "Researchbuttonpos", 1) != 0 ? 4 : std::clamp(IntElement(a, "Researchbuttonpos", 0), 0, 4);
+  ability.slot =
+      IntElement(a, "Researchbuttonpos", 1) != 0 ? 4 : std::clamp(IntElement(a, "Researchbuttonpos", 0), 0, 4);
   int number = ability.index * 5 + ability.slot;
   data_.abilities.push_back(std::move(ability));
   return number;
@@ -656,7 +662,8 @@ DotaData BuildVersionTables(const ObjectTable* units, const ObjectTable* items, 
 DotaData BuildVersionTables(const ObjectDataSet& objects, const DotaCommonData& common, DataGenReport* report,
                             const IconImport& icons, const DataGenProgress& progress) {
   if (report)
-    for (const ObjectDataIssue& issue : objects.issues()) report->objectDataIssues.push_back(issue.file + ": " + issue.reason);
+    for (const ObjectDataIssue& issue : objects.issues())
+      report->objectDataIssues.push_back(issue.file + ": " + issue.reason);
   return BuildVersionTables(objects.table(ObjectDataKind::Units), objects.table(ObjectDataKind::Items),
                             objects.table(ObjectDataKind::Abilities), common, report, icons, progress);
 }
@@ -725,7 +732,9 @@ class ArchiveSink : public ResourceSink {
 
 }  // namespace
 
-std::unique_ptr<ResourceSink> MakeArchiveSink(ResourceArchive& archive) { return std::make_unique<ArchiveSink>(archive); }
+std::unique_ptr<ResourceSink> MakeArchiveSink(ResourceArchive& archive) {
+  return std::make_unique<ArchiveSink>(archive);
+}
 
 std::unique_ptr<FileSource> OpenGameFiles(const fs::path& folder, std::string* error) {
   std::error_code ec;
@@ -761,8 +770,7 @@ std::unique_ptr<FileSource> OpenMapFiles(const fs::path& path, std::string* erro
 }
 
 bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, DotaDataStore& store,
-                         const GenerateOptions& options, DataGenReport* report, std::string* error,
-                         DotaData* tables) {
+                         const GenerateOptions& options, DataGenReport* report, std::string* error, DotaData* tables) {
   std::string why;
   std::unique_ptr<FileSource> map = OpenMapFiles(mapPath, &why);
   if (!map && !options.war3Folder.empty() && mapPath.is_relative()) {

@@ -60,16 +60,16 @@ using DataGenProgress = std::function<void(int percent, std::string_view text)>;
 
 // What a generation run found and what it left out.
 struct DataGenReport {
-  int taverns = 0;    // taverns found in the map (units matching a tavern name)
-  int shops = 0;      // shops found in the map
+  int taverns = 0;              // taverns found in the map (units matching a tavern name)
+  int shops = 0;                // shops found in the map
   bool builtInTaverns = false;  // the taverns were matched by the built-in names
   int heroes = 0;
-  int items = 0;      // item entries, scrolls and assembled items included
+  int items = 0;  // item entries, scrolls and assembled items included
   int recipes = 0;
   int abilities = 0;
   std::vector<std::string> tavernNames;  // the matched tavern units, in table order
   std::vector<std::string> shopNames;
-  std::vector<std::string> skipped;      // one line per thing left out and why
+  std::vector<std::string> skipped;  // one line per thing left out and why
   std::vector<std::string> objectDataIssues;
 };
 
