@@ -37,8 +37,8 @@ void BM_LoadObjectData_Dota688f(benchmark::State& state) {
   int objects = 0;
   for (auto _ : state) {
     ObjectDataSet set = LoadObjectData(game, map, kFlags);
-    objects = set.table(ObjectKind::Units)->count() + set.table(ObjectKind::Items)->count() +
-              set.table(ObjectKind::Abilities)->count();
+    objects = set.table(ObjectDataKind::Units)->count() + set.table(ObjectDataKind::Items)->count() +
+              set.table(ObjectDataKind::Abilities)->count();
     benchmark::DoNotOptimize(objects);
   }
   state.counters["objects"] = objects;
@@ -55,7 +55,7 @@ void BM_LoadObjectData_Dota688f_Folders(benchmark::State& state) {
   DirectoryFileSource map(GameData("dota-6.88f-ai"));
   for (auto _ : state) {
     ObjectDataSet set = LoadObjectData(game, map, kFlags);
-    benchmark::DoNotOptimize(set.table(ObjectKind::Units)->count());
+    benchmark::DoNotOptimize(set.table(ObjectDataKind::Units)->count());
   }
 }
 BENCHMARK(BM_LoadObjectData_Dota688f_Folders)->Unit(benchmark::kMillisecond);

@@ -113,7 +113,7 @@ int RunObjdata(int argc, char** argv) {
   if (!AddMapLayer(args.positional()[0], files, why)) return Fail(why);
 
   uint32_t flags = 0;
-  std::vector<ObjectKind> kinds;
+  std::vector<ObjectDataKind> kinds;
   if (auto kindText = args.value("--kind")) {
     auto kind = ParseObjectKind(*kindText);
     if (!kind)
@@ -121,9 +121,9 @@ int RunObjdata(int argc, char** argv) {
                   "' (units, items, destructables, doodads, abilities, buffs, upgrades)");
     kinds.push_back(*kind);
   } else {
-    for (int k = 0; k < kObjectKindCount; ++k) kinds.push_back(static_cast<ObjectKind>(k));
+    for (int k = 0; k < kObjectKindCount; ++k) kinds.push_back(static_cast<ObjectDataKind>(k));
   }
-  for (ObjectKind kind : kinds) flags |= ObjectKindFlag(kind);
+  for (ObjectDataKind kind : kinds) flags |= ObjectKindFlag(kind);
   if (args.has("--merged")) flags |= kObjMerged;
 
   ObjectDataSet set = LoadObjectData(files, flags);
@@ -138,7 +138,7 @@ int RunObjdata(int argc, char** argv) {
     // Every kind that has the object.
     bool found = false;
     std::vector<const ObjectTable*> seen;
-    for (ObjectKind kind : kinds) {
+    for (ObjectDataKind kind : kinds) {
       const ObjectTable* table = set.table(kind);
       if (!table || std::find(seen.begin(), seen.end(), table) != seen.end()) continue;
       seen.push_back(table);
@@ -175,7 +175,7 @@ int RunObjdata(int argc, char** argv) {
     }
     if (!found) return Fail("no object '" + *id + "' in the selected kinds");
   } else {
-    for (ObjectKind kind : kinds) {
+    for (ObjectDataKind kind : kinds) {
       const ObjectTable* table = set.table(kind);
       if (!table) continue;
       const char* kindName = set.merged() ? "merged" : ObjectKindName(kind);

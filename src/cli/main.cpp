@@ -8,7 +8,6 @@
 namespace vantor::cli {
 
 // Command entry points, one per cmd_*.cpp.
-// (keep this list and the table below in the same order)
 
 int RunObjdata(int argc, char** argv);
 int RunImage(int argc, char** argv);
@@ -17,16 +16,18 @@ int RunInfo(int argc, char** argv);
 int RunMpq(int argc, char** argv);
 int RunActions(int argc, char** argv);
 int RunCut(int argc, char** argv);
+int RunGendata(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
-    {"info", "info REPLAY... [--json] [--chat]  header, settings, players, chat of each replay", RunInfo},
+    {"info", "info REPLAY... [--json] [--chat] [--events] [--timeline] [--dota V] [--data DIR|MPQ] [--data-mode copy|map|ask] [--map PATH]  the game of each replay", RunInfo},
     {"mpq", "mpq list|extract|add|rm|compact|info ARCHIVE ...  look into and change MPQ archives", RunMpq},
     {"config", "config [--data-dir DIR] [list [--json] | get KEY | set KEY VALUE]", RunConfig},
     {"image", "image FILE|ARCHIVE:NAME -o OUT.png [--fit WxH] [--opaque]  decode a BLP/TGA/GIF/raw RGB picture to PNG", RunImage},
     {"objdata", "objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]", RunObjdata},
     {"actions", "actions REPLAY [--raw] [--player NAME|ID] [--find TEXT] [--map PATH] [--war3 DIR] [--log FILE [--ignore-basic]]  every command as a line", RunActions},
     {"cut", "cut REPLAY -o OUT.w3g [--all-messages] [--observer-messages] [--all-pings] [--observer-pings] [--message N ...] [--list]  copy without chat/pings", RunCut},
+    {"gendata", "gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json]  build a DotA version's data file from its map", RunGendata},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 

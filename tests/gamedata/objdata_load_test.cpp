@@ -101,24 +101,24 @@ TEST(LoadObjectData, SeparateTablesPerKind) {
   ObjectDataSet set = LoadObjectData(game, map, kObjUnits | kObjItems | kObjAbilities);
   EXPECT_TRUE(set.issues().empty());
   EXPECT_FALSE(set.merged());
-  ASSERT_NE(set.table(ObjectKind::Units), nullptr);
-  EXPECT_EQ(set.table(ObjectKind::Destructables), nullptr);
-  EXPECT_EQ(set.table(ObjectKind::Upgrades), nullptr);
-  EXPECT_NE(set.table(ObjectKind::Units), set.table(ObjectKind::Items));
+  ASSERT_NE(set.table(ObjectDataKind::Units), nullptr);
+  EXPECT_EQ(set.table(ObjectDataKind::Destructables), nullptr);
+  EXPECT_EQ(set.table(ObjectDataKind::Upgrades), nullptr);
+  EXPECT_NE(set.table(ObjectDataKind::Units), set.table(ObjectDataKind::Items));
 
-  const ObjectTable& units = *set.table(ObjectKind::Units);
+  const ObjectTable& units = *set.table(ObjectDataKind::Units);
   EXPECT_EQ(units.count(), 3);
   EXPECT_EQ(units.find("hfoo")->intValue("goldcost"), 150);
   EXPECT_EQ(units.find("hfoo")->intValue("HP"), 420);
   EXPECT_EQ(units.find("hfoo")->value("Name"), "Footman");  // unit tables keep keys; the profile overrides anyway
   EXPECT_EQ(units.find("H00A")->value("Name"), "Hero of the Map");
   EXPECT_EQ(units.find("H00A")->value("Art"), "BTNHeroPaladin");
-  EXPECT_EQ(set.table(ObjectKind::Items)->find("I000")->intValue("goldcost"), 900);  // items use the unit meta table
-  EXPECT_EQ(set.table(ObjectKind::Items)->find("I000")->value("Name"), "Claws of Attack");
-  EXPECT_EQ(set.table(ObjectKind::Abilities)->find("A000")->value("Tip"), "L1,X,L3");
+  EXPECT_EQ(set.table(ObjectDataKind::Items)->find("I000")->intValue("goldcost"), 900);  // items use the unit meta table
+  EXPECT_EQ(set.table(ObjectDataKind::Items)->find("I000")->value("Name"), "Claws of Attack");
+  EXPECT_EQ(set.table(ObjectDataKind::Abilities)->find("A000")->value("Tip"), "L1,X,L3");
   ASSERT_NE(set.mapStrings(), nullptr);
   EXPECT_EQ(set.mapStrings()->size(), 1u);
-  EXPECT_EQ(set.meta(ObjectKind::Units), nullptr);  // released without kObjKeepMeta
+  EXPECT_EQ(set.meta(ObjectDataKind::Units), nullptr);  // released without kObjKeepMeta
   // Only what was asked for is read; missing files (the other profile files) are skipped.
   const auto& read = set.filesRead();
   EXPECT_EQ(std::count(read.begin(), read.end(), "UI\\WorldEditGameStrings.txt"), 0);
@@ -143,26 +143,26 @@ TEST(LoadObjectData, SeparateTablesPerKind) {
 TEST(LoadObjectData, GameStringsOnlyForDestructablesAndDoodads) {
   MemoryFileSource game = SmallGame(), map = SmallMap();
   ObjectDataSet set = LoadObjectData(game, map, kObjUnits | kObjDestructables | kObjKeepMeta);
-  EXPECT_EQ(set.table(ObjectKind::Destructables)->find("LTlt")->value("Name"), "Summer Tree Wall");
-  EXPECT_EQ(set.table(ObjectKind::Destructables)->find("LTbr")->value("Name"), "Barrel");
-  EXPECT_EQ(set.table(ObjectKind::Units)->find("Hpal")->value("Name"), "Paladin");
-  EXPECT_NE(set.meta(ObjectKind::Units), nullptr);
-  EXPECT_NE(set.meta(ObjectKind::Destructables), nullptr);
-  EXPECT_EQ(set.meta(ObjectKind::Abilities), nullptr);
+  EXPECT_EQ(set.table(ObjectDataKind::Destructables)->find("LTlt")->value("Name"), "Summer Tree Wall");
+  EXPECT_EQ(set.table(ObjectDataKind::Destructables)->find("LTbr")->value("Name"), "Barrel");
+  EXPECT_EQ(set.table(ObjectDataKind::Units)->find("Hpal")->value("Name"), "Paladin");
+  EXPECT_NE(set.meta(ObjectDataKind::Units), nullptr);
+  EXPECT_NE(set.meta(ObjectDataKind::Destructables), nullptr);
+  EXPECT_EQ(set.meta(ObjectDataKind::Abilities), nullptr);
 
   ObjectDataSet without = LoadObjectData(game, map, kObjDestructables | kObjSkipWorldEditStrings);
-  EXPECT_EQ(without.table(ObjectKind::Destructables)->find("LTlt")->value("Name"), "Summer Tree Wall");
-  EXPECT_EQ(without.table(ObjectKind::Destructables)->find("LTbr")->value("Name"), "WESTRING_DEST_BARREL");
+  EXPECT_EQ(without.table(ObjectDataKind::Destructables)->find("LTlt")->value("Name"), "Summer Tree Wall");
+  EXPECT_EQ(without.table(ObjectDataKind::Destructables)->find("LTbr")->value("Name"), "WESTRING_DEST_BARREL");
 }
 
 TEST(LoadObjectData, MergedTable) {
   MemoryFileSource game = SmallGame(), map = SmallMap();
   ObjectDataSet set = LoadObjectData(game, map, kObjUnits | kObjItems | kObjAbilities | kObjDestructables | kObjMerged);
   ASSERT_TRUE(set.merged());
-  const ObjectTable* table = set.table(ObjectKind::Units);
+  const ObjectTable* table = set.table(ObjectDataKind::Units);
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table, set.table(ObjectKind::Abilities));
-  EXPECT_EQ(set.table(ObjectKind::Upgrades), nullptr);
+  EXPECT_EQ(table, set.table(ObjectDataKind::Abilities));
+  EXPECT_EQ(set.table(ObjectDataKind::Upgrades), nullptr);
   // units (2 + H00A), item + I000, 2 destructables, ability + A000, in that order
   ASSERT_EQ(table->count(), 9);
   std::vector<std::string> ids;
@@ -172,7 +172,7 @@ TEST(LoadObjectData, MergedTable) {
   EXPECT_EQ(table->find("LTlt")->value("Name"), "Summer Tree Wall");
   EXPECT_EQ(table->find("A000")->value("Tip"), "L1,X,L3");
   EXPECT_EQ(table->find("I000")->value("Name"), "Claws of Attack");
-  EXPECT_EQ(set.meta(ObjectKind::Units), nullptr);
+  EXPECT_EQ(set.meta(ObjectDataKind::Units), nullptr);
 }
 
 TEST(LoadObjectData, BrokenModificationFileIsReported) {
@@ -184,8 +184,8 @@ TEST(LoadObjectData, BrokenModificationFileIsReported) {
   ASSERT_EQ(set.issues().size(), 1u);
   EXPECT_EQ(set.issues()[0].file, "war3map.w3u");
   EXPECT_NE(set.issues()[0].reason.find("unknown original object 'hkni'"), std::string::npos) << set.issues()[0].reason;
-  EXPECT_EQ(set.table(ObjectKind::Units)->find("hfoo")->intValue("goldcost"), 1);
-  EXPECT_NE(set.table(ObjectKind::Items)->find("I000"), nullptr);  // the other kinds still load
+  EXPECT_EQ(set.table(ObjectDataKind::Units)->find("hfoo")->intValue("goldcost"), 1);
+  EXPECT_NE(set.table(ObjectDataKind::Items)->find("I000"), nullptr);  // the other kinds still load
 
   // Without meta data every field is unknown; the reason says which file was missing.
   MemoryFileSource noMeta;
@@ -198,12 +198,12 @@ TEST(LoadObjectData, BrokenModificationFileIsReported) {
 TEST(LoadObjectData, NothingSelectedOrNothingThere) {
   MemoryFileSource game = SmallGame(), map = SmallMap(), empty;
   ObjectDataSet none = LoadObjectData(game, map, kObjMerged | kObjKeepMeta);
-  EXPECT_EQ(none.table(ObjectKind::Units), nullptr);
+  EXPECT_EQ(none.table(ObjectDataKind::Units), nullptr);
   EXPECT_TRUE(none.filesRead().empty());
   ObjectDataSet blank = LoadObjectData(empty, kObjAllKinds);
   for (int k = 0; k < kObjectKindCount; ++k) {
-    ASSERT_NE(blank.table(static_cast<ObjectKind>(k)), nullptr);
-    EXPECT_EQ(blank.table(static_cast<ObjectKind>(k))->count(), 0);
+    ASSERT_NE(blank.table(static_cast<ObjectDataKind>(k)), nullptr);
+    EXPECT_EQ(blank.table(static_cast<ObjectDataKind>(k))->count(), 0);
   }
   EXPECT_EQ(blank.mapStrings(), nullptr);
   EXPECT_TRUE(blank.issues().empty());
@@ -223,16 +223,16 @@ TEST(ObjectDataReal, GameTablesWithCustomOverrides) {
   plain.addLayer(folder);
   ObjectDataSet melee = LoadObjectData(plain, kObjUnits | kObjItems);
   // The custom-game text of the Arcane Tower drops a sentence the melee text has.
-  std::string_view customTip = custom.table(ObjectKind::Units)->find("hatw")->value("Ubertip");
-  std::string_view meleeTip = melee.table(ObjectKind::Units)->find("hatw")->value("Ubertip");
+  std::string_view customTip = custom.table(ObjectDataKind::Units)->find("hatw")->value("Ubertip");
+  std::string_view meleeTip = melee.table(ObjectDataKind::Units)->find("hatw")->value("Ubertip");
   EXPECT_EQ(customTip.find("summoned units"), std::string_view::npos);
   EXPECT_NE(meleeTip.find("summoned units"), std::string_view::npos);
-  const ObjectRecord* paladin = custom.table(ObjectKind::Units)->find("Hpal");
+  const ObjectRecord* paladin = custom.table(ObjectDataKind::Units)->find("Hpal");
   ASSERT_NE(paladin, nullptr);
   EXPECT_EQ(paladin->value("Name"), "Paladin");
   EXPECT_EQ(paladin->value("heroAbilList"), "AHhb,AHds,AHre,AHad");
   EXPECT_EQ(paladin->intValue("goldcost"), 425);
-  const ObjectRecord* claws = custom.table(ObjectKind::Items)->find("ratc");
+  const ObjectRecord* claws = custom.table(ObjectDataKind::Items)->find("ratc");
   ASSERT_NE(claws, nullptr);
   EXPECT_EQ(claws->value("Name"), "Claws of Attack +12");
 }
@@ -246,9 +246,9 @@ TEST(ObjectDataReal, DotaOnTopOfTheGame) {
   EXPECT_TRUE(set.issues().empty());
   ASSERT_NE(set.mapStrings(), nullptr);
   EXPECT_EQ(*set.mapStrings()->find(50000), "DotA 6.89b AI");
-  const ObjectTable& units = *set.table(ObjectKind::Units);
-  const ObjectTable& items = *set.table(ObjectKind::Items);
-  const ObjectTable& abilities = *set.table(ObjectKind::Abilities);
+  const ObjectTable& units = *set.table(ObjectDataKind::Units);
+  const ObjectTable& items = *set.table(ObjectDataKind::Items);
+  const ObjectTable& abilities = *set.table(ObjectDataKind::Abilities);
   EXPECT_GT(units.count(), 1500);
   EXPECT_GT(items.count(), 1000);
   EXPECT_GT(abilities.count(), 4000);
@@ -304,7 +304,7 @@ TEST(ObjectDataReal, MapFolderWithModificationFiles) {
   files.addLayer(mine);
   ObjectDataSet set = LoadObjectData(files, kObjUnits | kObjAbilities);
   ASSERT_TRUE(set.issues().empty()) << set.issues()[0].reason;
-  const ObjectTable& units = *set.table(ObjectKind::Units);
+  const ObjectTable& units = *set.table(ObjectDataKind::Units);
   EXPECT_EQ(units.find("Hjai")->intValue("goldcost"), 275);
   const ObjectRecord* custom = units.find("H0ZZ");
   ASSERT_NE(custom, nullptr);
@@ -312,7 +312,7 @@ TEST(ObjectDataReal, MapFolderWithModificationFiles) {
   EXPECT_EQ(custom->value("heroAbilList"), "A1E9,AHab");
   EXPECT_EQ(custom->intValue("goldcost"), 250);  // from the game's record of Hjai, not the changed one
   EXPECT_EQ(custom->value("Primary"), "INT");
-  const ObjectRecord* nova = set.table(ObjectKind::Abilities)->find("A1E9");
+  const ObjectRecord* nova = set.table(ObjectDataKind::Abilities)->find("A1E9");
   EXPECT_EQ(nova->element("Tip", 1), "Frost Level 2");
   EXPECT_EQ(nova->value("DataA3"), "9");
   EXPECT_EQ(nova->value("Cool1"), "12");
@@ -329,7 +329,7 @@ TEST(ObjectDataReal, MapArchiveDataPointers) {
   EXPECT_TRUE(set.issues().empty());
   // The map's war3map.w3a gives Evasion levels 5 to 8; the tooltip the map's own SLK and
   // profile files give names the field those values must land in.
-  const ObjectRecord* evasion = set.table(ObjectKind::Abilities)->find("AEev");
+  const ObjectRecord* evasion = set.table(ObjectDataKind::Abilities)->find("AEev");
   ASSERT_NE(evasion, nullptr);
   ASSERT_NE(evasion->base(), nullptr);
   EXPECT_NE(evasion->value("Ubertip").find("<AEev,DataA5,%>"), std::string_view::npos);

@@ -43,29 +43,29 @@ struct KindFiles {
   bool extended;
 };
 
-KindFiles FilesOf(ObjectKind kind) {
+KindFiles FilesOf(ObjectDataKind kind) {
   switch (kind) {
-    case ObjectKind::Units:
+    case ObjectDataKind::Units:
       return {kUnitSlks, kUnitProfiles, "Units\\UnitMetaData.slk", "war3map.w3u", false};
-    case ObjectKind::Items:
+    case ObjectDataKind::Items:
       return {kItemSlks, kItemProfiles, "Units\\UnitMetaData.slk", "war3map.w3t", false};
-    case ObjectKind::Destructables:
+    case ObjectDataKind::Destructables:
       return {kDestructableSlks, {}, "Units\\DestructableMetaData.slk", "war3map.w3b", false};
-    case ObjectKind::Doodads:
+    case ObjectDataKind::Doodads:
       return {kDoodadSlks, {}, "Doodads\\DoodadMetaData.slk", "war3map.w3d", true};
-    case ObjectKind::Abilities:
+    case ObjectDataKind::Abilities:
       return {kAbilitySlks, kAbilityProfiles, "Units\\AbilityMetaData.slk", "war3map.w3a", true};
-    case ObjectKind::Buffs:
+    case ObjectDataKind::Buffs:
       return {kBuffSlks, kAbilityProfiles, "Units\\AbilityBuffMetaData.slk", "war3map.w3h", false};
-    case ObjectKind::Upgrades:
+    case ObjectDataKind::Upgrades:
       return {kUpgradeSlks, kUpgradeProfiles, "Units\\UpgradeMetaData.slk", "war3map.w3q", true};
   }
   return {};
 }
 
-constexpr ObjectKind kAllKinds[] = {ObjectKind::Units,   ObjectKind::Items,     ObjectKind::Destructables,
-                                    ObjectKind::Doodads, ObjectKind::Abilities, ObjectKind::Buffs,
-                                    ObjectKind::Upgrades};
+constexpr ObjectDataKind kAllKinds[] = {ObjectDataKind::Units,   ObjectDataKind::Items,     ObjectDataKind::Destructables,
+                                    ObjectDataKind::Doodads, ObjectDataKind::Abilities, ObjectDataKind::Buffs,
+                                    ObjectDataKind::Upgrades};
 
 class Loader {
  public:
@@ -92,11 +92,11 @@ class Loader {
   }
 
   // The kind's meta table, read once (items share the unit meta table).
-  std::shared_ptr<const MetaTable> meta(ObjectKind kind) {
+  std::shared_ptr<const MetaTable> meta(ObjectDataKind kind) {
     auto& slot = metas_[static_cast<size_t>(kind)];
     if (slot) return slot;
     const char* name = FilesOf(kind).meta;
-    for (ObjectKind other : kAllKinds) {
+    for (ObjectDataKind other : kAllKinds) {
       auto& otherSlot = metas_[static_cast<size_t>(other)];
       if (otherSlot && EqualsNoCase(FilesOf(other).meta, name)) return slot = otherSlot;
     }
@@ -107,7 +107,7 @@ class Loader {
     return slot;
   }
 
-  void applyMod(ObjectTable& table, ObjectKind kind) {
+  void applyMod(ObjectTable& table, ObjectDataKind kind) {
     KindFiles files = FilesOf(kind);
     std::shared_ptr<const MetaTable> metaTable = meta(kind);
     if (!read(files.mod)) return;
@@ -130,37 +130,37 @@ class Loader {
 
 }  // namespace
 
-const char* ObjectKindName(ObjectKind kind) {
+const char* ObjectKindName(ObjectDataKind kind) {
   static constexpr const char* kNames[] = {"units",     "items", "destructables", "doodads",
                                            "abilities", "buffs", "upgrades"};
   return kNames[static_cast<int>(kind)];
 }
 
-std::optional<ObjectKind> ParseObjectKind(std::string_view name) {
-  for (ObjectKind kind : kAllKinds)
+std::optional<ObjectDataKind> ParseObjectKind(std::string_view name) {
+  for (ObjectDataKind kind : kAllKinds)
     if (EqualsNoCase(name, ObjectKindName(kind))) return kind;
   return std::nullopt;
 }
 
-const char* ObjectModFileName(ObjectKind kind) { return FilesOf(kind).mod; }
-bool IsExtendedObjectKind(ObjectKind kind) { return FilesOf(kind).extended; }
+const char* ObjectModFileName(ObjectDataKind kind) { return FilesOf(kind).mod; }
+bool IsExtendedObjectKind(ObjectDataKind kind) { return FilesOf(kind).extended; }
 
-const ObjectTable* ObjectDataSet::table(ObjectKind kind) const {
+const ObjectTable* ObjectDataSet::table(ObjectDataKind kind) const {
   if (!(kinds_ & ObjectKindFlag(kind))) return nullptr;
   return merged_ ? merged_.get() : tables_[static_cast<size_t>(kind)].get();
 }
 
-ObjectTable* ObjectDataSet::table(ObjectKind kind) {
+ObjectTable* ObjectDataSet::table(ObjectDataKind kind) {
   return const_cast<ObjectTable*>(static_cast<const ObjectDataSet*>(this)->table(kind));
 }
 
-const MetaTable* ObjectDataSet::meta(ObjectKind kind) const { return metas_[static_cast<size_t>(kind)].get(); }
+const MetaTable* ObjectDataSet::meta(ObjectDataKind kind) const { return metas_[static_cast<size_t>(kind)].get(); }
 
 ObjectDataSet LoadObjectData(const FileSource& files, uint32_t flags) {
   ObjectDataSet set;
   set.kinds_ = flags & kObjAllKinds;
   if (!set.kinds_) return set;
-  auto selected = [&](ObjectKind kind) { return (set.kinds_ & ObjectKindFlag(kind)) != 0; };
+  auto selected = [&](ObjectDataKind kind) { return (set.kinds_ & ObjectKindFlag(kind)) != 0; };
 
   std::vector<uint8_t> buffer;
   if (files.readFile("war3map.wts", buffer)) {
@@ -169,7 +169,7 @@ ObjectDataSet LoadObjectData(const FileSource& files, uint32_t flags) {
   }
   Loader loader(files, set.metas_, set.issues_, set.filesRead_, set.mapStrings());
 
-  if (selected(ObjectKind::Destructables) || selected(ObjectKind::Doodads)) {
+  if (selected(ObjectDataKind::Destructables) || selected(ObjectDataKind::Doodads)) {
     if (loader.read("UI\\WorldEditGameStrings.txt")) set.gameStrings_->addFile(loader.buffer());
     if (!(flags & kObjSkipWorldEditStrings) && loader.read("UI\\WorldEditStrings.txt"))
       set.gameStrings_->addFile(loader.buffer());
@@ -180,32 +180,32 @@ ObjectDataSet LoadObjectData(const FileSource& files, uint32_t flags) {
     set.merged_ = std::make_unique<ObjectTable>();
     ObjectTable& table = *set.merged_;
     if (!strings->empty()) table.setGameStrings(strings);
-    for (ObjectKind kind : kAllKinds)
+    for (ObjectDataKind kind : kAllKinds)
       if (selected(kind)) loader.meta(kind);
-    auto slksAndProfiles = [&](ObjectKind kind) {
+    auto slksAndProfiles = [&](ObjectDataKind kind) {
       loader.loadSlks(table, FilesOf(kind).slks);
       loader.loadProfiles(table, FilesOf(kind).profiles);
     };
-    for (ObjectKind kind : {ObjectKind::Units, ObjectKind::Items, ObjectKind::Destructables, ObjectKind::Doodads}) {
+    for (ObjectDataKind kind : {ObjectDataKind::Units, ObjectDataKind::Items, ObjectDataKind::Destructables, ObjectDataKind::Doodads}) {
       if (!selected(kind)) continue;
       slksAndProfiles(kind);
       loader.applyMod(table, kind);
     }
-    if (selected(ObjectKind::Abilities)) loader.loadSlks(table, FilesOf(ObjectKind::Abilities).slks);
-    if (selected(ObjectKind::Buffs)) loader.loadSlks(table, FilesOf(ObjectKind::Buffs).slks);
-    if (selected(ObjectKind::Abilities) || selected(ObjectKind::Buffs)) loader.loadProfiles(table, kAbilityProfiles);
-    if (selected(ObjectKind::Abilities)) loader.applyMod(table, ObjectKind::Abilities);
-    if (selected(ObjectKind::Buffs)) loader.applyMod(table, ObjectKind::Buffs);
-    if (selected(ObjectKind::Upgrades)) {
-      slksAndProfiles(ObjectKind::Upgrades);
-      loader.applyMod(table, ObjectKind::Upgrades);
+    if (selected(ObjectDataKind::Abilities)) loader.loadSlks(table, FilesOf(ObjectDataKind::Abilities).slks);
+    if (selected(ObjectDataKind::Buffs)) loader.loadSlks(table, FilesOf(ObjectDataKind::Buffs).slks);
+    if (selected(ObjectDataKind::Abilities) || selected(ObjectDataKind::Buffs)) loader.loadProfiles(table, kAbilityProfiles);
+    if (selected(ObjectDataKind::Abilities)) loader.applyMod(table, ObjectDataKind::Abilities);
+    if (selected(ObjectDataKind::Buffs)) loader.applyMod(table, ObjectDataKind::Buffs);
+    if (selected(ObjectDataKind::Upgrades)) {
+      slksAndProfiles(ObjectDataKind::Upgrades);
+      loader.applyMod(table, ObjectDataKind::Upgrades);
     }
   } else {
-    for (ObjectKind kind : kAllKinds) {
+    for (ObjectDataKind kind : kAllKinds) {
       if (!selected(kind)) continue;
       auto& table = set.tables_[static_cast<size_t>(kind)];
       table = std::make_unique<ObjectTable>();
-      if ((kind == ObjectKind::Destructables || kind == ObjectKind::Doodads) && !strings->empty())
+      if ((kind == ObjectDataKind::Destructables || kind == ObjectDataKind::Doodads) && !strings->empty())
         table->setGameStrings(strings);
       loader.loadSlks(*table, FilesOf(kind).slks);
       loader.loadProfiles(*table, FilesOf(kind).profiles);

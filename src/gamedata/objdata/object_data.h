@@ -20,7 +20,7 @@
 
 namespace vantor {
 
-enum class ObjectKind { Units, Items, Destructables, Doodads, Abilities, Buffs, Upgrades };
+enum class ObjectDataKind { Units, Items, Destructables, Doodads, Abilities, Buffs, Upgrades };
 constexpr int kObjectKindCount = 7;
 
 // Flags of LoadObjectData: the kinds to load, and how.
@@ -38,13 +38,13 @@ enum ObjectDataFlags : uint32_t {
 };
 constexpr uint32_t kObjAllKinds = 0x7F;
 
-constexpr uint32_t ObjectKindFlag(ObjectKind kind) { return 1u << static_cast<int>(kind); }
+constexpr uint32_t ObjectKindFlag(ObjectDataKind kind) { return 1u << static_cast<int>(kind); }
 // "units", "items", "destructables", "doodads", "abilities", "buffs", "upgrades".
-const char* ObjectKindName(ObjectKind kind);
-std::optional<ObjectKind> ParseObjectKind(std::string_view name);
+const char* ObjectKindName(ObjectDataKind kind);
+std::optional<ObjectDataKind> ParseObjectKind(std::string_view name);
 // The modification file of a kind ("war3map.w3u", ...) and whether it carries levels.
-const char* ObjectModFileName(ObjectKind kind);
-bool IsExtendedObjectKind(ObjectKind kind);
+const char* ObjectModFileName(ObjectDataKind kind);
+bool IsExtendedObjectKind(ObjectDataKind kind);
 
 // A modification file that could not be read to its end.
 struct ObjectDataIssue {
@@ -56,12 +56,12 @@ class ObjectDataSet {
  public:
   // The table of a kind (in merged mode the one table, for every selected kind); nullptr when
   // the kind was not loaded.
-  const ObjectTable* table(ObjectKind kind) const;
-  ObjectTable* table(ObjectKind kind);
+  const ObjectTable* table(ObjectDataKind kind) const;
+  ObjectTable* table(ObjectDataKind kind);
   bool merged() const { return merged_ != nullptr; }
   // The meta table of a kind (items use the unit meta table); only after loading with
   // kObjKeepMeta.
-  const MetaTable* meta(ObjectKind kind) const;
+  const MetaTable* meta(ObjectDataKind kind) const;
   const GameStrings& gameStrings() const { return *gameStrings_; }
   // The map's string table; nullptr when the map has no war3map.wts.
   const MapStrings* mapStrings() const { return mapStrings_ ? &*mapStrings_ : nullptr; }

@@ -1,0 +1,163 @@
+// vantor-cli gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE]: builds a
+// DotA version's data file (heroes, items, abilities, recipes) from the map's object data.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "analysis/dota_data_store.h"
+#include "analysis/mpq_resource_archive.h"
+#include "analysis/resource_archive.h"
+#include "app/config_store.h"
+#include "app/data_folder.h"
+#include "app/platform_defaults.h"
+#include "app/settings_values.h"
+#include "app/wine_registry.h"
+#include "cli/cli_args.h"
+#include "core/version_number.h"
+#include "gamedata/datagen/datagen.h"
+#include "gamedata/images/icon_store.h"
+#include "gamedata/layered_file_source.h"
+#include "gamedata/objdata/object_data.h"
+
+namespace vantor::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: vantor-cli gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json] "
+    "[--no-icons]\n"
+    "       vantor-cli gendata MAP --sellers [--war3 DIR]";
+
+// The game folder of the settings ("warPath").
+std::string SettingsWarPath(const std::optional<std::string>& dataDir) {
+  DataFolder folder = DataFolder::Resolve(dataDir.value_or(""));
+  ConfigStore store(folder.path());
+  store.Load();
+  SettingsValues values = SettingsValues::Defaults(FindPlatformDefaults(WineSetup::FromEnvironment()));
+  LoadSettingsValues(store, values);
+  return values.warPath;
+}
+
+// Lists the units that sell units or items: the taverns and shops dota\common.txt names.
+int ListSellers(const std::string& mapPath, const std::string& war3) {
+  std::string why;
+  std::unique_ptr<FileSource> game;
+  if (!war3.empty() && !(game = OpenGameFiles(war3, &why))) return Fail(why);
+  auto map = OpenMapFiles(mapPath, &why);
+  if (!map) return Fail(why);
+  LayeredFileSource files("Custom_V1");
+  if (game) files.addLayer(*game);
+  files.addLayer(*map);
+  ObjectDataSet set = LoadObjectData(files, kObjUnits);
+  const ObjectTable* units = set.table(ObjectDataKind::Units);
+  for (int n = 1; units && n <= units->count(); ++n) {
+    const ObjectRecord& u = *units->object(n);
+    std::string_view sellUnits = u.unquoted("Sellunits");
+    std::string_view sellItems = u.unquoted("Sellitems");
+    if (sellUnits.empty() && sellItems.empty()) continue;
+    std::printf("%s\t%.*s\tunits=%.*s\titems=%.*s\n", u.idText().c_str(), static_cast<int>(u.unquoted("Name").size()),
+                u.unquoted("Name").data(), static_cast<int>(sellUnits.size()), sellUnits.data(),
+                static_cast<int>(sellItems.size()), sellItems.data());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunGendata(int argc, char** argv) {
+  CliArgs args;
+  if (!args.parse(argc, argv, {"--version", "--war3", "--archive", "--out", "--data-dir"},
+                  {"--json", "--no-icons", "--sellers"}))
+    return Fail(args.error());
+  if (args.positional().size() != 1) return Fail(kUsage);
+  const std::string mapPath = args.positional()[0];
+  std::string war3 = args.value("--war3").value_or("");
+  if (!args.has("--war3")) war3 = SettingsWarPath(args.value("--data-dir"));
+  if (args.has("--sellers")) return ListSellers(mapPath, war3);
+
+  auto versionText = args.value("--version");
+  if (!versionText) return Fail(kUsage);
+  VersionNumber version = ParseVersion(*versionText);
+  if (version == 0) return Fail("'" + *versionText + "' is no DotA version (like 6.83d)");
+  auto archivePath = args.value("--archive");
+  auto outPath = args.value("--out");
+  if (!archivePath && !outPath) return Fail("give --archive and/or --out: where the data file goes");
+
+  // The resource archive: the one named, or one in memory when only a plain file is wanted.
+  std::unique_ptr<ResourceArchive> archive;
+  std::string why;
+  if (archivePath) {
+    archive = MpqResourceArchive::Open(*archivePath, true, &why);
+    if (!archive) return Fail(why);
+  } else {
+    archive = std::make_unique<MemoryResourceArchive>();
+  }
+  std::vector<uint8_t> existing;
+  if (!archive->readFile(kCommonDataFileName, existing)) {
+    std::string_view text = DefaultCommonDataText();
+    if (!archive->writeFile(kCommonDataFileName, std::vector<uint8_t>(text.begin(), text.end())))
+      return Fail("cannot write " + std::string(kCommonDataFileName) + " into the archive");
+    if (archivePath)
+      std::fprintf(stderr, "vantor-cli: wrote the built-in %s into %s\n", std::string(kCommonDataFileName).c_str(),
+                   archivePath->c_str());
+  }
+  DotaDataStore store(*archive);
+  if (!store.LoadCommonData(&why)) return Fail(why);
+
+  IconStore icons;
+  std::unique_ptr<ResourceSink> sink;
+  GenerateOptions options;
+  options.war3Folder = war3;
+  if (archivePath && !args.has("--no-icons")) {
+    icons.loadIcons(*archive);
+    sink = MakeArchiveSink(*archive);
+    options.icons = &icons;
+    options.iconSink = sink.get();
+  }
+  const std::string target = VersionDataFileName(version);
+  DataGenReport report;
+  DotaData tables;
+  if (!GenerateVersionData(target, mapPath, store, options, &report, &why, &tables)) return Fail(why);
+
+  if (outPath) {
+    std::string text = FormatVersionData(tables, store.Reference());
+    std::ofstream out(*outPath, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) return Fail("cannot write " + *outPath);
+  }
+
+  if (args.has("--json")) {
+    nlohmann::json j;
+    j["version"] = FormatVersion(version);
+    j["taverns"] = report.taverns;
+    j["tavernNames"] = report.tavernNames;
+    j["builtInTaverns"] = report.builtInTaverns;
+    j["shops"] = report.shops;
+    j["shopNames"] = report.shopNames;
+    j["heroes"] = report.heroes;
+    j["items"] = report.items;
+    j["recipes"] = report.recipes;
+    j["abilities"] = report.abilities;
+    j["skipped"] = report.skipped;
+    j["objectDataIssues"] = report.objectDataIssues;
+    std::printf("%s\n", j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    return 0;
+  }
+  std::printf("%s: %d taverns%s, %d shops, %d heroes, %d items, %d recipes, %d abilities\n", target.c_str(),
+              report.taverns, report.builtInTaverns ? " (built-in names)" : "", report.shops, report.heroes,
+              report.items, report.recipes, report.abilities);
+  for (const std::string& issue : report.objectDataIssues) std::printf("  object data: %s\n", issue.c_str());
+  if (!report.skipped.empty()) {
+    std::printf("skipped (%zu):\n", report.skipped.size());
+    for (const std::string& line : report.skipped) std::printf("  %s\n", line.c_str());
+  }
+  return 0;
+}
+
+}  // namespace vantor::cli

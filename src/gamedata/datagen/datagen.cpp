@@ -1,0 +1,828 @@
+#include "gamedata/datagen/datagen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "analysis/resource_archive.h"
+#include "core/object_id.h"
+#include "core/text.h"
+#include "gamedata/images/icon_store.h"
+#include "gamedata/layered_file_source.h"
+#include "gamedata/mpq/mpq_file_source.h"
+#include "gamedata/objdata/object_data.h"
+
+namespace vantor {
+
+const char* const kBuiltInTavernNames[17] = {"Morning Tavern",
+                                             "Sunrise Tavern",
+                                             "Dawn Tavern",
+                                             "Light Tavern",
+                                             "Evening Tavern",
+                                             "Midnight Tavern",
+                                             "Twilight Tavern",
+                                             "Dusk Tavern",
+                                             "Strength (Sentinel) - Sunrise Tavern",
+                                             "Agility (Sentinel) - Morning Tavern",
+                                             "Intelligence (Sentinel) - Light Tavern",
+                                             "Strength (Scourge) - Dark Tavern",
+                                             "Agility (Scourge) - Evening Tavern",
+                                             "Intelligence (Scourge) - Midnight Tavern",
+                                             "Strength (Neutral) - Dusk Tavern",
+                                             "Agility (Neutral) - Dawn Tavern",
+                                             "Intelligence (Neutral) - Twilight Tavern"};
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Leading decimal integer (optional sign, leading spaces skipped); 0 when there is none.
+int ToInt(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  long long v = 0;
+  while (i < s.size() && IsDigit(s[i]) && v < 100000000) v = v * 10 + (s[i++] - '0');
+  return static_cast<int>(negative ? -v : v);
+}
+
+// "ReplaceableTextures\CommandButtons\BTNFoo.blp" -> "BTNFoo".
+std::string BaseName(std::string_view path) {
+  size_t slash = path.find_last_of("\\/");
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  size_t dot = path.rfind('.');
+  if (dot != std::string_view::npos) path = path.substr(0, dot);
+  return std::string(path);
+}
+
+// The dictionary key of an item name: lower case, spaces skipped.
+std::string NameKey(std::string_view name) {
+  std::string key;
+  for (char c : name)
+    if (c != ' ') key += AsciiLower(c);
+  return key;
+}
+
+// Splits a tooltip at its "|n" line breaks.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '|' && (text[i + 1] == 'n' || text[i + 1] == 'N')) {
+      pieces.push_back(text.substr(start, i - start));
+      start = i + 2;
+      ++i;
+    }
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+// Element k of a comma list, read as an integer.
+int IntElement(const ObjectRecord& r, std::string_view field, size_t k) { return ToInt(r.element(field, k)); }
+
+}  // namespace
+
+std::string CleanItemName(std::string_view text, size_t max) {
+  if (StartsWithNoCase(text, "Disabled ")) text.remove_prefix(9);
+  text = text.substr(0, std::min(max, text.size()));
+  std::string out;
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '|' && i + 1 < text.size()) {
+      char code = AsciiLower(text[i + 1]);
+      if (code == 'c') {
+        i = std::min(text.size(), i + 10);
+        continue;
+      }
+      if (code == 'r' || code == 'n') {
+        i += 2;
+        continue;
+      }
+    }
+    if (c == '-' && i > 0 && text[i - 1] == ' ') break;
+    if (c == '(' && !(i + 1 < text.size() && IsDigit(text[i + 1]))) break;
+    out += c;
+    ++i;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  if (EndsWithNoCase(out, "Recipe")) {
+    out.resize(out.size() - 6);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+  }
+  return out;
+}
+
+std::string PseudoIdCounter::next() {
+  // Xx01 ... Xx09, Xx0A ... Xx0Z, Xx10 ...: the last character counts 0-9 then A-Z; past Z it
+  // goes back to 0 and the third character counts on the same way.
+  auto step = [](char& c) {
+    if (c == '9') {
+      c = 'A';
+      return false;
+    }
+    if (c == 'Z') {
+      c = '0';
+      return true;  // carry
+    }
+    ++c;
+    return false;
+  };
+  if (step(id_[3])) step(id_[2]);
+  return id_;
+}
+
+namespace {
+
+class TableBuilder {
+ public:
+  TableBuilder(const ObjectTable* units, const ObjectTable* items, const ObjectTable* abilities,
+               const DotaCommonData& common, DataGenReport& report, const IconImport& icons,
+               const DataGenProgress& progress)
+      : units_(units),
+        items_(items),
+        abilities_(abilities),
+        common_(common),
+        report_(report),
+        icons_(icons),
+        progress_(progress) {}
+
+  DotaData build();
+
+ private:
+  void progress(int percent, std::string_view text) {
+    if (progress_) progress_(percent, text);
+  }
+  void skip(std::string line) {
+    if (report_.skipped.size() < 2000) report_.skipped.push_back(std::move(line));
+  }
+  void importIcon(std::string_view art, bool big) {
+    if (icons_.store && icons_.sink && icons_.gameArt && !art.empty())
+      icons_.store->importIcon(*icons_.gameArt, *icons_.sink, art, big);
+  }
+  const ObjectRecord* findUnit(std::string_view id) const { return units_ ? units_->find(id) : nullptr; }
+  const ObjectRecord* findItem(std::string_view id) const { return items_ ? items_->find(id) : nullptr; }
+  const ObjectRecord* findAbility(std::string_view id) const { return abilities_ ? abilities_->find(id) : nullptr; }
+
+  void tavernsAndShops();
+  void sellList(const ObjectRecord& seller, std::string_view field, const std::function<void(std::string_view)>& fn);
+  void addHero(const ObjectRecord& u, int tavern);
+  int addAbility(const ObjectRecord& a);
+  void offerItem(const ObjectRecord& o);
+  int newItem(ItemInfo item, int kind);
+  void recipes();
+  void recipeText(int scroll, std::string_view text);
+  void commitRecipe(RecipeInfo& recipe);
+  void extraIds(const ObjectTable* table);
+  void abilityUpgrades();
+  void costs();
+  const ItemInfo* itemByName(std::string_view name) const;
+  int itemIndexByName(std::string_view name) const;
+
+  const ObjectTable* units_;
+  const ObjectTable* items_;
+  const ObjectTable* abilities_;
+  const DotaCommonData& common_;
+  DataGenReport& report_;
+  IconImport icons_;
+  const DataGenProgress& progress_;
+
+  DotaData data_;
+  std::vector<int> kinds_;  // item kinds while generating (0 plain, 1 scroll, 2 assembled; negative: cost pending)
+  std::unordered_map<std::string, int> takenIds_;
+  std::unordered_map<std::string, int> itemNames_;
+  PseudoIdCounter pseudoId_;
+};
+
+DotaData TableBuilder::build() {
+  data_ = DotaData();
+  kinds_.assign(1, 0);
+  takenIds_.clear();
+  itemNames_.clear();
+  pseudoId_.reset();
+
+  progress(40, "Parsing taverns and shops...");
+  tavernsAndShops();
+  progress(60, "Parsing items...");
+  recipes();
+  extraIds(items_);
+  extraIds(units_);
+  progress(80, "Parsing upgradeable abilities...");
+  abilityUpgrades();
+  progress(90, "Computing recipe costs...");
+  costs();
+
+  for (size_t i = 1; i < data_.items.size(); ++i) {
+    int kind = std::abs(kinds_[i]);
+    data_.items[i].kind = kind == 2 ? ItemKind::Assembled : kind == 1 ? ItemKind::RecipeScroll : ItemKind::Plain;
+  }
+  // The data file names recipe parts by id.
+  for (RecipeInfo& recipe : data_.recipes) {
+    recipe.resultId = data_.items[static_cast<size_t>(recipe.result)].ids.front();
+    for (RecipeComponent& c : recipe.components) c.id = data_.items[static_cast<size_t>(c.item)].ids.front();
+  }
+  report_.heroes = data_.HeroCount() - 1;
+  report_.items = data_.ItemCount() - 1;
+  report_.abilities = data_.AbilityCount() - 1;
+  report_.recipes = data_.RecipeCount();
+  data_.PostLoad();
+  return std::move(data_);
+}
+
+void TableBuilder::sellList(const ObjectRecord& seller, std::string_view field,
+                            const std::function<void(std::string_view)>& fn) {
+  // Four-character ids separated by commas; a shorter tail is ignored.
+  std::string_view list = seller.unquoted(field);
+  size_t i = 0;
+  while (i + 4 <= list.size()) {
+    fn(list.substr(i, 4));
+    i += 4;
+    while (i < list.size() && list[i] != ',') ++i;  // a longer entry: skip to its comma
+    if (i < list.size()) ++i;
+  }
+}
+
+void TableBuilder::tavernsAndShops() {
+  if (!units_) return;
+  bool anyTavern = false;
+  for (int n = 1; n <= units_->count(); ++n) {
+    const ObjectRecord& u = *units_->object(n);
+    std::string_view name = u.unquoted("Name");
+    if (name.empty()) continue;
+    bool tavern = false;
+    for (int t = 0; t < common_.TavernCount(); ++t) {
+      if (!EqualsNoCase(common_.taverns[static_cast<size_t>(t)].name, name)) continue;
+      tavern = true;
+      sellList(u, "Sellunits", [&](std::string_view id) {
+        if (takenIds_.count(std::string(id))) return;
+        if (const ObjectRecord* hero = findUnit(id))
+          addHero(*hero, t);
+        else
+          skip("hero " + std::string(id) + " of " + std::string(name) + ": no such unit");
+        takenIds_.emplace(std::string(id), 1);
+      });
+    }
+    if (tavern) {
+      anyTavern = true;
+      ++report_.taverns;
+      report_.tavernNames.push_back(std::string(name));
+    }
+    for (const std::string& shop : common_.shops) {
+      if (!EqualsNoCase(shop, name)) continue;
+      ++report_.shops;
+      report_.shopNames.push_back(std::string(name));
+      auto offer = [&](const ObjectTable* table, std::string_view id) {
+        if (takenIds_.count(std::string(id))) return;
+        const ObjectRecord* o = table ? table->find(id) : nullptr;
+        if (!o) {
+          skip("item " + std::string(id) + " of " + std::string(name) + ": no such object");
+          return;
+        }
+        offerItem(*o);
+      };
+      sellList(u, "Sellunits", [&](std::string_view id) { offer(units_, id); });
+      sellList(u, "Sellitems", [&](std::string_view id) { offer(items_, id); });
+      break;
+    }
+  }
+  if (anyTavern) return;
+  // Taverns named differently from dota\common.txt: the names DotA has used over the years.
+  report_.builtInTaverns = true;
+  for (int n = 1; n <= units_->count(); ++n) {
+    const ObjectRecord& u = *units_->object(n);
+    std::string_view name = u.unquoted("Name");
+    for (int t = 0; t < 17; ++t) {
+      if (!EqualsNoCase(kBuiltInTavernNames[t], name)) continue;
+      ++report_.taverns;
+      report_.tavernNames.push_back(std::string(name));
+      sellList(u, "Sellunits", [&](std::string_view id) {
+        if (takenIds_.count(std::string(id))) return;
+        if (const ObjectRecord* hero = findUnit(id)) addHero(*hero, t);
+        takenIds_.emplace(std::string(id), 1);
+      });
+    }
+  }
+}
+
+void TableBuilder::addHero(const ObjectRecord& u, int tavern) {
+  if (data_.HeroCount() >= kMaxHeroes) {
+    skip("hero " + u.idText() + ": the hero table is full");
+    return;
+  }
+  HeroInfo hero;
+  hero.index = data_.HeroCount();
+  hero.tavern = tavern;
+  hero.unitIds = {u.id()};
+  hero.tavernSlot = IntElement(u, "Buttonpos", 0) + 4 * IntElement(u, "Buttonpos", 1);
+  hero.heroNumber = u.intValue("points");
+  hero.name = std::string(u.unquoted("Name"));
+  hero.properName = std::string(u.element("Propernames", 0));
+  std::string_view art = u.element("Art", 0);
+  hero.icon = BaseName(art);
+  importIcon(art, true);
+  for (size_t k = 0; k < 5; ++k) {
+    std::string id(u.element("heroAbilList", k));
+    if (id.empty()) continue;
+    int number = 0;
+    bool ability = true;
+    if (auto it = takenIds_.find(id); it != takenIds_.end()) {
+      number = it->second;
+    } else {
+      const ObjectRecord* a = findAbility(id);
+      if (a) {
+        number = addAbility(*a) + 1;
+      } else {
+        number = 1;
+        ability = false;
+        skip("skill " + id + " of " + hero.name + ": no such ability");
+      }
+      takenIds_.emplace(id, number);
+    }
+    // An id naming no ability lands in slot 0; it must not push out a real skill there.
+    ObjectId& slot = hero.skillIds[static_cast<size_t>((number - 1) % 5)];
+    if (ability || slot == 0) slot = TextToObjectId(id);
+  }
+  data_.heroes.push_back(std::move(hero));
+}
+
+// The ability's number: index x 5 + slot; 0 when the table is full.
+int TableBuilder::addAbility(const ObjectRecord& a) {
+  if (data_.AbilityCount() >= kMaxAbilities) {
+    skip("ability " + a.idText() + ": the ability table is full");
+    return 0;
+  }
+  AbilityInfo ability;
+  ability.index = data_.AbilityCount();
+  ability.ids = {a.id()};
+  ability.name = std::string(a.unquoted("Name"));
+  std::string_view art = a.element("ResearchArt", 0);
+  ability.icon = BaseName(art);
+  importIcon(art, false);
+  ability.slot =
+      IntElement(a, "Researchbuttonpos", 1) != 0 ? 4 : std::clamp(IntElement(a, "Researchbuttonpos", 0), 0, 4);
+  int number = ability.index * 5 + ability.slot;
+  data_.abilities.push_back(std::move(ability));
+  return number;
+}
+
+int TableBuilder::newItem(ItemInfo item, int kind) {
+  item.index = data_.ItemCount();
+  data_.items.push_back(std::move(item));
+  kinds_.push_back(kind);
+  return data_.ItemCount() - 1;
+}
+
+void TableBuilder::offerItem(const ObjectRecord& o) {
+  const int gold = o.intValue("goldcost");
+  const int lumber = o.intValue("lumbercost");
+  std::string_view rawName = o.unquoted("Name");
+  std::string name = CleanItemName(rawName, 255);
+  const bool isRecipe = o.unquoted("Ubertip").find("Requires:") != std::string_view::npos;
+  if ((lumber != 0 || gold == 0) && !isRecipe) {
+    skip("item " + o.idText() + " (" + name + "): " + (lumber != 0 ? "costs lumber" : "costs no gold") +
+         " and is no recipe");
+    return;
+  }
+  if (itemNames_.count(NameKey(name))) return;  // a second item of that name (another shop's copy)
+  if (data_.ItemCount() + (isRecipe ? 2 : 1) > kMaxItems) {
+    skip("item " + o.idText() + ": the item table is full");
+    return;
+  }
+  takenIds_.emplace(o.idText(), 1);
+  std::string_view art = o.element("Art", 0);
+  importIcon(art, false);
+  ItemInfo item;
+  item.ids = {o.id()};
+  item.cost = lumber != 0 ? 0 : gold;
+  item.name = name;
+  item.icon = BaseName(art);
+  const int i = data_.ItemCount();
+  item.partner = i;
+  if (!isRecipe) {
+    newItem(std::move(item), 0);
+    itemNames_[NameKey(name)] = i;
+    return;
+  }
+  // A recipe scroll, and the item it assembles (known to the data file only, by a made-up id).
+  ItemInfo assembled;
+  assembled.ids = {TextToObjectId(pseudoId_.next())};
+  assembled.name = name;
+  assembled.icon = item.icon;
+  assembled.partner = i;
+  item.partner = i + 1;
+  item.icon = std::string(kScrollIconName);
+  newItem(std::move(item), 1);
+  newItem(std::move(assembled), 2);
+  itemNames_[NameKey(name)] = i + 1;
+}
+
+int TableBuilder::itemIndexByName(std::string_view name) const {
+  auto it = itemNames_.find(NameKey(name));
+  return it == itemNames_.end() ? 0 : it->second;
+}
+
+void TableBuilder::recipes() {
+  const int count = data_.ItemCount();  // assembled items added meanwhile are not visited
+  for (int s = 1; s < count; ++s) {
+    if (kinds_[static_cast<size_t>(s)] != 1) continue;
+    std::string id = ObjectIdToText(data_.items[static_cast<size_t>(s)].ids.front());
+    const ObjectRecord* o = findItem(id);
+    if (!o) o = findUnit(id);
+    if (!o) continue;
+    std::string_view tip = o->unquoted("Ubertip");
+    size_t at = tip.find("Requires:");
+    if (at == std::string_view::npos) continue;
+    recipeText(s, tip.substr(at));
+  }
+}
+
+void TableBuilder::commitRecipe(RecipeInfo& recipe) {
+  if (recipe.components.empty()) return;
+  if (data_.RecipeCount() >= kMaxRecipes) {
+    skip("recipe for " + data_.items[static_cast<size_t>(recipe.result)].name + ": the recipe table is full");
+    return;
+  }
+  data_.recipes.push_back(recipe);
+}
+
+void TableBuilder::recipeText(int s, std::string_view text) {
+  const int r = data_.items[static_cast<size_t>(s)].partner;
+  if (text.find("Any of the following") != std::string_view::npos ||
+      text.find("Staff of Wizardry and Blade of Alacrity") != std::string_view::npos) {
+    // Aghanim's Scepter: a Point Booster and two of the three stat items.
+    const char* pairs[3][2] = {{"Ogre Axe", "Blade of Alacrity"},
+                               {"Ogre Axe", "Staff of Wizardry"},
+                               {"Staff of Wizardry", "Blade of Alacrity"}};
+    for (const auto& pair : pairs) {
+      RecipeInfo recipe;
+      recipe.result = r;
+      recipe.components = {{s, 0, 1},
+                           {itemIndexByName("Point Booster"), 0, 1},
+                           {itemIndexByName(pair[0]), 0, 1},
+                           {itemIndexByName(pair[1]), 0, 1}};
+      bool known = true;
+      for (const RecipeComponent& c : recipe.components) known = known && c.item != 0;
+      if (!known) {
+        skip("recipe for " + data_.items[static_cast<size_t>(r)].name + ": a part is not sold in the shops");
+        continue;
+      }
+      commitRecipe(recipe);
+    }
+    return;
+  }
+
+  RecipeInfo recipe;
+  recipe.result = r;
+  if (data_.items[static_cast<size_t>(s)].cost != 0) recipe.components.push_back({s, 0, 1});
+  bool alternative = false;
+  std::vector<std::string_view> pieces = SplitLines(text);
+  for (size_t p = 1; p < pieces.size(); ++p) {
+    std::string piece = CleanItemName(pieces[p], pieces[p].size());
+    std::string_view rest = piece;
+    int count = 1;
+    if (!rest.empty() && IsDigit(rest[0])) {
+      count = 0;
+      while (!rest.empty() && IsDigit(rest[0])) {
+        if (count < 10000) count = count * 10 + (rest[0] - '0');
+        rest.remove_prefix(1);
+      }
+      while (!rest.empty() && rest[0] != ' ') rest.remove_prefix(1);  // the "x" of "2x"
+      while (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
+      if (count > 1 && !rest.empty() && rest.back() == 's') rest.remove_suffix(1);
+      if (count < 1) count = 1;
+    }
+    if (EqualsNoCase(rest, "or")) {
+      alternative = true;
+      continue;
+    }
+    constexpr std::string_view kUpgrade = "Buy recipe to upgrade (";
+    if (StartsWithNoCase(rest, kUpgrade)) {
+      // Levelled items (Dagon): level k is made from the recipe scroll and level k - 1.
+      const int levels = std::min(ToInt(rest.substr(kUpgrade.size())), 64);
+      const std::string baseName = data_.items[static_cast<size_t>(r)].name;
+      const std::string icon = data_.items[static_cast<size_t>(r)].icon;
+      for (int k = 2; k <= levels; ++k) {
+        if (data_.ItemCount() >= kMaxItems) {
+          skip("level " + std::to_string(k) + " of " + baseName + ": the item table is full");
+          break;
+        }
+        commitRecipe(recipe);
+        RecipeInfo next;
+        RecipeComponent first = recipe.components.empty() ? RecipeComponent{s, 0, 1} : recipe.components.front();
+        first.count = 1;
+        next.components = {first, {recipe.result, 0, 1}};
+        ItemInfo level;
+        level.ids = {TextToObjectId(pseudoId_.next())};
+        char name[300];
+        std::snprintf(name, sizeof name, "%s %d", baseName.c_str(), k);
+        level.name = name;
+        level.icon = icon;
+        level.partner = s;
+        next.result = newItem(std::move(level), 2);
+        itemNames_[NameKey(name)] = next.result;
+        recipe = std::move(next);
+      }
+      ItemInfo& first = data_.items[static_cast<size_t>(r)];
+      first.name += " 1";
+      itemNames_[NameKey(first.name)] = r;
+      continue;
+    }
+    const int item = itemIndexByName(rest);
+    if (item == 0) {
+      if (!rest.empty())
+        skip("recipe for " + data_.items[static_cast<size_t>(r)].name + ": part \"" + std::string(rest) +
+             "\" is no known item");
+      continue;
+    }
+    if (alternative && !recipe.components.empty()) {
+      commitRecipe(recipe);
+      recipe.components.back() = {item, 0, count};
+    } else if (recipe.components.size() < static_cast<size_t>(kMaxRecipeComponents)) {
+      recipe.components.push_back({item, 0, count});
+    }
+    alternative = false;
+  }
+  commitRecipe(recipe);
+}
+
+void TableBuilder::extraIds(const ObjectTable* table) {
+  if (!table) return;
+  for (int n = 1; n <= table->count(); ++n) {
+    const ObjectRecord& o = *table->object(n);
+    std::string name = CleanItemName(o.unquoted("Name"), 255);
+    // "Staff Level 2" -> "Staff 2".
+    if (name.size() >= 7 && EndsWithNoCase(std::string_view(name).substr(0, name.size() - 1), "Level "))
+      name.erase(name.size() - 7, 6);
+    // "Boots (2)" -> "Boots".
+    for (size_t digits : {1u, 2u}) {
+      size_t len = digits + 3;  // " (" + digits + ")"
+      if (name.size() < len || name.back() != ')') continue;
+      std::string_view tail = std::string_view(name).substr(name.size() - len);
+      if (tail[0] != ' ' || tail[1] != '(') continue;
+      if (!std::all_of(tail.begin() + 2, tail.end() - 1, IsDigit)) continue;
+      name.resize(name.size() - len);
+      break;
+    }
+    const int item = itemIndexByName(name);
+    if (item == 0 || takenIds_.count(o.idText())) continue;
+    takenIds_.emplace(o.idText(), 1);
+    std::string_view abilList = o.unquoted("abilList");
+    int target = item;
+    if ((abilList.empty() || abilList[0] == '_') && !EqualsNoCase(o.unquoted("class"), "Campaign"))
+      target = data_.items[static_cast<size_t>(item)].partner;
+    if (target <= 0 || target >= data_.ItemCount()) target = item;
+    std::vector<ObjectId>& ids = data_.items[static_cast<size_t>(target)].ids;
+    if (static_cast<int>(ids.size()) < kMaxItemIds)
+      ids.push_back(o.id());
+    else
+      skip("id " + o.idText() + " of " + name + ": the item has the most ids an item can hold");
+  }
+}
+
+void TableBuilder::abilityUpgrades() {
+  if (!abilities_) return;
+  for (int n = 1; n <= abilities_->count(); ++n) {
+    const ObjectRecord& a = *abilities_->object(n);
+    if (a.unquoted("code") != "ANeg") continue;
+    const int levels = std::min(a.intValue("levels"), 100);
+    for (int l = 1; l <= levels; ++l) {
+      for (const char* field : {"DataC", "DataD", "DataE", "DataF"}) {
+        std::string name = field + std::to_string(l);
+        std::string before(a.element(name, 0));
+        std::string_view after = a.element(name, 1);
+        auto it = takenIds_.find(before);
+        if (before.empty() || after.empty() || it == takenIds_.end() || it->second <= 0) continue;
+        const int number = it->second;
+        const int index = (number - 1) / 5;
+        if (index <= 0 || index >= data_.AbilityCount()) continue;
+        std::vector<ObjectId>& ids = data_.abilities[static_cast<size_t>(index)].ids;
+        const ObjectId id = TextToObjectId(after);
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+          if (static_cast<int>(ids.size()) < kMaxAbilityIds)
+            ids.push_back(id);
+          else
+            skip("upgrade " + std::string(after) + " of " + data_.abilities[static_cast<size_t>(index)].name +
+                 ": the ability has the most ids an ability can hold");
+        }
+        takenIds_[std::string(after)] = number;
+      }
+    }
+  }
+}
+
+void TableBuilder::costs() {
+  auto kindOf = [&](int item) -> int& { return kinds_[static_cast<size_t>(item)]; };
+  for (const RecipeInfo& recipe : data_.recipes) {
+    if (recipe.result <= 0 || kindOf(recipe.result) < 0) continue;
+    data_.items[static_cast<size_t>(recipe.result)].cost = 0;
+    kindOf(recipe.result) = -kindOf(recipe.result);
+  }
+  // An assembled item costs what its parts cost. Parts that are assembled themselves must be
+  // known first, so the recipes are gone over until every cost is known; a cycle gives up after
+  // 20 passes.
+  for (int pass = 0; pass < 20; ++pass) {
+    bool complete = true;
+    for (const RecipeInfo& recipe : data_.recipes) {
+      if (recipe.result <= 0 || kindOf(recipe.result) >= 0) continue;
+      int& cost = data_.items[static_cast<size_t>(recipe.result)].cost;
+      cost = 0;
+      bool finished = true;
+      for (const RecipeComponent& c : recipe.components) {
+        if (c.item <= 0) continue;
+        if (kindOf(c.item) < 0) {
+          finished = false;
+          break;
+        }
+        cost += data_.items[static_cast<size_t>(c.item)].cost * c.count;
+      }
+      if (finished)
+        kindOf(recipe.result) = 2;
+      else
+        complete = false;
+    }
+    if (complete) break;
+  }
+  for (size_t i = 1; i < kinds_.size(); ++i)
+    if (kinds_[i] < 0) skip("cost of " + data_.items[i].name + ": its recipes depend on each other");
+}
+
+}  // namespace
+
+DotaData BuildVersionTables(const ObjectTable* units, const ObjectTable* items, const ObjectTable* abilities,
+                            const DotaCommonData& common, DataGenReport* report, const IconImport& icons,
+                            const DataGenProgress& progress) {
+  DataGenReport local;
+  TableBuilder builder(units, items, abilities, common, report ? *report : local, icons, progress);
+  return builder.build();
+}
+
+DotaData BuildVersionTables(const ObjectDataSet& objects, const DotaCommonData& common, DataGenReport* report,
+                            const IconImport& icons, const DataGenProgress& progress) {
+  if (report)
+    for (const ObjectDataIssue& issue : objects.issues())
+      report->objectDataIssues.push_back(issue.file + ": " + issue.reason);
+  return BuildVersionTables(objects.table(ObjectDataKind::Units), objects.table(ObjectDataKind::Items),
+                            objects.table(ObjectDataKind::Abilities), common, report, icons, progress);
+}
+
+}  // namespace vantor
+
+// ---- Opening the game's files and the map, writing the result ----
+
+namespace vantor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's archives, each in its own library object so the set owns everything it needs.
+class GameArchiveSource : public FileSource {
+ public:
+  GameArchiveSource() { MpqInit(lib_); }
+  ~GameArchiveSource() override {
+    source_.reset();
+    set_.reset();
+  }
+  bool open(const std::vector<fs::path>& archives, std::string* error) {
+    set_.reset(MpqSetCreate(lib_, ""));
+    if (!set_) return false;
+    // The set searches the archive added last first: the patch goes in last.
+    for (const fs::path& path : archives) {
+      int code = MpqSetOpenArchive(set_.get(), path);
+      if (code != kMpqOk) {
+        if (error) *error = "cannot open " + path.string() + ": " + MpqErrorText(code);
+        return false;
+      }
+    }
+    source_ = std::make_unique<MpqFileSource>(lib_, set_.get());
+    return true;
+  }
+  bool readFile(std::string_view name, std::vector<uint8_t>& out) const override {
+    return source_->readFile(name, out);
+  }
+  std::vector<std::string> listFiles() const override { return source_->listFiles(); }
+
+ private:
+  MpqLibrary lib_;
+  MpqSetHandle set_;
+  std::unique_ptr<MpqFileSource> source_;
+};
+
+// The entry of a folder with this name, found without regard to case.
+std::optional<fs::path> FindEntryNoCase(const fs::path& folder, std::string_view name) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (EqualsNoCase(entry.path().filename().string(), name)) return entry.path();
+  return std::nullopt;
+}
+
+class ArchiveSink : public ResourceSink {
+ public:
+  explicit ArchiveSink(ResourceArchive& archive) : archive_(archive) {}
+  bool writeFile(std::string_view name, std::span<const uint8_t> data) override {
+    return archive_.writeFile(name, std::vector<uint8_t>(data.begin(), data.end()));
+  }
+
+ private:
+  ResourceArchive& archive_;
+};
+
+}  // namespace
+
+std::unique_ptr<ResourceSink> MakeArchiveSink(ResourceArchive& archive) {
+  return std::make_unique<ArchiveSink>(archive);
+}
+
+std::unique_ptr<FileSource> OpenGameFiles(const fs::path& folder, std::string* error) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    if (error) *error = "the game folder " + folder.string() + " does not exist";
+    return nullptr;
+  }
+  // Searched from the last to the first: the patch over the expansion's localised and main
+  // archives over the original game's.
+  std::vector<fs::path> archives;
+  for (const char* name : {"war3.mpq", "war3x.mpq", "war3xlocal.mpq", "war3patch.mpq"})
+    if (auto path = FindEntryNoCase(folder, name); path && fs::is_regular_file(*path, ec)) archives.push_back(*path);
+  if (archives.empty()) return std::make_unique<DirectoryFileSource>(folder);
+  auto source = std::make_unique<GameArchiveSource>();
+  if (!source->open(archives, error)) return nullptr;
+  return source;
+}
+
+std::unique_ptr<FileSource> OpenMapFiles(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::make_unique<DirectoryFileSource>(path);
+  if (!fs::is_regular_file(path, ec)) {
+    if (error) *error = "no map at " + path.string();
+    return nullptr;
+  }
+  int code = 0;
+  auto source = MpqFileSource::OpenArchive(path, &code);
+  if (!source) {
+    if (error) *error = "cannot open the map " + path.string() + ": " + MpqErrorText(code);
+    return nullptr;
+  }
+  return source;
+}
+
+bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, DotaDataStore& store,
+                         const GenerateOptions& options, DataGenReport* report, std::string* error, DotaData* tables) {
+  std::string why;
+  std::unique_ptr<FileSource> map = OpenMapFiles(mapPath, &why);
+  if (!map && !options.war3Folder.empty() && mapPath.is_relative()) {
+    // A replay names its map relative to the game's folder ("Maps\Download\DotA v6.83d.w3x").
+    std::string name = mapPath.string();
+    std::replace(name.begin(), name.end(), '\\', '/');
+    std::string ignored;
+    map = OpenMapFiles(options.war3Folder / name, &ignored);
+  }
+  if (!map) {
+    if (error) *error = why;
+    return false;
+  }
+  std::unique_ptr<FileSource> game;
+  if (!options.war3Folder.empty()) {
+    game = OpenGameFiles(options.war3Folder, &why);
+    if (!game) {
+      if (error) *error = why;
+      return false;
+    }
+  }
+  LayeredFileSource files("Custom_V1");
+  if (game) files.addLayer(*game);
+  files.addLayer(*map);
+
+  if (options.progress) options.progress(0, "Parsing object data...");
+  ObjectDataSet objects = LoadObjectData(files, kObjUnits | kObjItems | kObjAbilities);
+  DataGenReport local;
+  DataGenReport& rep = report ? *report : local;
+  IconImport icons{options.icons, options.iconSink, &files};
+  DotaData data = BuildVersionTables(objects, *store.common(), &rep, icons, options.progress);
+  const bool saved = store.SaveVersionData(data, targetFile);
+  if (options.progress) options.progress(100, saved ? "Done" : "Writing failed");
+  if (!saved && error) *error = "cannot write " + std::string(targetFile) + " into the resource archive";
+  if (tables) *tables = std::move(data);
+  return saved;
+}
+
+bool MapDataGenerator::generate(std::string_view mapPath, std::string_view targetFile, DotaDataStore& store,
+                                std::string& error) {
+  report_ = DataGenReport();
+  return GenerateVersionData(targetFile, fs::path(std::string(mapPath)), store, options_, &report_, &error);
+}
+
+namespace {
+const unsigned char kDefaultCommonData[] = {
+#include "default_common_data.inc"
+};
+}  // namespace
+
+std::string_view DefaultCommonDataText() {
+  return std::string_view(reinterpret_cast<const char*>(kDefaultCommonData), sizeof kDefaultCommonData);
+}
+
+}  // namespace vantor

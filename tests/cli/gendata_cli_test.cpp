@@ -1,0 +1,93 @@
+// vantor-cli gendata: a real map into a new resource archive (the built-in dota\common.txt is
+// written first) and a plain file, the summary, and refused arguments.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "analysis/dota_data.h"
+#include "analysis/mpq_resource_archive.h"
+#include "support/test_paths.h"
+
+namespace vantor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+Result RunGendata(const std::string& args) {
+  const char* cli = std::getenv("VANTOR_CLI");
+  Result r;
+  if (!cli) return r;
+  std::string command = std::string(cli) + " gendata " + args + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string Q(const fs::path& p) {
+  std::string quoted(1, '\'');
+  quoted.append(p.string());
+  quoted.push_back('\'');
+  return quoted;
+}
+
+TEST(GendataCli, RealMapIntoArchiveAndFile) {
+  if (!std::getenv("VANTOR_CLI")) GTEST_SKIP() << "VANTOR_CLI not set";
+  fs::path map = test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.41.w3x";
+  fs::path war3 = test::TestDataDir() / "gamedata" / "war3-1.27.1";
+  if (!fs::exists(map)) GTEST_SKIP() << "no test data";
+  fs::path dir = test::MakeTempDir("cli-gendata");
+  Result r = RunGendata(Q(map) + " --version 6.41 --war3 " + Q(war3) + " --archive " + Q(dir / "resources.mpq") +
+                        " --out " + Q(dir / "6.41.txt"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("wrote the built-in dota\\common.txt"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("dota\\6.41.txt: 8 taverns, 12 shops, 82 heroes, 153 items, 55 recipes"), std::string::npos)
+      << r.out;
+  auto archive = MpqResourceArchive::Open(dir / "resources.mpq");
+  ASSERT_TRUE(archive);
+  std::vector<uint8_t> inArchive;
+  ASSERT_TRUE(archive->readFile("dota\\6.41.txt", inArchive));
+  ASSERT_TRUE(archive->hasFile(kCommonDataFileName));
+  std::ifstream file(dir / "6.41.txt", std::ios::binary);
+  std::stringstream plain;
+  plain << file.rdbuf();
+  EXPECT_EQ(plain.str(), std::string(inArchive.begin(), inArchive.end()));
+}
+
+TEST(GendataCli, RefusedArguments) {
+  if (!std::getenv("VANTOR_CLI")) GTEST_SKIP() << "VANTOR_CLI not set";
+  fs::path dir = test::MakeTempDir("cli-gendata-bad");
+  struct Case {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {Q(dir / "map.w3x") + " --out x.txt", "usage"},
+      {Q(dir / "map.w3x") + " --version nonsense --out x.txt", "is no DotA version"},
+      {Q(dir / "map.w3x") + " --version 6.83d --war3 " + Q(dir), "give --archive and/or --out"},
+      {Q(dir / "map.w3x") + " --version 6.83d --war3 " + Q(dir) + " --out " + Q(dir / "x.txt"), "no map at"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunGendata(c.args);
+    EXPECT_NE(r.status, 0) << c.args;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+  }
+  EXPECT_FALSE(fs::exists(dir / "x.txt"));
+}
+
+}  // namespace
+}  // namespace vantor

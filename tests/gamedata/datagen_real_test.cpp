@@ -1,0 +1,114 @@
+// Data generation on real DotA maps (testdata): the game's 1.27.1 tables as a folder, the maps
+// as they are, and the 6.84 object data packed into a stand-in map archive by our MPQ writer.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "analysis/dota_data_store.h"
+#include "analysis/mpq_resource_archive.h"
+#include "analysis/resource_archive.h"
+#include "gamedata/datagen/datagen.h"
+#include "support/dota_fixtures.h"
+#include "support/test_paths.h"
+
+namespace vantor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Generated {
+  std::shared_ptr<const DotaData> data;
+  DataGenReport report;
+  int tavernCount = 0;
+};
+
+Generated Generate(const fs::path& map) {
+  Generated g;
+  const fs::path war3 = test::TestDataDir() / "gamedata" / "war3-1.27.1";
+  MemoryResourceArchive archive;
+  archive.writeText(kCommonDataFileName, DefaultCommonDataText());
+  DotaDataStore store(archive);
+  EXPECT_TRUE(store.LoadCommonData());
+  g.tavernCount = store.common()->TavernCount();
+  GenerateOptions options;
+  options.war3Folder = war3;
+  std::string error;
+  EXPECT_TRUE(GenerateVersionData("dota\\6.99.txt", map, store, options, &g.report, &error)) << error;
+  g.data = store.LoadDataFile("dota\\6.99.txt");
+  return g;
+}
+
+// What must hold on every real map.
+void CheckTables(const Generated& g, const std::string& what) {
+  ASSERT_TRUE(g.data) << what;
+  const DotaData& d = *g.data;
+  EXPECT_TRUE(d.loadNotes.empty()) << what;
+  int heroes = 0;
+  for (const HeroInfo& h : d.heroes) {
+    if (h.unitIds.empty()) continue;  // placeholder lines
+    ++heroes;
+    EXPECT_GE(h.tavern, 0) << what << " " << h.name;
+    EXPECT_LT(h.tavern, g.tavernCount) << what << " " << h.name;
+    // Five skills, each an ability of the tables; 6.60's Invoker learns only Quas, Wex,
+    // Exort and Invoke.
+    int skills = 0;
+    for (int s = 0; s < kHeroSkillSlots; ++s) {
+      if (h.skillIds[s] == 0) continue;
+      ++skills;
+      EXPECT_TRUE(d.HeroSkill(h.index, s)) << what << " " << h.name << " slot " << s;
+    }
+    EXPECT_GE(skills, h.name == "Invoker" ? 4 : 5) << what << " " << h.name;
+  }
+  EXPECT_GT(heroes, 60) << what;
+  // Every recipe names items only; an assembled item costs what the parts of one of its recipes cost.
+  std::map<int, std::vector<int>> sums;
+  for (const RecipeInfo& r : d.recipes) {
+    EXPECT_TRUE(r.usable) << what;
+    ASSERT_GT(r.result, 0) << what;
+    int sum = 0;
+    for (const RecipeComponent& c : r.components) {
+      EXPECT_GT(c.item, 0) << what << " recipe of " << d.items[r.result].name;
+      if (c.item > 0) sum += d.items[c.item].cost * c.count;
+    }
+    sums[r.result].push_back(sum);
+  }
+  for (const auto& [item, options] : sums)
+    EXPECT_NE(std::find(options.begin(), options.end(), d.items[item].cost), options.end())
+        << what << " " << d.items[item].name << " costs " << d.items[item].cost;
+}
+
+class DatagenRealMaps : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DatagenRealMaps, TablesHold) {
+  fs::path map = test::TestDataDir() / "maps" / "dota" / GetParam();
+  if (!fs::exists(map)) GTEST_SKIP() << "no test data";
+  Generated g = Generate(map);
+  CheckTables(g, GetParam());
+  EXPECT_GT(g.report.recipes, 40);
+  EXPECT_GT(g.report.items, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, DatagenRealMaps,
+                         ::testing::Values("DotA Allstars v6.41.w3x", "DotA Allstars v6.60b.w3x"));
+
+TEST(DatagenReal, ObjectDataOf684PackedIntoAMapArchive) {
+  fs::path folder = test::TestDataDir() / "gamedata" / "dota-6.84-ai";
+  if (!fs::exists(folder)) GTEST_SKIP() << "no test data";
+  fs::path map = test::MakeTempDir("datagen_684") / "DotA v6.84.w3x";
+  {
+    std::string error;
+    auto archive = MpqResourceArchive::Open(map, true, &error);
+    ASSERT_TRUE(archive) << error;
+    ASSERT_TRUE(test::FillArchiveFromFolder(*archive, folder));
+  }
+  Generated g = Generate(map);
+  CheckTables(g, "6.84");
+  EXPECT_EQ(g.report.taverns, 13);  // twelve taverns and the leftover "Light Tavern"
+  EXPECT_GT(g.report.heroes, 100);
+}
+
+}  // namespace
+}  // namespace vantor

@@ -1,0 +1,399 @@
+// Data generation from object data: name cleaning, pseudo ids, taverns and shops, recipe texts,
+// costs, and a whole run over a small map folder.
+
+#include "gamedata/datagen/datagen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "analysis/dota_data_store.h"
+#include "analysis/mpq_resource_archive.h"
+#include "analysis/resource_archive.h"
+#include "core/object_id.h"
+#include "core/version_number.h"
+#include "gamedata/objdata/object_table.h"
+#include "support/test_paths.h"
+
+namespace vantor {
+namespace {
+
+TEST(DatagenCleanItemName, Cases) {
+  struct Case {
+    const char* in;
+    size_t max;
+    const char* out;
+  } cases[] = {
+      {"Disabled Boots of Speed", 255, "Boots of Speed"},
+      {"  |cffffcc00Boots|r of |nSpeed", 255, "Boots of Speed"},
+      {"Dagon Recipe", 255, "Dagon"},
+      {"Dagon   recipe  ", 255, "Dagon"},
+      {"Sange - sold at the secret shop", 255, "Sange"},
+      {"Blade-Mail", 255, "Blade-Mail"},
+      {"Ring (of Health)", 255, "Ring"},
+      {"Boots (2)", 255, "Boots (2)"},
+      {"Buy recipe to upgrade (5 levels)", 255, "Buy recipe to upgrade (5 levels)"},
+      {"Staff of Wizardry", 8, "Staff of"},
+      {"|c00ff", 255, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CleanItemName(c.in, c.max), c.out) << c.in;
+}
+
+TEST(DatagenPseudoId, CountsThroughDigitsAndLetters) {
+  PseudoIdCounter ids;
+  std::vector<std::string> seen;
+  for (int i = 0; i < 37; ++i) seen.push_back(ids.next());
+  EXPECT_EQ(seen[0], "Xx01");
+  EXPECT_EQ(seen[8], "Xx09");
+  EXPECT_EQ(seen[9], "Xx0A");  // after Xx09
+  EXPECT_EQ(seen[34], "Xx0Z");
+  EXPECT_EQ(seen[35], "Xx10");  // after Xx0Z
+  EXPECT_EQ(seen[36], "Xx11");
+  ids.reset();
+  EXPECT_EQ(ids.next(), "Xx01");
+}
+
+// Object tables built in memory: each object a list of field = value pairs.
+struct Objects {
+  ObjectTable units, items, abilities;
+  static void Add(ObjectTable& table, const std::string& id, const std::map<std::string, std::string>& fields) {
+    ObjectRecord& r = table.findOrCreateRoot(id);
+    for (const auto& [name, value] : fields) r.setValue(table.addField(name), value);
+  }
+  void unit(const std::string& id, const std::map<std::string, std::string>& f) { Add(units, id, f); }
+  void item(const std::string& id, const std::map<std::string, std::string>& f) { Add(items, id, f); }
+  void ability(const std::string& id, const std::map<std::string, std::string>& f) { Add(abilities, id, f); }
+  DotaData build(const DotaCommonData& common, DataGenReport* report = nullptr) {
+    return BuildVersionTables(&units, &items, &abilities, common, report);
+  }
+};
+
+DotaCommonData Common() {
+  return DotaCommonData::Parse("[TAVERN]\r\n\"Sun Tavern\",1\r\n\"Moon Tavern\",0\r\n[SHOP]\r\n\"Shop\"\r\n");
+}
+
+// A shop "Shop" selling these items.
+void AddShop(Objects& o, const std::string& sells) { o.unit("nshp", {{"Name", "Shop"}, {"Sellitems", sells}}); }
+void Item(Objects& o, const std::string& id, const std::string& name, int gold, const std::string& tip = "",
+          int lumber = 0) {
+  o.item(id, {{"Name", name},
+              {"goldcost", std::to_string(gold)},
+              {"lumbercost", std::to_string(lumber)},
+              {"Ubertip", tip},
+              {"Art", "ReplaceableTextures\\CommandButtons\\BTN" + id + ".blp"},
+              {"abilList", "AIab"}});
+}
+
+const ItemInfo* ItemNamed(const DotaData& d, const std::string& name) {
+  for (const ItemInfo& i : d.items)
+    if (i.name == name) return &i;
+  return nullptr;
+}
+
+TEST(DatagenTables, TavernHeroAndFiveSkills) {
+  Objects o;
+  o.unit("ntav", {{"Name", "Moon Tavern"}, {"Sellunits", "H001,H002,Hxyz9,H0"}});
+  o.unit("H001", {{"Name", "Ranger"},
+                  {"Propernames", "Traxex,Other"},
+                  {"points", "17"},
+                  {"Buttonpos", "2,1"},
+                  {"Art", "ReplaceableTextures\\CommandButtons\\BTNRanger.blp"},
+                  {"heroAbilList", "A001,A002,,A003,A004"}});
+  // Shares its first skill with the first hero; names a skill that does not exist.
+  o.unit("H002", {{"Name", "Twin"}, {"heroAbilList", "A001,Anone"}});
+  o.ability("A001", {{"Name", "Frost Arrows"}, {"Researchbuttonpos", "0,0"}, {"ResearchArt", "BTNFrost.blp"}});
+  o.ability("A002", {{"Name", "Silence"}, {"Researchbuttonpos", "1,0"}});
+  o.ability("A003", {{"Name", "Trueshot"}, {"Researchbuttonpos", "2,0"}});
+  o.ability("A004", {{"Name", "Marksmanship"}, {"Researchbuttonpos", "3,2"}});  // not in the first row
+  DataGenReport report;
+  DotaData d = o.build(Common(), &report);
+  ASSERT_EQ(d.HeroCount(), 3);
+  const HeroInfo& h = d.heroes[1];
+  EXPECT_EQ(h.name, "Ranger");
+  EXPECT_EQ(h.properName, "Traxex");
+  EXPECT_EQ(h.tavern, 1);
+  EXPECT_EQ(h.tavernSlot, 6);
+  EXPECT_EQ(h.heroNumber, 17);
+  EXPECT_EQ(h.icon, "BTNRanger");
+  EXPECT_EQ(h.unitIds, std::vector<ObjectId>{MakeObjectId("H001")});
+  const char* skills[] = {"Frost Arrows", "Silence", "Trueshot", nullptr, "Marksmanship"};
+  for (int s = 0; s < 5; ++s) {
+    const AbilityInfo* a = d.HeroSkill(1, s);
+    if (!skills[s])
+      EXPECT_EQ(a, nullptr);
+    else
+      ASSERT_TRUE(a && a->name == skills[s]) << s;
+  }
+  EXPECT_EQ(d.abilities[1].icon, "BTNFrost");
+  // The shared skill keeps its slot for the second hero; a skill naming no ability is reported
+  // and does not push the real skill out of its slot.
+  EXPECT_EQ(d.heroes[2].skillIds[0], MakeObjectId("A001"));
+  EXPECT_TRUE(std::any_of(report.skipped.begin(), report.skipped.end(),
+                          [](const std::string& s) { return s.find("Anone") != std::string::npos; }));
+  EXPECT_EQ(report.taverns, 1);
+  EXPECT_FALSE(report.builtInTaverns);
+  EXPECT_EQ(d.AbilityCount(), 5);
+}
+
+TEST(DatagenTables, BuiltInTavernNamesWhenCommonNamesDoNotMatch) {
+  Objects o;
+  o.unit("n001", {{"Name", "Evening Tavern"}, {"Sellunits", "H001"}});
+  o.unit("n002", {{"Name", "Sunrise Tavern"}, {"Sellunits", "H002"}});
+  o.unit("H001", {{"Name", "A"}});
+  o.unit("H002", {{"Name", "B"}});
+  DataGenReport report;
+  DotaData d = o.build(Common(), &report);
+  ASSERT_EQ(d.HeroCount(), 3);
+  EXPECT_EQ(d.heroes[1].tavern, 4);  // position in the built-in list
+  EXPECT_EQ(d.heroes[2].tavern, 1);
+  EXPECT_TRUE(report.builtInTaverns);
+}
+
+TEST(DatagenTables, ShopItemsLumberAndRequires) {
+  Objects o;
+  AddShop(o, "I001,I002,I003,I004,I001,I005");
+  Item(o, "I001", "|cff00ff00Boots|r", 500);
+  Item(o, "I002", "Tree Token", 0, "", 20);                  // lumber, no recipe: refused
+  Item(o, "I003", "Free Thing", 0);                          // no gold, no recipe: refused
+  Item(o, "I004", "Disabled Boots", 500);                    // same cleaned name: refused
+  Item(o, "I005", "Gem Recipe", 0, "Requires:|nBoots", 10);  // a recipe may cost lumber
+  DataGenReport report;
+  DotaData d = o.build(Common(), &report);
+  ASSERT_EQ(d.ItemCount(), 4);
+  EXPECT_EQ(d.items[1].name, "Boots");
+  EXPECT_EQ(d.items[1].cost, 500);
+  EXPECT_EQ(d.items[2].name, "Gem");
+  EXPECT_EQ(d.items[2].icon, kScrollIconName);
+  EXPECT_EQ(d.items[3].name, "Gem");
+  EXPECT_EQ(ObjectIdToText(d.items[3].ids[0]), "Xx01");
+  EXPECT_EQ(d.items[3].cost, 500);  // the lumber scroll is free, so only the boots count
+  EXPECT_EQ(d.items[3].kind, ItemKind::Assembled);
+  EXPECT_GE(report.skipped.size(), 2u);
+}
+
+TEST(DatagenRecipes, CountsAndAlternatives) {
+  Objects o;
+  AddShop(o, "I001,I002,I003");
+  Item(o, "I001", "Ring", 100);
+  Item(o, "I002", "Band", 250);
+  Item(o, "I003", "Circlet Recipe", 50, "|cffffcc00Requires:|r|n2x Rings|nor|nBand|nUnknown Thing");
+  DotaData d = o.build(Common());
+  ASSERT_EQ(d.RecipeCount(), 2);
+  const ItemInfo* result = ItemNamed(d, "Circlet");
+  ASSERT_TRUE(result);
+  // Recipes are written by id; both name the scroll, then two rings or one band.
+  std::vector<std::vector<std::pair<std::string, int>>> parts;
+  for (const RecipeInfo& r : d.recipes) {
+    std::vector<std::pair<std::string, int>> p;
+    for (const RecipeComponent& c : r.components) p.push_back({ObjectIdToText(c.id), c.count});
+    parts.push_back(p);
+    EXPECT_EQ(r.resultId, MakeObjectId("Xx01"));
+  }
+  std::sort(parts.begin(), parts.end());
+  EXPECT_EQ(parts[0], (std::vector<std::pair<std::string, int>>{{"I003", 1}, {"I001", 2}}));
+  EXPECT_EQ(parts[1], (std::vector<std::pair<std::string, int>>{{"I003", 1}, {"I002", 1}}));
+  // The first recipe to complete sets the cost: 50 + 2 x 100.
+  const ItemInfo* assembled = d.ItemById(MakeObjectId("Xx01"));
+  ASSERT_TRUE(assembled);
+  EXPECT_EQ(assembled->cost, 250);
+}
+
+TEST(DatagenRecipes, UpgradeLevels) {
+  Objects o;
+  AddShop(o, "I001,I002");
+  Item(o, "I001", "Rod", 1000);
+  Item(o, "I002", "Staff Recipe", 1300, "Requires:|nRod|nBuy recipe to upgrade (5 levels)");
+  DotaData d = o.build(Common());
+  EXPECT_TRUE(ItemNamed(d, "Staff 1"));
+  for (int k = 2; k <= 5; ++k) {
+    const ItemInfo* level = ItemNamed(d, "Staff " + std::to_string(k));
+    ASSERT_TRUE(level) << k;
+    EXPECT_EQ(level->cost, 1000 + 1300 * k) << k;
+  }
+  EXPECT_FALSE(ItemNamed(d, "Staff 6"));
+  EXPECT_EQ(d.RecipeCount(), 5);
+  EXPECT_EQ(ObjectIdToText(ItemNamed(d, "Staff 5")->ids[0]), "Xx05");
+}
+
+TEST(DatagenRecipes, AssembledCostIsTheSumOfItsParts) {
+  Objects o;
+  AddShop(o, "I001,I002,I003,I004");
+  Item(o, "I001", "Axe", 500);
+  Item(o, "I002", "Claymore", 1000);
+  Item(o, "I003", "Sword Recipe", 150, "Requires:|nAxe|nClaymore");
+  Item(o, "I004", "Great Sword Recipe", 0, "Requires:|nSword|nAxe");  // built from an assembled item
+  DotaData d = o.build(Common());
+  EXPECT_EQ(ItemNamed(d, "Sword")->cost == 150 ? d.ItemById(MakeObjectId("Xx01"))->cost : -1, 1650);
+  EXPECT_EQ(d.ItemById(MakeObjectId("Xx02"))->cost, 2150);
+}
+
+TEST(DatagenRecipes, CycleKeepsPartialCostAndEnds) {
+  Objects o;
+  AddShop(o, "I001,I002,I003");
+  Item(o, "I001", "Axe", 500);
+  Item(o, "I002", "Left Recipe", 100, "Requires:|nRight|nAxe");
+  Item(o, "I003", "Right Recipe", 200, "Requires:|nLeft");
+  DataGenReport report;
+  DotaData d = o.build(Common(), &report);
+  // Left needs Right, which needs Left: neither completes; each keeps the scroll's part.
+  EXPECT_EQ(d.ItemById(MakeObjectId("Xx01"))->cost, 100);
+  EXPECT_EQ(d.ItemById(MakeObjectId("Xx02"))->cost, 200);
+  EXPECT_FALSE(report.skipped.empty());
+}
+
+TEST(DatagenRecipes, AnyOfTheFollowingGivesThreeFixedRecipes) {
+  Objects o;
+  AddShop(o, "I001,I002,I003,I004,I005");
+  Item(o, "I001", "Point Booster", 1200);
+  Item(o, "I002", "Ogre Axe", 1000);
+  Item(o, "I003", "Blade of Alacrity", 1000);
+  Item(o, "I004", "Staff of Wizardry", 1000);
+  Item(o, "I005", "Aghanim's Scepter Recipe", 0, "Requires:|nPoint Booster|nAny of the following two:|nOgre Axe");
+  DotaData d = o.build(Common());
+  ASSERT_EQ(d.RecipeCount(), 3);
+  for (const RecipeInfo& r : d.recipes) EXPECT_EQ(r.components.size(), 4u);
+  EXPECT_EQ(d.ItemById(MakeObjectId("Xx01"))->cost, 3200);
+}
+
+TEST(DatagenTables, ExtraIdsAndAbilityUpgrades) {
+  Objects o;
+  o.unit("ntav", {{"Name", "Sun Tavern"}, {"Sellunits", "H001"}});
+  o.unit("H001", {{"Name", "Tinker"}, {"heroAbilList", "A001"}});
+  o.ability("A001", {{"Name", "Laser"}, {"Researchbuttonpos", "0,0"}});
+  o.ability("A0UP", {{"code", "ANeg"}, {"levels", "1"}, {"DataC1", "A001,A00X"}});
+  AddShop(o, "I001,I002");
+  Item(o, "I001", "Boots", 500);
+  Item(o, "I002", "Dagon Recipe", 1250, "Requires:|nBoots");
+  Item(o, "I00B", "Boots (2)", 500);                          // a copy carrying abilities: the item itself
+  o.item("I00D", {{"Name", "Dagon"}});                        // no abilities: the scroll
+  o.item("I00E", {{"Name", "Dagon"}, {"abilList", "AIab"}});  // with abilities: the assembled item
+  DotaData d = o.build(Common());
+  EXPECT_EQ(d.ItemById(MakeObjectId("I00B")), ItemNamed(d, "Boots"));
+  EXPECT_EQ(d.ItemById(MakeObjectId("I00D"))->index, 2);
+  EXPECT_EQ(d.ItemById(MakeObjectId("I00E"))->index, 3);
+  EXPECT_EQ(d.AbilityById(MakeObjectId("A00X")), d.AbilityById(MakeObjectId("A001")));
+}
+
+// A map folder with SLK tables and profile files, generated into a memory archive.
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::filesystem::path SmallMap(const std::string& name) {
+  auto dir = test::MakeTempDir(name);
+  WriteFile(
+      dir / "Units" / "UnitData.slk",
+      "ID;PWXL;N;E\nB;Y4;X1;D0\nC;Y1;X1;K\"unitID\"\nC;Y2;X1;K\"ntav\"\nC;Y3;X1;K\"H001\"\nC;Y4;X1;K\"nshp\"\nE\n");
+  WriteFile(dir / "Units" / "HumanUnitStrings.txt",
+            "[ntav]\nName=Sun Tavern\n[H001]\nName=Paladin\nPropernames=Arthas\n[nshp]\nName=Shop\n");
+  WriteFile(dir / "Units" / "HumanUnitFunc.txt",
+            "[ntav]\nSellunits=H001\n[H001]\nheroAbilList=AHhb\nArt=BTNPaladin.blp\n[nshp]\nSellitems=ratf\n");
+  WriteFile(dir / "Units" / "ItemData.slk",
+            "ID;PWXL;N;E\nB;Y2;X2;D0\nC;Y1;X1;K\"itemID\"\nC;X2;K\"goldcost\"\nC;Y2;X1;K\"ratf\"\nC;X2;K1500\nE\n");
+  WriteFile(dir / "Units" / "ItemStrings.txt", "[ratf]\nName=Claws of Attack\n");
+  WriteFile(dir / "Units" / "AbilityData.slk", "ID;PWXL;N;E\nB;Y2;X1;D0\nC;Y1;X1;K\"alias\"\nC;Y2;X1;K\"AHhb\"\nE\n");
+  WriteFile(dir / "Units" / "HumanAbilityStrings.txt", "[AHhb]\nName=Holy Light\n");
+  WriteFile(dir / "Units" / "HumanAbilityFunc.txt", "[AHhb]\nResearchbuttonpos=0,0\n");
+
+  return dir;
+}
+
+TEST(DatagenRun, SmallMapFolderEndToEnd) {
+  auto dir = SmallMap("datagen_map");
+  MemoryResourceArchive archive;
+  archive.writeText(kCommonDataFileName, "[TAVERN]\r\n\"Sun Tavern\",1\r\n[SHOP]\r\n\"Shop\"\r\n");
+  DotaDataStore store(archive);
+  ASSERT_TRUE(store.LoadCommonData());
+  DataGenReport report;
+  std::string error;
+  ASSERT_TRUE(GenerateVersionData("dota\\6.99.txt", dir, store, {}, &report, &error)) << error;
+  auto data = store.LoadDataFile("dota\\6.99.txt");
+  ASSERT_TRUE(data);
+  // The written file leads each section with the placeholder line.
+  const HeroInfo* paladin = data->HeroByUnitId(MakeObjectId("H001"));
+  ASSERT_TRUE(paladin);
+  EXPECT_EQ(paladin->name, "Paladin");
+  EXPECT_EQ(paladin->properName, "Arthas");
+  ASSERT_TRUE(data->HeroSkill(paladin->index, 0));
+  EXPECT_EQ(data->HeroSkill(paladin->index, 0)->name, "Holy Light");
+  const ItemInfo* claws = data->ItemById(MakeObjectId("ratf"));
+  ASSERT_TRUE(claws);
+  EXPECT_EQ(claws->cost, 1500);
+
+  // A map that is not there: false, nothing written.
+  EXPECT_FALSE(GenerateVersionData("dota\\6.98.txt", dir / "missing.w3x", store, {}, nullptr, &error));
+  EXPECT_FALSE(archive.hasFile("dota\\6.98.txt"));
+}
+
+TEST(DatagenRun, StoreBuildsMissingVersionFromTheMap) {
+  auto dir = SmallMap("datagen_store");
+  MemoryResourceArchive archive;
+  archive.writeText(kCommonDataFileName, "[TAVERN]\r\n\"Sun Tavern\",1\r\n[SHOP]\r\n\"Shop\"\r\n");
+  DotaDataStore store(archive);
+  ASSERT_TRUE(store.LoadCommonData());
+  DataSettings settings;
+  settings.dataMode = 2;  // build from the map
+  settings.dataSave = true;
+  MapDataGenerator generator({});
+  std::string error;
+  auto data = store.EnsureVersionData(ParseVersion("6.97"), dir.string(), settings, nullptr, &generator, &error);
+  ASSERT_TRUE(data) << error;
+  EXPECT_TRUE(data->HeroByUnitId(MakeObjectId("H001")));
+  EXPECT_TRUE(archive.hasFile("dota\\6.97.txt"));
+  EXPECT_EQ(generator.lastReport().heroes, 1);
+}
+
+TEST(DatagenDefaults, BuiltInCommonDataHasTavernsAndShops) {
+  DotaCommonData common = DotaCommonData::Parse(DefaultCommonDataText());
+  EXPECT_TRUE(common.loadNotes.empty());
+  ASSERT_GE(common.TavernCount(), 17);
+  // The built-in fallback names come first, in the same order, so both give the same index.
+  for (int t = 0; t < 17; ++t) EXPECT_EQ(common.taverns[static_cast<size_t>(t)].name, kBuiltInTavernNames[t]);
+  EXPECT_GT(common.shops.size(), 10u);
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+TEST(DatagenGameFiles, ArchivesSearchedPatchFirstOrAPlainFolder) {
+  auto dir = test::MakeTempDir("datagen_war3");
+  auto write = [&](const char* archiveName, const char* file, const char* text) {
+    std::string error;
+    auto archive = MpqResourceArchive::Open(dir / archiveName, true, &error);
+    ASSERT_TRUE(archive) << error;
+    ASSERT_TRUE(archive->writeFile(file, std::vector<uint8_t>(text, text + std::strlen(text))));
+  };
+  write("War3.mpq", "Units\\UnitData.slk", "old");
+  write("war3.mpq.bak", "Units\\UnitData.slk", "ignored");
+  write("War3Patch.mpq", "Units\\UnitData.slk", "patched");
+  write("war3x.mpq", "Units\\ItemData.slk", "items");
+  std::string error;
+  auto game = OpenGameFiles(dir, &error);
+  ASSERT_TRUE(game) << error;
+  std::vector<uint8_t> out;
+  ASSERT_TRUE(game->readFile("Units\\UnitData.slk", out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "patched");
+  ASSERT_TRUE(game->readFile("units/itemdata.slk", out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "items");
+
+  // A folder without the game's archives is read as files laid out like the archives.
+  auto plain = test::MakeTempDir("datagen_plain");
+  WriteFile(plain / "Units" / "UnitData.slk", "plain");
+  auto folder = OpenGameFiles(plain, &error);
+  ASSERT_TRUE(folder);
+  ASSERT_TRUE(folder->readFile("Units\\UnitData.slk", out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "plain");
+  EXPECT_FALSE(OpenGameFiles(plain / "missing", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace vantor
