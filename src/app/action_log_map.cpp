@@ -53,7 +53,7 @@ std::optional<fs::path> FindReplayMap(std::string_view mapPath, const fs::path& 
 
 ActionLogMap::ActionLogMap(std::unique_ptr<FileSource> map, const FileSource* game) : map_(std::move(map)) {
   data_ = game ? LoadObjectData(*game, *map_, kActionLogObjectFlags) : LoadObjectData(*map_, kActionLogObjectFlags);
-  table_ = data_.table(ObjectKind::Units);
+  table_ = data_.table(ObjectDataKind::Units);
 }
 
 std::unique_ptr<ActionLogMap> ActionLogMap::Open(const fs::path& path, const FileSource* game) {
