@@ -309,6 +309,7 @@ int RunInfo(int argc, char** argv) {
     if (!loaded && reader.error() == ReplayError::kMapData) {
       // A DotA game without data tables for its version: shown as any other game, with a note.
       dotaProblem = dota.analysis->error().empty() ? reader.errorText() : dota.analysis->error();
+      std::fflush(stdout);
       std::fprintf(stderr, "vantor-cli: %s: %s; shown without the DotA analysis\n", file.c_str(), dotaProblem.c_str());
       ReplayLoadOptions plain = options;
       plain.hooks = nullptr;
