@@ -3,6 +3,7 @@
 // same bytes taken as inflated data of a replay of some patch, which reaches the line decoder
 // even when the input is no valid zlib stream. Searching and copying run over the lines.
 
+#include "fuzz_support.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,29 +13,6 @@
 #include "replay/action_text.h"
 
 namespace {
-
-// Real replays run to megabytes; a mutation of byte 100 of a 3 MB file would cost a full
-// inflate. Large inputs are cut to their first 64 KB with the block count reduced to the blocks
-// that are complete, so the game record and the start of the stream stay reachable at speed.
-constexpr size_t kWindow = 64 * 1024;
-
-std::span<const uint8_t> Window(const uint8_t* data, size_t size, std::vector<uint8_t>& buffer) {
-  if (size <= kWindow || size < 0x48) return {data, size};
-  buffer.assign(data, data + kWindow);
-  uint32_t headerSize;
-  std::memcpy(&headerSize, buffer.data() + 0x1C, 4);
-  uint32_t blocks = 0;
-  for (size_t at = headerSize; at + 8 <= buffer.size();) {
-    size_t n = static_cast<size_t>(buffer[at] | (buffer[at + 1] << 8));
-    if (at + 8 + n > buffer.size()) break;
-    at += 8 + n;
-    ++blocks;
-  }
-  uint32_t declared;
-  std::memcpy(&declared, buffer.data() + 0x2C, 4);
-  if (blocks < declared) std::memcpy(buffer.data() + 0x2C, &blocks, 4);
-  return buffer;
-}
 
 class SomeObjects : public vantor::MapObjectNames {
  public:
@@ -52,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ActionLog log;
   static const SomeObjects map;
   static std::vector<uint8_t> window;
-  std::span<const uint8_t> bytes = Window(data, size, window);
+  std::span<const uint8_t> bytes = vantor::fuzz::ReplayWindow(data, size, window);
   (void)reader.read(bytes, &map, log);
   size = bytes.size();
   data = bytes.data();

@@ -5,6 +5,7 @@
 // When the corpus folder (the first folder argument) is empty, a few config.cfg files written by
 // the store itself are put there as seeds.
 
+#include "fuzz_support.h"
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -59,15 +60,7 @@ void WriteSeeds(const std::filesystem::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  for (int i = 1; i < *argc; ++i) {
-    const char* arg = (*argv)[i];
-    if (arg[0] == '-') continue;
-    std::error_code ec;
-    if (std::filesystem::is_directory(arg, ec)) {
-      if (std::filesystem::is_empty(arg, ec)) WriteSeeds(arg);
-      break;
-    }
-  }
+  vantor::fuzz::SeedEmptyCorpus(*argc, *argv, [](const std::filesystem::path& dir) { WriteSeeds(dir); });
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // Fuzzes the GIF decoder and the raw RGB reader (the two formats of the icon folder). With an
 // empty corpus folder it first writes a few GIFs of its own there as seeds.
 
+#include "fuzz_support.h"
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -41,16 +42,7 @@ void WriteSeeds(const std::filesystem::path& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  // The first folder argument is the corpus libFuzzer writes to.
-  for (int i = 1; i < *argc; ++i) {
-    const char* arg = (*argv)[i];
-    if (arg[0] == '-') continue;
-    std::error_code ec;
-    if (std::filesystem::is_directory(arg, ec)) {
-      if (std::filesystem::is_empty(arg, ec)) WriteSeeds(arg);
-      break;
-    }
-  }
+  vantor::fuzz::SeedEmptyCorpus(*argc, *argv, [](const std::filesystem::path& dir) { WriteSeeds(dir); });
   return 0;
 }
 

@@ -5,6 +5,7 @@
 // When its corpus folder is empty the target writes a few built files into it as seeds: the
 // test data holds no map modification files.
 
+#include "fuzz_support.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -83,16 +84,7 @@ void WriteSeeds(const std::filesystem::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  // The first folder argument is the corpus libFuzzer writes to.
-  for (int i = 1; i < *argc; ++i) {
-    const char* arg = (*argv)[i];
-    if (arg[0] == '-') continue;
-    std::error_code ec;
-    if (std::filesystem::is_directory(arg, ec)) {
-      if (std::filesystem::is_empty(arg, ec)) WriteSeeds(arg);
-      break;
-    }
-  }
+  vantor::fuzz::SeedEmptyCorpus(*argc, *argv, [](const std::filesystem::path& dir) { WriteSeeds(dir); });
   return 0;
 }
 
