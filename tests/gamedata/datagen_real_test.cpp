@@ -80,24 +80,45 @@ void CheckTables(const Generated& g, const std::string& what) {
         << what << " " << d.items[item].name << " costs " << d.items[item].cost;
 }
 
-class DatagenRealMaps : public ::testing::TestWithParam<const char*> {};
+struct RealMap {
+  const char* file;
+  int firstTavern;  // 6.60 sells its heroes in the attribute taverns, from the ninth name on
+};
+
+class DatagenRealMaps : public ::testing::TestWithParam<RealMap> {};
 
 TEST_P(DatagenRealMaps, TablesHold) {
-  fs::path map = test::TestDataDir() / "maps" / "dota" / GetParam();
+  fs::path map = test::TestDataDir() / "maps" / "dota" / GetParam().file;
   if (!fs::exists(map)) GTEST_SKIP() << "no test data";
   Generated g = Generate(map);
-  CheckTables(g, GetParam());
+  CheckTables(g, GetParam().file);
   EXPECT_GT(g.report.recipes, 40);
   EXPECT_GT(g.report.items, 100);
+  // The leftover "Light Tavern" of 6.60 claims none of the heroes.
+  for (const HeroInfo& h : g.data->heroes) {
+    if (h.unitIds.empty()) continue;  // the placeholder
+    EXPECT_GE(h.tavern, GetParam().firstTavern) << h.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, DatagenRealMaps,
-                         ::testing::Values("DotA Allstars v6.41.w3x", "DotA Allstars v6.60b.w3x"));
+                         ::testing::Values(RealMap{"DotA Allstars v6.41.w3x", 0},
+                                           RealMap{"DotA Allstars v6.60b.w3x", 8}));
 
-TEST(DatagenReal, ObjectDataOf684PackedIntoAMapArchive) {
-  fs::path folder = test::TestDataDir() / "gamedata" / "dota-6.84-ai";
+// The 6.84 and 6.88f object data packed into a stand-in map archive. 6.88f is the Chinese map:
+// its recipe texts list the parts after "需要：". 6.84's strings are a machine translation whose
+// recipe texts name no item, so few of its recipes are found.
+struct PackedObjectData {
+  const char* folder;
+  int minRecipes;
+};
+
+class DatagenPackedObjectData : public ::testing::TestWithParam<PackedObjectData> {};
+
+TEST_P(DatagenPackedObjectData, TablesHold) {
+  fs::path folder = test::TestDataDir() / "gamedata" / GetParam().folder;
   if (!fs::exists(folder)) GTEST_SKIP() << "no test data";
-  fs::path map = test::MakeTempDir("datagen_684") / "DotA v6.84.w3x";
+  fs::path map = test::MakeTempDir("datagen_packed") / "DotA.w3x";
   {
     std::string error;
     auto archive = MpqResourceArchive::Open(map, true, &error);
@@ -105,10 +126,15 @@ TEST(DatagenReal, ObjectDataOf684PackedIntoAMapArchive) {
     ASSERT_TRUE(test::FillArchiveFromFolder(*archive, folder));
   }
   Generated g = Generate(map);
-  CheckTables(g, "6.84");
-  EXPECT_EQ(g.report.taverns, 13);  // twelve taverns and the leftover "Light Tavern"
+  CheckTables(g, GetParam().folder);
+  EXPECT_EQ(g.report.taverns, 12);  // the leftover "Light Tavern" is not counted
   EXPECT_GT(g.report.heroes, 100);
+  EXPECT_GE(g.report.recipes, GetParam().minRecipes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, DatagenPackedObjectData,
+                         ::testing::Values(PackedObjectData{"dota-6.84-ai", 0},
+                                           PackedObjectData{"dota-6.88f-ai", 70}));
 
 }  // namespace
 }  // namespace vantor

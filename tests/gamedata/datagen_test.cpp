@@ -153,6 +153,29 @@ TEST(DatagenTables, BuiltInTavernNamesWhenCommonNamesDoNotMatch) {
   EXPECT_TRUE(report.builtInTaverns);
 }
 
+TEST(DatagenTables, LeftoverTavernGivesWayToTheRealOnes) {
+  // 6.60 still has the old "Light Tavern", listed before the new taverns and selling heroes they
+  // sell too. A tavern with a hero of its own is no leftover and, first in table order, keeps
+  // the heroes it shares.
+  for (bool ownHero : {false, true}) {
+    Objects o;
+    o.unit("ntav", {{"Name", "Sun Tavern"}, {"Sellunits", ownHero ? "H001,H002,H003" : "H001,H002"}});
+    o.unit("n001", {{"Name", "Moon Tavern"}, {"Sellunits", "H001"}});
+    o.unit("n002", {{"Name", "Sun Tavern"}, {"Sellunits", "H002"}});
+    for (const char* id : {"H001", "H002", "H003"}) o.unit(id, {{"Name", id}});
+    DataGenReport report;
+    DotaData d = o.build(Common(), &report);
+    ASSERT_EQ(d.HeroCount(), ownHero ? 4 : 3) << ownHero;
+    const HeroInfo* first = d.HeroByUnitId(MakeObjectId("H001"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->tavern, ownHero ? 0 : 1) << ownHero;
+    const bool ntavLeftover = std::any_of(report.skipped.begin(), report.skipped.end(), [](const std::string& s) {
+      return s.starts_with("tavern ntav") && s.find("leftover") != std::string::npos;
+    });
+    EXPECT_EQ(ntavLeftover, !ownHero);
+  }
+}
+
 TEST(DatagenTables, ShopItemsLumberAndRequires) {
   Objects o;
   AddShop(o, "I001,I002,I003,I004,I001,I005");
@@ -257,6 +280,33 @@ TEST(DatagenRecipes, AnyOfTheFollowingGivesThreeFixedRecipes) {
   ASSERT_EQ(d.RecipeCount(), 3);
   for (const RecipeInfo& r : d.recipes) EXPECT_EQ(r.components.size(), 4u);
   EXPECT_EQ(d.ItemById(MakeObjectId("Xx01"))->cost, 3200);
+}
+
+TEST(DatagenRecipes, ChineseTooltipsAndTwoLineNames) {
+  // Chinese maps list the parts after "需要：" and name items on two lines ("散华|nSange"), while
+  // the parts list gives the first line only, with a count after the name.
+  Objects o;
+  AddShop(o, "I001,I002,I003,I004");
+  Item(o, "I001", "欢欣之刃|nBlade of Alacrity", 1000);
+  Item(o, "I002", "极限法球|nUltimate Orb", 2100);
+  Item(o, "I003", "散华|nSange", 600,
+       "|cffffcc00属性：|r|n+16 力量|n|cffffcc00需要：|r|n欢欣之刃x2 - 2000|n极限法球 - 2100|n卷轴 - 600|n|n总价：4700");
+  // "两个" ("two of") before the name; a levelled item in three levels.
+  Item(o, "I004", "达贡之神力|nDagon", 1000, "需要：|n两个欢欣之刃|n可以使用卷轴升级（共3等级）");
+  DotaData d = o.build(Common());
+  ASSERT_EQ(d.RecipeCount(), 4);
+  const ItemInfo* assembled = d.ItemById(MakeObjectId("Xx01"));
+  ASSERT_TRUE(assembled);
+  auto sange = std::find_if(d.recipes.begin(), d.recipes.end(),
+                            [&](const RecipeInfo& r) { return r.result == assembled->index; });
+  ASSERT_NE(sange, d.recipes.end());
+  ASSERT_EQ(sange->components.size(), 3u);
+  EXPECT_EQ(sange->components[1].count, 2);  // the count follows the name
+  EXPECT_EQ(assembled->name, "散华Sange");
+  EXPECT_EQ(assembled->cost, 4700);
+  const ItemInfo* dagon3 = ItemNamed(d, "达贡之神力Dagon 3");
+  ASSERT_TRUE(dagon3);
+  EXPECT_EQ(dagon3->cost, 1000 + 2 * 1000 + 2 * 1000);
 }
 
 TEST(DatagenTables, ExtraIdsAndAbilityUpgrades) {

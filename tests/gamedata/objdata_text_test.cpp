@@ -124,6 +124,21 @@ TEST(ObjectTable, ProfileSectionsAndLines) {
   EXPECT_EQ(table.fieldName(table.fieldIndex("name")), "Name");  // first spelling kept
 }
 
+TEST(ObjectTable, ProfileSectionInAnotherCase) {
+  // Map tools write "[H03G]" for the shop unit h03G. Where the case-folded id names two objects
+  // (hpea and Hpea), the section belongs to neither.
+  ObjectTable table;
+  table.loadSlk(SlkGrid::Parse(
+      Bytes("B;X1;Y5\nC;X1;Y1;K\"id\"\nC;X1;Y2;K\"h03G\"\nC;X1;Y3;K\"hpea\"\nC;X1;Y4;K\"Hpea\"\n"
+            "C;X1;Y5;K\"hfoo\"\n")));
+  table.loadProfile(Bytes("[H03G]\nName=Heart of Tarrasque\n[HPEA]\nName=Ambiguous\n[hfoo]\nName=Footman\n"));
+  EXPECT_EQ(table.find("h03G")->value("Name"), "Heart of Tarrasque");
+  EXPECT_EQ(table.find("hpea")->value("Name"), "");
+  EXPECT_EQ(table.find("Hpea")->value("Name"), "");
+  EXPECT_EQ(table.find("hfoo")->value("Name"), "Footman");
+  EXPECT_EQ(table.find("H03G"), nullptr);  // lookups stay exact
+}
+
 TEST(CommaList, SplitStripAndReplace) {
   EXPECT_EQ(SplitCommaList("a,\"b,c\",d").size(), 3u);
   EXPECT_EQ(SplitCommaList("").size(), 1u);

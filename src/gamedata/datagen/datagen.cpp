@@ -79,6 +79,38 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return pieces;
 }
 
+// Where a recipe tooltip's parts list starts: "Requires:" in English maps, "需要：" in the
+// Chinese ones. npos when the tooltip names no parts.
+size_t FindRecipeParts(std::string_view tooltip) {
+  size_t at = tooltip.find("Requires:");
+  if (at == std::string_view::npos) at = tooltip.find("\u9700\u8981\uff1a");  // 需要：
+  return at;
+}
+
+// The line announcing a levelled item, followed by its number of levels: "Buy recipe to upgrade
+// (5 levels)", in Chinese maps "可以使用卷轴升级（共5等级）".
+constexpr std::string_view kUpgradeTexts[] = {
+    "Buy recipe to upgrade (",
+    "\u53ef\u4ee5\u4f7f\u7528\u5377\u8f74\u5347\u7ea7\uff08\u5171"};
+// "两个" ("two of") before a part's name in Chinese recipe texts.
+constexpr std::string_view kTwoOf = "\u4e24\u4e2a";
+
+// "Name x2", "Name*2", "Name×2" -> ("Name", 2); count 0 when the text ends in no such count.
+std::pair<std::string_view, int> SplitTrailingCount(std::string_view text) {
+  size_t digits = text.size();
+  while (digits > 0 && IsDigit(text[digits - 1])) --digits;
+  if (digits == text.size() || text.size() - digits > 4) return {text, 0};
+  std::string_view name = text.substr(0, digits);
+  if (name.ends_with("\u00d7"))  // ×
+    name.remove_suffix(2);
+  else if (!name.empty() && (name.back() == 'x' || name.back() == 'X' || name.back() == '*'))
+    name.remove_suffix(1);
+  else
+    return {text, 0};
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return {name, ToInt(text.substr(digits))};
+}
+
 // Element k of a comma list, read as an integer.
 int IntElement(const ObjectRecord& r, std::string_view field, size_t k) { return ToInt(r.element(field, k)); }
 
@@ -168,11 +200,15 @@ class TableBuilder {
   const ObjectRecord* findAbility(std::string_view id) const { return abilities_ ? abilities_->find(id) : nullptr; }
 
   void tavernsAndShops();
-  void sellList(const ObjectRecord& seller, std::string_view field, const std::function<void(std::string_view)>& fn);
+  std::vector<bool> leftoverTaverns(const std::vector<std::pair<int, int>>& taverns) const;
+  void takeTaverns(const std::vector<std::pair<int, int>>& taverns, bool reportMissing);
+  static void sellList(const ObjectRecord& seller, std::string_view field,
+                       const std::function<void(std::string_view)>& fn);
   void addHero(const ObjectRecord& u, int tavern);
   int addAbility(const ObjectRecord& a);
   void offerItem(const ObjectRecord& o);
   int newItem(ItemInfo item, int kind);
+  void nameItem(std::string_view rawName, const std::string& name, int item);
   void recipes();
   void recipeText(int scroll, std::string_view text);
   void commitRecipe(RecipeInfo& recipe);
@@ -245,31 +281,84 @@ void TableBuilder::sellList(const ObjectRecord& seller, std::string_view field,
   }
 }
 
+// Old maps keep tavern units that are no longer placed on the map: 6.60 still has the "Light
+// Tavern" of earlier versions, which sells twelve heroes the new attribute taverns sell too. Taken
+// in table order it would claim those heroes first and give them the wrong tavern. A tavern whose
+// every hero another (kept) tavern also sells is such a leftover; of two taverns selling the same
+// heroes, the later one is kept.
+std::vector<bool> TableBuilder::leftoverTaverns(const std::vector<std::pair<int, int>>& taverns) const {
+  std::vector<std::vector<std::string>> sold(taverns.size());
+  for (size_t i = 0; i < taverns.size(); ++i)
+    sellList(*units_->object(taverns[i].first), "Sellunits",
+             [&](std::string_view id) { sold[i].emplace_back(id); });
+  std::vector<bool> leftover(taverns.size(), false);
+  for (size_t i = 0; i < taverns.size(); ++i) {
+    if (sold[i].empty()) continue;
+    std::unordered_map<std::string, int> others;
+    for (size_t j = 0; j < taverns.size(); ++j)
+      if (j != i && !leftover[j])
+        for (const std::string& id : sold[j]) others.emplace(id, 1);
+    leftover[i] = std::all_of(sold[i].begin(), sold[i].end(),
+                              [&](const std::string& id) { return others.count(id) != 0; });
+  }
+  return leftover;
+}
+
+void TableBuilder::takeTaverns(const std::vector<std::pair<int, int>>& taverns, bool reportMissing) {
+  const std::vector<bool> leftover = leftoverTaverns(taverns);
+  for (size_t i = 0; i < taverns.size(); ++i) {
+    const ObjectRecord& u = *units_->object(taverns[i].first);
+    const std::string name(u.unquoted("Name"));
+    if (leftover[i]) {
+      skip("tavern " + u.idText() + " (" + name + "): a leftover, its heroes are sold in other taverns");
+      continue;
+    }
+    ++report_.taverns;
+    report_.tavernNames.push_back(name);
+    sellList(u, "Sellunits", [&](std::string_view id) {
+      if (takenIds_.count(std::string(id))) return;
+      if (const ObjectRecord* hero = findUnit(id))
+        addHero(*hero, taverns[i].second);
+      else if (reportMissing)
+        skip("hero " + std::string(id) + " of " + name + ": no such unit");
+      takenIds_.emplace(std::string(id), 1);
+    });
+  }
+}
+
 void TableBuilder::tavernsAndShops() {
   if (!units_) return;
-  bool anyTavern = false;
+  // Taverns first (unit number, tavern index in table order), then the shops' items.
+  std::vector<std::pair<int, int>> taverns;
+  for (int n = 1; n <= units_->count(); ++n) {
+    std::string_view name = units_->object(n)->unquoted("Name");
+    if (name.empty()) continue;
+    for (int t = 0; t < common_.TavernCount(); ++t)
+      if (EqualsNoCase(common_.taverns[static_cast<size_t>(t)].name, name)) {
+        taverns.emplace_back(n, t);
+        break;
+      }
+  }
+  if (!taverns.empty()) {
+    takeTaverns(taverns, true);
+  } else {
+    // Taverns named differently from dota\common.txt: the names DotA has used over the years.
+    report_.builtInTaverns = true;
+    for (int n = 1; n <= units_->count(); ++n) {
+      std::string_view name = units_->object(n)->unquoted("Name");
+      for (int t = 0; t < 17; ++t)
+        if (EqualsNoCase(kBuiltInTavernNames[t], name)) {
+          taverns.emplace_back(n, t);
+          break;
+        }
+    }
+    takeTaverns(taverns, false);
+  }
+
   for (int n = 1; n <= units_->count(); ++n) {
     const ObjectRecord& u = *units_->object(n);
     std::string_view name = u.unquoted("Name");
     if (name.empty()) continue;
-    bool tavern = false;
-    for (int t = 0; t < common_.TavernCount(); ++t) {
-      if (!EqualsNoCase(common_.taverns[static_cast<size_t>(t)].name, name)) continue;
-      tavern = true;
-      sellList(u, "Sellunits", [&](std::string_view id) {
-        if (takenIds_.count(std::string(id))) return;
-        if (const ObjectRecord* hero = findUnit(id))
-          addHero(*hero, t);
-        else
-          skip("hero " + std::string(id) + " of " + std::string(name) + ": no such unit");
-        takenIds_.emplace(std::string(id), 1);
-      });
-    }
-    if (tavern) {
-      anyTavern = true;
-      ++report_.taverns;
-      report_.tavernNames.push_back(std::string(name));
-    }
     for (const std::string& shop : common_.shops) {
       if (!EqualsNoCase(shop, name)) continue;
       ++report_.shops;
@@ -286,23 +375,6 @@ void TableBuilder::tavernsAndShops() {
       sellList(u, "Sellunits", [&](std::string_view id) { offer(units_, id); });
       sellList(u, "Sellitems", [&](std::string_view id) { offer(items_, id); });
       break;
-    }
-  }
-  if (anyTavern) return;
-  // Taverns named differently from dota\common.txt: the names DotA has used over the years.
-  report_.builtInTaverns = true;
-  for (int n = 1; n <= units_->count(); ++n) {
-    const ObjectRecord& u = *units_->object(n);
-    std::string_view name = u.unquoted("Name");
-    for (int t = 0; t < 17; ++t) {
-      if (!EqualsNoCase(kBuiltInTavernNames[t], name)) continue;
-      ++report_.taverns;
-      report_.tavernNames.push_back(std::string(name));
-      sellList(u, "Sellunits", [&](std::string_view id) {
-        if (takenIds_.count(std::string(id))) return;
-        if (const ObjectRecord* hero = findUnit(id)) addHero(*hero, t);
-        takenIds_.emplace(std::string(id), 1);
-      });
     }
   }
 }
@@ -380,7 +452,7 @@ void TableBuilder::offerItem(const ObjectRecord& o) {
   const int lumber = o.intValue("lumbercost");
   std::string_view rawName = o.unquoted("Name");
   std::string name = CleanItemName(rawName, 255);
-  const bool isRecipe = o.unquoted("Ubertip").find("Requires:") != std::string_view::npos;
+  const bool isRecipe = FindRecipeParts(o.unquoted("Ubertip")) != std::string_view::npos;
   if ((lumber != 0 || gold == 0) && !isRecipe) {
     skip("item " + o.idText() + " (" + name + "): " + (lumber != 0 ? "costs lumber" : "costs no gold") +
          " and is no recipe");
@@ -403,7 +475,7 @@ void TableBuilder::offerItem(const ObjectRecord& o) {
   item.partner = i;
   if (!isRecipe) {
     newItem(std::move(item), 0);
-    itemNames_[NameKey(name)] = i;
+    nameItem(rawName, name, i);
     return;
   }
   // A recipe scroll, and the item it assembles (known to the data file only, by a made-up id).
@@ -416,7 +488,19 @@ void TableBuilder::offerItem(const ObjectRecord& o) {
   item.icon = std::string(kScrollIconName);
   newItem(std::move(item), 1);
   newItem(std::move(assembled), 2);
-  itemNames_[NameKey(name)] = i + 1;
+  nameItem(rawName, name, i + 1);
+}
+
+void TableBuilder::nameItem(std::string_view rawName, const std::string& name, int item) {
+  itemNames_[NameKey(name)] = item;
+  // Chinese maps name an item on two lines, "散华|nSange", and their recipe texts name the parts
+  // by the first line alone: each line of such a name finds the item too.
+  std::vector<std::string_view> lines = SplitLines(rawName);
+  if (lines.size() < 2) return;
+  for (std::string_view line : lines) {
+    std::string key = NameKey(CleanItemName(line, line.size()));
+    if (!key.empty()) itemNames_.emplace(std::move(key), item);
+  }
 }
 
 int TableBuilder::itemIndexByName(std::string_view name) const {
@@ -433,7 +517,7 @@ void TableBuilder::recipes() {
     if (!o) o = findUnit(id);
     if (!o) continue;
     std::string_view tip = o->unquoted("Ubertip");
-    size_t at = tip.find("Requires:");
+    size_t at = FindRecipeParts(tip);
     if (at == std::string_view::npos) continue;
     recipeText(s, tip.substr(at));
   }
@@ -493,15 +577,20 @@ void TableBuilder::recipeText(int s, std::string_view text) {
       while (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
       if (count > 1 && !rest.empty() && rest.back() == 's') rest.remove_suffix(1);
       if (count < 1) count = 1;
+    } else if (rest.starts_with(kTwoOf)) {
+      count = 2;
+      rest.remove_prefix(kTwoOf.size());
     }
     if (EqualsNoCase(rest, "or")) {
       alternative = true;
       continue;
     }
-    constexpr std::string_view kUpgrade = "Buy recipe to upgrade (";
-    if (StartsWithNoCase(rest, kUpgrade)) {
+    size_t upgrade = 0;
+    for (std::string_view prefix : kUpgradeTexts)
+      if (StartsWithNoCase(rest, prefix)) upgrade = prefix.size();
+    if (upgrade != 0) {
       // Levelled items (Dagon): level k is made from the recipe scroll and level k - 1.
-      const int levels = std::min(ToInt(rest.substr(kUpgrade.size())), 64);
+      const int levels = std::min(ToInt(rest.substr(upgrade)), 64);
       const std::string baseName = data_.items[static_cast<size_t>(r)].name;
       const std::string icon = data_.items[static_cast<size_t>(r)].icon;
       for (int k = 2; k <= levels; ++k) {
@@ -530,7 +619,16 @@ void TableBuilder::recipeText(int s, std::string_view text) {
       itemNames_[NameKey(first.name)] = r;
       continue;
     }
-    const int item = itemIndexByName(rest);
+    int item = itemIndexByName(rest);
+    if (item == 0) {
+      // Chinese maps write the count after the name: "欢欣之刃x2", "秘银锤*2".
+      if (auto [name, trailing] = SplitTrailingCount(rest); trailing > 0) {
+        if (int known = itemIndexByName(name)) {
+          item = known;
+          count = trailing;
+        }
+      }
+    }
     if (item == 0) {
       if (!rest.empty())
         skip("recipe for " + data_.items[static_cast<size_t>(r)].name + ": part \"" + std::string(rest) +

@@ -249,6 +249,21 @@ void ObjectTable::loadSlk(const SlkGrid& grid) {
 }
 
 void ObjectTable::loadProfile(std::span<const uint8_t> data) {
+  // Some map tools write the sections with the id in another case ("[H03G]" for the shop unit
+  // h03G); the game still finds them. An id that matches no object exactly therefore names the one
+  // object whose id differs only in case; where several do, the section stays unassigned.
+  std::unordered_map<std::string, int> foldedIds;
+  auto findSection = [&](std::string_view id) -> ObjectRecord* {
+    if (ObjectRecord* exact = find(id)) return exact;
+    if (foldedIds.empty()) {
+      for (const auto& [text, n] : ids_) {
+        auto [it, added] = foldedIds.emplace(AsciiLowerCopy(text), n);
+        if (!added) it->second = 0;  // two ids differing only in case: ambiguous
+      }
+    }
+    auto it = foldedIds.find(AsciiLowerCopy(id));
+    return it == foldedIds.end() ? nullptr : object(it->second);
+  };
   ObjectRecord* current = nullptr;
   ForEachTextLine(data, [&](std::string_view line) {
     if (line.empty() || line[0] == '/') return true;
@@ -256,7 +271,7 @@ void ObjectTable::loadProfile(std::span<const uint8_t> data) {
       // "[Hpal]" starts the section of object Hpal. Text after the bracket is ignored, and a
       // header of another form ("[Misc]") starts a section that belongs to no object, so one odd
       // line does not cost the rest of the file.
-      current = line.size() >= 6 && line[5] == ']' ? find(line.substr(1, 4)) : nullptr;
+      current = line.size() >= 6 && line[5] == ']' ? findSection(line.substr(1, 4)) : nullptr;
       return true;
     }
     if (!current) return true;

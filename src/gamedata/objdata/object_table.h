@@ -148,8 +148,10 @@ class ObjectTable {
   // Adds an SLK table: the header row names the fields; column 1 of every further row is the
   // object's id; objects are created as needed; every non-empty cell sets its field.
   void loadSlk(const SlkGrid& grid);
-  // Adds a profile text file: "[Hpal]" sections and key=value lines. Sections of objects the
-  // table does not have, and sections whose header is no four-character id, are skipped.
+  // Adds a profile text file: "[Hpal]" sections and key=value lines. A section id matching no
+  // object exactly names the single object whose id differs from it only in case. Sections of
+  // objects the table does not have, and sections whose header is no four-character id, are
+  // skipped.
   void loadProfile(std::span<const uint8_t> data);
 
  private:
