@@ -286,15 +286,17 @@ TEST(DatagenRecipes, ChineseTooltipsAndTwoLineNames) {
   // Chinese maps list the parts after "需要：" and name items on two lines ("散华|nSange"), while
   // the parts list gives the first line only, with a count after the name.
   Objects o;
-  AddShop(o, "I001,I002,I003,I004");
+  AddShop(o, "I001,I002,I003,I004,I005");
   Item(o, "I001", "欢欣之刃|nBlade of Alacrity", 1000);
   Item(o, "I002", "极限法球|nUltimate Orb", 2100);
   Item(o, "I003", "散华|nSange", 600,
-       "|cffffcc00属性：|r|n+16 力量|n|cffffcc00需要：|r|n欢欣之刃x2 - 2000|n极限法球 - 2100|n卷轴 - 600|n|n总价：4700");
+       "|cffffcc00属性：|r|n+16 力量|n|cffffcc00需要：|r|n欢欣之刃x2 - 2000|n极限法球- 2100|n卷轴 - 600|n|n总价：4700");
   // "两个" ("two of") before the name; a levelled item in three levels.
   Item(o, "I004", "达贡之神力|nDagon", 1000, "需要：|n两个欢欣之刃|n可以使用卷轴升级（共3等级）");
+  // Alternatives on one line.
+  Item(o, "I005", "动力鞋|nPower Treads", 0, "需要：|n欢欣之刃 |cfffffc01或|r 极限法球 - 1000");
   DotaData d = o.build(Common());
-  ASSERT_EQ(d.RecipeCount(), 4);
+  ASSERT_EQ(d.RecipeCount(), 6);
   const ItemInfo* assembled = d.ItemById(MakeObjectId("Xx01"));
   ASSERT_TRUE(assembled);
   auto sange = std::find_if(d.recipes.begin(), d.recipes.end(),
@@ -307,6 +309,9 @@ TEST(DatagenRecipes, ChineseTooltipsAndTwoLineNames) {
   const ItemInfo* dagon3 = ItemNamed(d, "达贡之神力Dagon 3");
   ASSERT_TRUE(dagon3);
   EXPECT_EQ(dagon3->cost, 1000 + 2 * 1000 + 2 * 1000);
+  const ItemInfo* treads = d.ItemById(MakeObjectId("Xx03"));
+  ASSERT_TRUE(treads);
+  EXPECT_EQ(treads->cost, 1000);  // the first alternative to complete
 }
 
 TEST(DatagenTables, ExtraIdsAndAbilityUpgrades) {

@@ -92,6 +92,21 @@ size_t FindRecipeParts(std::string_view tooltip) {
 constexpr std::string_view kUpgradeTexts[] = {
     "Buy recipe to upgrade (",
     "\u53ef\u4ee5\u4f7f\u7528\u5377\u8f74\u5347\u7ea7\uff08\u5171"};
+// "或" ("or") between alternative parts on one line of a Chinese recipe text.
+constexpr std::string_view kOrChinese = " \u6216 ";
+
+// The text cut at each occurrence of the separator.
+std::vector<std::string_view> SplitAtWord(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> pieces;
+  size_t at;
+  while ((at = text.find(separator)) != std::string_view::npos) {
+    pieces.push_back(text.substr(0, at));
+    text.remove_prefix(at + separator.size());
+  }
+  pieces.push_back(text);
+  return pieces;
+}
+
 // "两个" ("two of") before a part's name in Chinese recipe texts.
 constexpr std::string_view kTwoOf = "\u4e24\u4e2a";
 
@@ -217,6 +232,8 @@ class TableBuilder {
   void costs();
   const ItemInfo* itemByName(std::string_view name) const;
   int itemIndexByName(std::string_view name) const;
+  // The item a part of a recipe text names (count updated when the text carries one); 0 if none.
+  int partIndex(std::string_view text, int& count) const;
 
   const ObjectTable* units_;
   const ObjectTable* items_;
@@ -503,6 +520,23 @@ void TableBuilder::nameItem(std::string_view rawName, const std::string& name, i
   }
 }
 
+int TableBuilder::partIndex(std::string_view text, int& count) const {
+  if (int item = itemIndexByName(text)) return item;
+  // Chinese maps write the count after the name: "欢欣之刃x2", "秘银锤*2".
+  if (auto [name, trailing] = SplitTrailingCount(text); trailing > 0) {
+    if (int item = itemIndexByName(name)) {
+      count = trailing;
+      return item;
+    }
+  }
+  // A price not set off by a space ("鹰角弓- 3200") is still part of the cleaned text.
+  size_t dash = text.rfind('-');
+  if (dash == std::string_view::npos || dash == 0) return 0;
+  std::string_view name = text.substr(0, dash);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return partIndex(name, count);
+}
+
 int TableBuilder::itemIndexByName(std::string_view name) const {
   auto it = itemNames_.find(NameKey(name));
   return it == itemNames_.end() ? 0 : it->second;
@@ -619,29 +653,26 @@ void TableBuilder::recipeText(int s, std::string_view text) {
       itemNames_[NameKey(first.name)] = r;
       continue;
     }
-    int item = itemIndexByName(rest);
-    if (item == 0) {
-      // Chinese maps write the count after the name: "欢欣之刃x2", "秘银锤*2".
-      if (auto [name, trailing] = SplitTrailingCount(rest); trailing > 0) {
-        if (int known = itemIndexByName(name)) {
-          item = known;
-          count = trailing;
-        }
+    // Chinese maps give the alternatives on one line: "精灵皮靴 或 法师长袍 或 巨人力量腰带".
+    std::vector<std::string_view> choices = SplitAtWord(rest, kOrChinese);
+    for (size_t c = 0; c < choices.size(); ++c) {
+      if (c > 0) alternative = true;
+      int partCount = count;
+      const int item = partIndex(choices[c], partCount);
+      if (item == 0) {
+        if (!choices[c].empty())
+          skip("recipe for " + data_.items[static_cast<size_t>(r)].name + ": part \"" + std::string(choices[c]) +
+               "\" is no known item");
+        continue;
       }
+      if (alternative && !recipe.components.empty()) {
+        commitRecipe(recipe);
+        recipe.components.back() = {item, 0, partCount};
+      } else if (recipe.components.size() < static_cast<size_t>(kMaxRecipeComponents)) {
+        recipe.components.push_back({item, 0, partCount});
+      }
+      alternative = false;
     }
-    if (item == 0) {
-      if (!rest.empty())
-        skip("recipe for " + data_.items[static_cast<size_t>(r)].name + ": part \"" + std::string(rest) +
-             "\" is no known item");
-      continue;
-    }
-    if (alternative && !recipe.components.empty()) {
-      commitRecipe(recipe);
-      recipe.components.back() = {item, 0, count};
-    } else if (recipe.components.size() < static_cast<size_t>(kMaxRecipeComponents)) {
-      recipe.components.push_back({item, 0, count});
-    }
-    alternative = false;
   }
   commitRecipe(recipe);
 }
