@@ -9,37 +9,6 @@
 
 namespace vantor {
 
-namespace {
-
-// Splits an archive name at '\' and '/', dropping empty parts. False for "." and "..".
-bool SplitName(std::string_view name, std::vector<std::string>& parts) {
-  parts.clear();
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = name.size();
-    std::string_view part = name.substr(start, end - start);
-    start = end + 1;
-    if (part.empty()) continue;
-    if (part == "." || part == "..") return false;
-    parts.emplace_back(part);
-  }
-  return !parts.empty();
-}
-
-// Finds a child of dir whose name equals part without regard to case (exact match first).
-std::filesystem::path FindChild(const std::filesystem::path& dir, const std::string& part) {
-  std::error_code ec;
-  std::filesystem::path exact = dir / part;
-  if (std::filesystem::exists(exact, ec)) return exact;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (EqualsNoCase(entry.path().filename().string(), part)) return entry.path();
-  }
-  return {};
-}
-
-}  // namespace
-
 DirectoryResourceArchive::DirectoryResourceArchive(std::filesystem::path root)
     : root_(std::move(root)), reader_(root_) {}
 
@@ -51,10 +20,10 @@ std::vector<std::string> DirectoryResourceArchive::listFiles() const { return re
 
 std::filesystem::path DirectoryResourceArchive::findExisting(std::string_view name) const {
   std::vector<std::string> parts;
-  if (!SplitName(name, parts)) return {};
+  if (!SplitArchiveName(name, parts)) return {};
   std::filesystem::path current = root_;
   for (const auto& part : parts) {
-    current = FindChild(current, part);
+    current = FindChildNoCase(current, part);
     if (current.empty()) return {};
   }
   std::error_code ec;
@@ -64,12 +33,12 @@ std::filesystem::path DirectoryResourceArchive::findExisting(std::string_view na
 
 bool DirectoryResourceArchive::writeFile(std::string_view name, const std::vector<uint8_t>& data) {
   std::vector<std::string> parts;
-  if (!SplitName(name, parts)) return false;
+  if (!SplitArchiveName(name, parts)) return false;
   std::lock_guard lock(mutex_);
   std::error_code ec;
   std::filesystem::path current = root_;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    std::filesystem::path child = FindChild(current, parts[i]);
+    std::filesystem::path child = FindChildNoCase(current, parts[i]);
     if (child.empty()) {
       child = current / parts[i];
       std::filesystem::create_directories(child, ec);
@@ -79,7 +48,7 @@ bool DirectoryResourceArchive::writeFile(std::string_view name, const std::vecto
     }
     current = child;
   }
-  std::filesystem::path target = FindChild(current, parts.back());
+  std::filesystem::path target = FindChildNoCase(current, parts.back());
   if (target.empty()) target = current / parts.back();
   if (std::filesystem::is_directory(target, ec)) return false;
   // Write beside the target and rename over it, so a reader sees the old or the new file whole.
@@ -115,7 +84,7 @@ uint64_t DirectoryResourceArchive::fileStamp(std::string_view name) const {
   uint64_t size = std::filesystem::file_size(path, ec);
   uint64_t ticks = static_cast<uint64_t>(time.time_since_epoch().count());
   std::vector<std::string> parts;
-  SplitName(name, parts);
+  SplitArchiveName(name, parts);
   std::string key;
   for (const auto& part : parts) key += AsciiLowerCopy(part) + "\\";
   uint64_t writes = 0;

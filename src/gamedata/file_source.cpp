@@ -20,10 +20,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out)
 
 DirectoryFileSource::DirectoryFileSource(std::filesystem::path root) : root_(std::move(root)) {}
 
-bool DirectoryFileSource::readFile(std::string_view name, std::vector<uint8_t>& out) const {
-  // Walk the components, matching each without regard to case. ".." and absolute components
-  // are refused so that a name from a data file never leaves the folder.
-  std::filesystem::path current = root_;
+bool SplitArchiveName(std::string_view name, std::vector<std::string>& parts) {
+  parts.clear();
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = name.find_first_of("\\/", start);
@@ -32,21 +30,29 @@ bool DirectoryFileSource::readFile(std::string_view name, std::vector<uint8_t>& 
     start = end + 1;
     if (part.empty()) continue;
     if (part == "." || part == "..") return false;
-    std::filesystem::path exact = current / std::string(part);
-    std::error_code ec;
-    if (std::filesystem::exists(exact, ec)) {
-      current = exact;
-      continue;
-    }
-    bool found = false;
-    for (const auto& entry : std::filesystem::directory_iterator(current, ec)) {
-      if (EqualsNoCase(entry.path().filename().string(), part)) {
-        current = entry.path();
-        found = true;
-        break;
-      }
-    }
-    if (!found) return false;
+    parts.emplace_back(part);
+  }
+  return !parts.empty();
+}
+
+std::filesystem::path FindChildNoCase(const std::filesystem::path& dir, std::string_view part) {
+  std::error_code ec;
+  std::filesystem::path exact = dir / std::string(part);
+  if (std::filesystem::exists(exact, ec)) return exact;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    if (EqualsNoCase(entry.path().filename().string(), part)) return entry.path();
+  return {};
+}
+
+bool DirectoryFileSource::readFile(std::string_view name, std::vector<uint8_t>& out) const {
+  // Each component is matched without regard to case; ".." is refused so that a name from a
+  // data file never leaves the folder.
+  std::vector<std::string> parts;
+  if (!SplitArchiveName(name, parts)) return false;
+  std::filesystem::path current = root_;
+  for (const std::string& part : parts) {
+    current = FindChildNoCase(current, part);
+    if (current.empty()) return false;
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(current, ec)) return false;

@@ -38,6 +38,14 @@ class DirectoryFileSource : public FileSource {
   std::filesystem::path root_;
 };
 
+// Splits a '\'- or '/'-separated archive name into its parts, dropping empty ones. False when a
+// part is "." or ".." (the name could leave its folder) or there is no part at all.
+bool SplitArchiveName(std::string_view name, std::vector<std::string>& parts);
+
+// The entry of dir called part: the exact spelling when it exists, else one whose name differs
+// only in case; empty when there is none.
+std::filesystem::path FindChildNoCase(const std::filesystem::path& dir, std::string_view part);
+
 // Reads a whole disk file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
 

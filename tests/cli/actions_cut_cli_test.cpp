@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/object_id.h"
+#include "support/cli_runner.h"
 #include "support/mpq_builder.h"
 #include "support/replay_builder.h"
 #include "support/test_paths.h"
@@ -23,32 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = test::CliResult;
+using test::RunCli;
 
-Result RunCli(const std::string& args) {
-  const char* cli = std::getenv("VANTOR_CLI");
-  Result r;
-  if (!cli) return r;
-  static const fs::path dir = test::MakeTempDir("cli-actions-run");
-  std::string errFile = (dir / "stderr.txt").string();
-  std::string command = std::string(cli) + " " + args + " 2>" + errFile;
-  FILE* p = popen(command.c_str(), "r");
-  std::array<char, 65536> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  FILE* e = std::fopen(errFile.c_str(), "r");
-  while (e && (n = fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
-  if (e) std::fclose(e);
-  return r;
-}
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 fs::path MakeGame(const fs::path& dir) {
   test::ReplayBuilder b;
@@ -82,7 +60,7 @@ fs::path MakeMap(const fs::path& dir) {
 TEST(CliActions, LinesFiltersAndMapNames) {
   fs::path dir = test::MakeTempDir("cli-actions");
   fs::path game = MakeGame(dir);
-  Result r = RunCli("actions " + Quote(game));
+  Result r = RunCli("actions " + test::ShellQuote(game));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "  0:00 <Alice> [All] gl hf\n"
@@ -94,27 +72,27 @@ TEST(CliActions, LinesFiltersAndMapNames) {
             "  0:21 <Bob> 0x68: Map ping (X: 7.0, Y: 8.0)\n"
             "  0:21 <Alice> [All] late\n");
 
-  r = RunCli("actions " + Quote(game) + " --player bob --find PING");
+  r = RunCli("actions " + test::ShellQuote(game) + " --player bob --find PING");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "  0:21 <Bob> 0x68: Map ping (X: 7.0, Y: 8.0)\n");
-  r = RunCli("actions " + Quote(game) + " --player 3");
+  r = RunCli("actions " + test::ShellQuote(game) + " --player 3");
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
-  EXPECT_NE(RunCli("actions " + Quote(game) + " --player Dave").status, 0);
+  EXPECT_NE(RunCli("actions " + test::ShellQuote(game) + " --player Dave").status, 0);
 
   // The map given, and found under the game folder from the path the replay stores.
   fs::path map = MakeMap(dir);
-  r = RunCli("actions " + Quote(game) + " --map " + Quote(map) + " --find blink");
+  r = RunCli("actions " + test::ShellQuote(game) + " --map " + test::ShellQuote(map) + " --find blink");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "  0:01 <Alice> 0x10: Immediate order: [Blink Strike] (flags: 0x0040)\n");
-  r = RunCli("actions " + Quote(game) + " --war3 " + Quote(dir) + " --find blink --raw");
+  r = RunCli("actions " + test::ShellQuote(game) + " --war3 " + test::ShellQuote(dir) + " --find blink --raw");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "  0:01 <Alice> 0x10: Immediate order: [A0B7] (flags: 0x0040)\n");
-  r = RunCli("actions " + Quote(game) + " --map " + Quote(dir / "missing.w3x"));
+  r = RunCli("actions " + test::ShellQuote(game) + " --map " + test::ShellQuote(dir / "missing.w3x"));
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("Could not locate the map at"), std::string::npos);
 
   // log.txt lines of a full load.
-  r = RunCli("actions " + Quote(game) + " --find nothing-at-all --log " + Quote(dir / "log.txt"));
+  r = RunCli("actions " + test::ShellQuote(game) + " --find nothing-at-all --log " + test::ShellQuote(dir / "log.txt"));
   ASSERT_EQ(r.status, 0) << r.err;
   std::ifstream in(dir / "log.txt");
   std::stringstream text;
@@ -126,15 +104,15 @@ TEST(CliActions, LinesFiltersAndMapNames) {
 TEST(CliCut, ListsCutsAndRefusesBadRequests) {
   fs::path dir = test::MakeTempDir("cli-cut");
   fs::path game = MakeGame(dir);
-  Result r = RunCli("cut " + Quote(game) + " --list");
+  Result r = RunCli("cut " + test::ShellQuote(game) + " --list");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "  0  0:00 [All] Alice: gl hf\n  1  0:00 [Observers] Carol: obs\n  2  0:01 [All] Bob: ok\n");
 
   fs::path out = dir / "cut.w3g";
-  r = RunCli("cut " + Quote(game) + " -o " + Quote(out) + " --message 2 --observer-pings");
+  r = RunCli("cut " + test::ShellQuote(game) + " -o " + test::ShellQuote(out) + " --message 2 --observer-pings");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "removed 1 chat line(s) and 1 ping(s); wrote " + out.string() + "\n");
-  r = RunCli("actions " + Quote(out));
+  r = RunCli("actions " + test::ShellQuote(out));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("[All] ok"), std::string::npos);
   EXPECT_EQ(r.out.find("X: 5.0"), std::string::npos);  // Carol's ping
@@ -142,23 +120,23 @@ TEST(CliCut, ListsCutsAndRefusesBadRequests) {
   EXPECT_NE(r.out.find("[All] late"), std::string::npos);
 
   // Writing over an existing file asks nothing.
-  r = RunCli("cut " + Quote(game) + " -o " + Quote(out) + " --all-messages");
+  r = RunCli("cut " + test::ShellQuote(game) + " -o " + test::ShellQuote(out) + " --all-messages");
   ASSERT_EQ(r.status, 0) << r.err;
 
   // Line 3 comes after 15 seconds, 9 does not exist: both are reported and nothing is written.
   fs::path other = dir / "other.w3g";
-  r = RunCli("cut " + Quote(game) + " -o " + Quote(other) + " --message 0,3 --message 9");
+  r = RunCli("cut " + test::ShellQuote(game) + " -o " + test::ShellQuote(other) + " --message 0,3 --message 9");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("3, 9"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(other));
 
   // The source as the target, also through another spelling of its path.
   const auto size = fs::file_size(game);
-  r = RunCli("cut " + Quote(game) + " -o " + Quote(dir / "." / "game.w3g") + " --all-pings");
+  r = RunCli("cut " + test::ShellQuote(game) + " -o " + test::ShellQuote(dir / "." / "game.w3g") + " --all-pings");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("refusing"), std::string::npos);
   EXPECT_EQ(fs::file_size(game), size);
-  EXPECT_NE(RunCli("cut " + Quote(game)).status, 0);  // no -o
+  EXPECT_NE(RunCli("cut " + test::ShellQuote(game)).status, 0);  // no -o
 }
 
 // Every real replay: every line is "time <player> text" or "time text", and no action runs past
@@ -172,7 +150,7 @@ TEST(CliActions, EveryRealReplayDecodesInsideItsBlocks) {
     for (const auto& e : fs::directory_iterator(test::TestDataDir() / "replays" / folder)) {
       if (e.path().extension() != ".w3g") continue;
       SCOPED_TRACE(e.path().filename().string());
-      Result r = RunCli("actions " + Quote(e.path()));
+      Result r = RunCli("actions " + test::ShellQuote(e.path()));
       ASSERT_EQ(r.status, 0) << r.err;
       // Actions of newer patches that the layouts do not know end their block early, and say so.
       if (!r.err.empty()) {

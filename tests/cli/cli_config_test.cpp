@@ -9,29 +9,13 @@
 #include <string>
 
 #include "app/config_store.h"
+#include "support/cli_runner.h"
 #include "support/test_paths.h"
 
 namespace vantor {
 namespace {
 
-struct Run {
-  int status;
-  std::string out;
-};
-
-Run Cli(const std::string& args) {
-  const char* cli = std::getenv("VANTOR_CLI");
-  std::string command = std::string(cli ? cli : "vantor-cli") + " " + args + " 2>/dev/null";
-  Run run{-1, {}};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-  int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+test::CliResult Cli(const std::string& args) { return test::RunCli(args); }
 
 TEST(CliConfig, SetGetListKeepsForeignEntries) {
   auto dir = test::MakeTempDir("cli-config");

@@ -11,28 +11,14 @@
 #include <string>
 
 #include "gamedata/file_source.h"
+#include "support/cli_runner.h"
 #include "support/image_fixtures.h"
 #include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// The text in single quotes for the shell.
-std::string Q(const std::string& text) {
-  std::string quoted;
-  quoted.push_back('\'');
-  quoted.append(text);
-  quoted.push_back('\'');
-  return quoted;
-}
-std::string Q(const fs::path& path) { return Q(path.string()); }
+namespace test = vantor::test;
 
 // Joins the words with spaces.
 std::string Args(std::initializer_list<std::string> words) {
@@ -44,25 +30,7 @@ std::string Args(std::initializer_list<std::string> words) {
   return out;
 }
 
-RunResult RunCli(const std::string& args, const fs::path& dir) {
-  const char* cli = std::getenv("VANTOR_CLI");
-  RunResult result;
-  if (!cli) return result;
-  const fs::path out = dir / "stdout.txt";
-  const fs::path err = dir / "stderr.txt";
-  const std::string command = Args({Q(std::string(cli)), "image", args, std::string(">").append(Q(out)), std::string("2>").append(Q(err))});
-  const int raw = std::system(command.c_str());
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  auto slurp = [](const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
-  result.out = slurp(out);
-  result.err = slurp(err);
-  return result;
-}
+test::CliResult RunImage(const std::string& args) { return test::RunCli("image " + args); }
 
 // Reads a PNG back as RGBA.
 bool ReadPng(const fs::path& path, png_image& image, std::vector<uint8_t>& pixels) {
@@ -102,7 +70,7 @@ TEST_F(ImageCommand, WritesPngsWithRedInRedForEveryFormat) {
     const fs::path input = dir_ / name;
     std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const fs::path output = dir_ / (name + ".png");
-    RunResult r = RunCli(Args({Q(input), "-o", Q(output)}), dir_);
+    test::CliResult r = RunImage(Args({test::ShellQuote(input), "-o", test::ShellQuote(output)}));
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     png_image png;
     std::vector<uint8_t> pixels;
@@ -116,7 +84,7 @@ TEST_F(ImageCommand, FitsARealMinimapIntoABox) {
   const fs::path input = vantor::test::TestDataDir() / "images" / "IceWolf0110_DotA__map__minimap.tga";
   if (!fs::exists(input)) GTEST_SKIP() << "no test data";
   const fs::path output = dir_ / "fit.png";
-  RunResult r = RunCli(Args({Q(input), "-o", Q(output), "--fit", "64x32"}), dir_);
+  test::CliResult r = RunImage(Args({test::ShellQuote(input), "-o", test::ShellQuote(output), "--fit", "64x32"}));
   ASSERT_EQ(r.status, 0) << r.err;
   png_image png;
   std::vector<uint8_t> pixels;
@@ -131,14 +99,14 @@ TEST_F(ImageCommand, ReadsAPictureInsideAMap) {
   const fs::path map = vantor::test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.29b.w3x";
   if (!fs::exists(map)) GTEST_SKIP() << "no test data";
   const fs::path output = dir_ / "map.png";
-  RunResult r = RunCli(Args({Q(map.string() + ":war3mapMap.blp"), "-o", Q(output)}), dir_);
+  test::CliResult r = RunImage(Args({test::ShellQuote(map.string() + ":war3mapMap.blp"), "-o", test::ShellQuote(output)}));
   ASSERT_EQ(r.status, 0) << r.err;
   png_image png;
   std::vector<uint8_t> pixels;
   ASSERT_TRUE(ReadPng(output, png, pixels));
   EXPECT_EQ(png.width, 256u);
   EXPECT_EQ(png.height, 256u);
-  r = RunCli(Args({Q(map.string() + ":NoSuchFile.blp"), "-o", Q(output)}), dir_);
+  r = RunImage(Args({test::ShellQuote(map.string() + ":NoSuchFile.blp"), "-o", test::ShellQuote(output)}));
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("NoSuchFile.blp"), std::string::npos) << r.err;
 }
@@ -152,15 +120,15 @@ TEST_F(ImageCommand, FailuresSayWhy) {
   };
   const fs::path png = dir_ / "x.png";
   const std::vector<Case> cases = {
-      {Args({Q(junk), "-o", Q(png)}), "not a picture"},
-      {Args({Q(dir_ / "missing.blp"), "-o", Q(png)}), "cannot read"},
-      {Q(junk), "no output file"},
-      {Args({Q(junk), "-o", Q(png), "--fit", "12"}), "--fit"},
+      {Args({test::ShellQuote(junk), "-o", test::ShellQuote(png)}), "not a picture"},
+      {Args({test::ShellQuote(dir_ / "missing.blp"), "-o", test::ShellQuote(png)}), "cannot read"},
+      {test::ShellQuote(junk), "no output file"},
+      {Args({test::ShellQuote(junk), "-o", test::ShellQuote(png), "--fit", "12"}), "--fit"},
       // A file inside an archive: the archive is named in the reason.
-      {Args({Q(junk.string() + ":war3mapMap.blp"), "-o", Q(png)}), "junk.blp"},
+      {Args({test::ShellQuote(junk.string() + ":war3mapMap.blp"), "-o", test::ShellQuote(png)}), "junk.blp"},
   };
   for (const Case& c : cases) {
-    RunResult r = RunCli(c.args, dir_);
+    test::CliResult r = RunImage(c.args);
     EXPECT_NE(r.status, 0) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << " -> " << r.err;
   }

@@ -13,6 +13,7 @@
 
 #include "analysis/dota_data.h"
 #include "analysis/mpq_resource_archive.h"
+#include "support/cli_runner.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -20,31 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-Result RunGendata(const std::string& args) {
-  const char* cli = std::getenv("VANTOR_CLI");
-  Result r;
-  if (!cli) return r;
-  std::string command = std::string(cli) + " gendata " + args + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string Q(const fs::path& p) {
-  std::string quoted(1, '\'');
-  quoted.append(p.string());
-  quoted.push_back('\'');
-  return quoted;
-}
+test::CliResult RunGendata(const std::string& args) { return test::RunCli("gendata " + args, true); }
 
 TEST(GendataCli, RealMapIntoArchiveAndFile) {
   if (!std::getenv("VANTOR_CLI")) GTEST_SKIP() << "VANTOR_CLI not set";
@@ -52,8 +29,8 @@ TEST(GendataCli, RealMapIntoArchiveAndFile) {
   fs::path war3 = test::TestDataDir() / "gamedata" / "war3-1.27.1";
   if (!fs::exists(map)) GTEST_SKIP() << "no test data";
   fs::path dir = test::MakeTempDir("cli-gendata");
-  Result r = RunGendata(Q(map) + " --version 6.41 --war3 " + Q(war3) + " --archive " + Q(dir / "resources.mpq") +
-                        " --out " + Q(dir / "6.41.txt"));
+  test::CliResult r = RunGendata(test::ShellQuote(map) + " --version 6.41 --war3 " + test::ShellQuote(war3) + " --archive " + test::ShellQuote(dir / "resources.mpq") +
+                        " --out " + test::ShellQuote(dir / "6.41.txt"));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("wrote the built-in dota\\common.txt"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("dota\\6.41.txt: 8 taverns, 12 shops, 82 heroes, 153 items, 55 recipes"), std::string::npos)
@@ -76,13 +53,13 @@ TEST(GendataCli, RefusedArguments) {
     std::string args;
     const char* message;
   } cases[] = {
-      {Q(dir / "map.w3x") + " --out x.txt", "usage"},
-      {Q(dir / "map.w3x") + " --version nonsense --out x.txt", "is no DotA version"},
-      {Q(dir / "map.w3x") + " --version 6.83d --war3 " + Q(dir), "give --archive and/or --out"},
-      {Q(dir / "map.w3x") + " --version 6.83d --war3 " + Q(dir) + " --out " + Q(dir / "x.txt"), "no map at"},
+      {test::ShellQuote(dir / "map.w3x") + " --out x.txt", "usage"},
+      {test::ShellQuote(dir / "map.w3x") + " --version nonsense --out x.txt", "is no DotA version"},
+      {test::ShellQuote(dir / "map.w3x") + " --version 6.83d --war3 " + test::ShellQuote(dir), "give --archive and/or --out"},
+      {test::ShellQuote(dir / "map.w3x") + " --version 6.83d --war3 " + test::ShellQuote(dir) + " --out " + test::ShellQuote(dir / "x.txt"), "no map at"},
   };
   for (const Case& c : cases) {
-    Result r = RunGendata(c.args);
+    test::CliResult r = RunGendata(c.args);
     EXPECT_NE(r.status, 0) << c.args;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
   }

@@ -11,6 +11,7 @@
 
 #include "analysis/mpq_resource_archive.h"
 #include "core/object_id.h"
+#include "support/cli_runner.h"
 #include "support/dota_fixtures.h"
 #include "support/dota_game.h"
 #include "support/test_paths.h"
@@ -18,33 +19,7 @@
 namespace vantor {
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-};
-
-CliRun RunCli(const std::string& args) {
-  const char* cli = std::getenv("VANTOR_CLI");
-  CliRun r;
-  if (!cli) return r;
-  std::string command(cli);
-  command.append(" ").append(args).append(" 2>&1 </dev/null");
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string Quote(const std::filesystem::path& p) {
-  std::string out(1, '\'');
-  out.append(p.string());
-  out.push_back('\'');
-  return out;
-}
+test::CliResult RunCli(const std::string& args) { return test::RunCli(args, true); }
 
 class InfoDota : public ::testing::Test {
  protected:
@@ -68,14 +43,14 @@ class InfoDota : public ::testing::Test {
         .store(1000000, "Global", "Winner", 1);
     file_ = dir_ / "dota.w3g";
     ASSERT_TRUE(game.until(1010000).builder().writeFile(file_));
-    data_ = Quote(test::DotaFixtureResources());
+    data_ = test::ShellQuote(test::DotaFixtureResources());
   }
   std::filesystem::path dir_, file_;
   std::string data_;
 };
 
 TEST_F(InfoDota, Json) {
-  CliRun r = RunCli("info --json --events --timeline --data " + data_ + " " + Quote(file_));
+  test::CliResult r = RunCli("info --json --events --timeline --data " + data_ + " " + test::ShellQuote(file_));
   ASSERT_EQ(r.status, 0) << r.out;
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["isDota"], true);
@@ -107,7 +82,7 @@ TEST_F(InfoDota, Json) {
 }
 
 TEST_F(InfoDota, Text) {
-  CliRun r = RunCli("info --events --data " + data_ + " " + Quote(file_));
+  test::CliResult r = RunCli("info --events --data " + data_ + " " + test::ShellQuote(file_));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("DotA 6.84, mode -apsd"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("DotA winner: The Sentinel (reported by the map)"), std::string::npos) << r.out;
@@ -118,21 +93,21 @@ TEST_F(InfoDota, Text) {
 
 TEST_F(InfoDota, Options) {
   // No data for the version: the game is shown without the DotA analysis, with the reason.
-  CliRun none = RunCli("info --json " + Quote(file_) + " --data " + Quote(dir_));
+  test::CliResult none = RunCli("info --json " + test::ShellQuote(file_) + " --data " + test::ShellQuote(dir_));
   EXPECT_EQ(none.status, 0) << none.out;
   EXPECT_NE(none.out.find("No data for DotA 6.84"), std::string::npos) << none.out;
   EXPECT_NE(none.out.find("\"isDota\":false"), std::string::npos) << none.out;
   EXPECT_NE(none.out.find("\"dotaError\""), std::string::npos) << none.out;
   // Copy from the closest version (6.83 is in the fixtures) when told so.
-  CliRun copy = RunCli("info --dota 6.85 --data-mode copy --data " + data_ + " " + Quote(file_));
+  test::CliResult copy = RunCli("info --dota 6.85 --data-mode copy --data " + data_ + " " + test::ShellQuote(file_));
   EXPECT_EQ(copy.status, 0) << copy.out;
   EXPECT_NE(copy.out.find("DotA 6.85"), std::string::npos) << copy.out;
   // Building data from a map is not available yet: the game is shown with the reason.
-  CliRun map = RunCli("info --dota 6.85 --data-mode map --map x.w3x --data " + data_ + " " + Quote(file_));
+  test::CliResult map = RunCli("info --dota 6.85 --data-mode map --map x.w3x --data " + data_ + " " + test::ShellQuote(file_));
   EXPECT_NE(map.out.find("building data from a map is not available; shown without the DotA analysis"),
             std::string::npos) << map.out;
   for (const char* bad : {"--data-mode sometimes", "--dota 6.8", "--data /nonexistent/folder"}) {
-    CliRun r = RunCli(std::string("info ") + bad + " " + Quote(file_));
+    test::CliResult r = RunCli(std::string("info ") + bad + " " + test::ShellQuote(file_));
     EXPECT_NE(r.status, 0) << bad;
     EXPECT_NE(r.out.find("vantor-cli:"), std::string::npos) << r.out;
   }
@@ -146,16 +121,16 @@ TEST_F(InfoDota, DataFromAnArchive) {
     ASSERT_TRUE(archive) << error;
     ASSERT_TRUE(test::FillArchiveFromFolder(*archive, test::DotaFixtureResources()));
   }
-  CliRun r = RunCli("info --json --data " + Quote(path) + " " + Quote(file_));
+  test::CliResult r = RunCli("info --json --data " + test::ShellQuote(path) + " " + test::ShellQuote(file_));
   ASSERT_EQ(r.status, 0) << r.out;
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["players"][0]["hero"]["name"], "Storm Walker");
   // The default place is resources.mpq in the data folder ($VANTOR_HOME).
   setenv("VANTOR_HOME", dir_.c_str(), 1);
-  CliRun home = RunCli("info --json " + Quote(file_));
+  test::CliResult home = RunCli("info --json " + test::ShellQuote(file_));
   unsetenv("VANTOR_HOME");
   EXPECT_NE(home.out.find("\"Storm Walker\""), std::string::npos) << home.out;
-  CliRun notArchive = RunCli("info --data " + Quote(file_) + " " + Quote(file_));
+  test::CliResult notArchive = RunCli("info --data " + test::ShellQuote(file_) + " " + test::ShellQuote(file_));
   EXPECT_NE(notArchive.status, 0);
 }
 
@@ -163,7 +138,7 @@ TEST(InfoDotaReal, RenamedMapWithVersion) {
   if (!std::getenv("VANTOR_CLI")) GTEST_SKIP() << "VANTOR_CLI not set";
   auto file = test::TestDataDir() / "replays" / "dota" / "zhangbo2008_DOTAexitingReplay____89a776e.w3g";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "test data missing";
-  CliRun r = RunCli("info --json --dota 6.84 --data " + Quote(test::DotaFixtureResources()) + " " + Quote(file));
+  test::CliResult r = RunCli("info --json --dota 6.84 --data " + test::ShellQuote(test::DotaFixtureResources()) + " " + test::ShellQuote(file));
   ASSERT_EQ(r.status, 0) << r.out;
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["isDota"], true);

@@ -9,36 +9,15 @@
 #include <sstream>
 #include <string>
 
+#include "support/cli_runner.h"
 #include "support/replay_builder.h"
 #include "support/test_paths.h"
 
 namespace vantor {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-Result RunCli(const std::string& args) {
-  const char* cli = std::getenv("VANTOR_CLI");
-  Result r;
-  if (!cli) return r;
-  auto dir = test::MakeTempDir("cli-info-run");
-  std::string errFile = (dir / "stderr.txt").string();
-  std::string command = std::string(cli) + " " + args + " 2>" + errFile;
-  FILE* p = popen(command.c_str(), "r");
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  FILE* e = std::fopen(errFile.c_str(), "r");
-  while (e && (n = fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
-  if (e) std::fclose(e);
-  return r;
-}
+using Result = test::CliResult;
+using test::RunCli;
 
 std::filesystem::path MakeGame(const std::filesystem::path& dir) {
   test::ReplayBuilder b;

@@ -8,28 +8,12 @@
 #include <string>
 
 #include "gamedata/file_source.h"
+#include "support/cli_runner.h"
 #include "support/test_paths.h"
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
-
-Result RunCli(const std::string& args) {
-  const char* cli = std::getenv("VANTOR_CLI");
-  std::string command = std::string(cli ? cli : "vantor-cli") + " " + args + " 2>&1";
-  Result r{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-  int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+vantor::test::CliResult RunCli(const std::string& args) { return vantor::test::RunCli(args, true); }
 
 TEST(MpqCli, AddListExtractRemoveCompactInfo) {
   if (!std::getenv("VANTOR_CLI")) GTEST_SKIP() << "VANTOR_CLI not set";
@@ -39,7 +23,7 @@ TEST(MpqCli, AddListExtractRemoveCompactInfo) {
   std::ofstream(input) << std::string(5000, 'x');
   ASSERT_EQ(RunCli("mpq add '" + archive + "' '" + input + "' 'dir\\in.txt'").status, 0);
   ASSERT_EQ(RunCli("mpq add '" + archive + "' '" + input + "' other.txt").status, 0);
-  Result list = RunCli("mpq list '" + archive + "'");
+  vantor::test::CliResult list = RunCli("mpq list '" + archive + "'");
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find("dir\\in.txt"), std::string::npos);
   EXPECT_NE(list.out.find("5000"), std::string::npos);
@@ -50,14 +34,14 @@ TEST(MpqCli, AddListExtractRemoveCompactInfo) {
   ASSERT_EQ(RunCli("mpq extract '" + archive + "' other.txt -o '" + (dir / "one.txt").string() + "'").status, 0);
   EXPECT_TRUE(vantor::ReadWholeFile(dir / "one.txt", data));
   EXPECT_EQ(RunCli("mpq rm '" + archive + "' other.txt").status, 0);
-  Result missing = RunCli("mpq rm '" + archive + "' other.txt");
+  vantor::test::CliResult missing = RunCli("mpq rm '" + archive + "' other.txt");
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.out.find("File was not found"), std::string::npos);
   EXPECT_EQ(RunCli("mpq compact '" + archive + "'").status, 0);
-  Result info = RunCli("mpq info '" + archive + "'");
+  vantor::test::CliResult info = RunCli("mpq info '" + archive + "'");
   EXPECT_EQ(info.status, 0);
   EXPECT_NE(info.out.find("sector size:          131072"), std::string::npos);
-  Result bad = RunCli("mpq list '" + input + "'");
+  vantor::test::CliResult bad = RunCli("mpq list '" + input + "'");
   EXPECT_NE(bad.status, 0);
   EXPECT_NE(bad.out.find("File is not an MPQ archive"), std::string::npos);
 }

@@ -7,30 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/cli_runner.h"
 #include "support/test_paths.h"
 
 namespace vantor {
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-};
-
-CliRun RunCli(const std::string& args) {
-  const char* cli = std::getenv("VANTOR_CLI");
-  if (!cli) return {-1, ""};
-  std::string command = std::string("'") + cli + "' " + args + " 2>&1";
-  CliRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+test::CliResult RunCli(const std::string& args) { return test::RunCli(args, true); }
 
 class ObjdataCli : public ::testing::Test {
  protected:
@@ -44,13 +27,13 @@ class ObjdataCli : public ::testing::Test {
 };
 
 TEST_F(ObjdataCli, OneField) {
-  CliRun run = RunCli("objdata '" + map_ + "' --war3 '" + game_ + "' --kind units --id Hjai --field heroAbilList");
+  test::CliResult run = RunCli("objdata '" + map_ + "' --war3 '" + game_ + "' --kind units --id Hjai --field heroAbilList");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "Aamk,A1E9,A04C,AHab,A03R\n");
 }
 
 TEST_F(ObjdataCli, ObjectAsJson) {
-  CliRun run = RunCli("objdata '" + map_ + "' --war3 '" + game_ + "' --kind items --id I02O --json");
+  test::CliResult run = RunCli("objdata '" + map_ + "' --war3 '" + game_ + "' --kind items --id I02O --json");
   ASSERT_EQ(run.status, 0) << run.out;
   auto json = nlohmann::json::parse(run.out);
   EXPECT_EQ(json["items"]["id"], "I02O");
@@ -61,7 +44,7 @@ TEST_F(ObjdataCli, ObjectAsJson) {
 TEST_F(ObjdataCli, MapArchive) {
   auto mapPath = test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.60b.w3x";
   if (!std::filesystem::exists(mapPath)) GTEST_SKIP() << "no map";
-  CliRun run =
+  test::CliResult run =
       RunCli("objdata '" + mapPath.string() + "' --war3 '" + game_ + "' --kind abilities --id AEev --field DataA5");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "0.45\n");
@@ -80,7 +63,7 @@ TEST_F(ObjdataCli, Failures) {
       {"objdata", "usage:"},
   };
   for (const auto& c : cases) {
-    CliRun run = RunCli(c.args);
+    test::CliResult run = RunCli(c.args);
     EXPECT_NE(run.status, 0) << c.args;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << ": " << run.out;
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 
 #include "analysis/resource_archive.h"
 #include "core/object_id.h"
@@ -840,14 +839,6 @@ class GameArchiveSource : public FileSource {
   std::unique_ptr<MpqFileSource> source_;
 };
 
-// The entry of a folder with this name, found without regard to case.
-std::optional<fs::path> FindEntryNoCase(const fs::path& folder, std::string_view name) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (EqualsNoCase(entry.path().filename().string(), name)) return entry.path();
-  return std::nullopt;
-}
-
 class ArchiveSink : public ResourceSink {
  public:
   explicit ArchiveSink(ResourceArchive& archive) : archive_(archive) {}
@@ -875,7 +866,8 @@ std::unique_ptr<FileSource> OpenGameFiles(const fs::path& folder, std::string* e
   // archives over the original game's.
   std::vector<fs::path> archives;
   for (const char* name : {"war3.mpq", "war3x.mpq", "war3xlocal.mpq", "war3patch.mpq"})
-    if (auto path = FindEntryNoCase(folder, name); path && fs::is_regular_file(*path, ec)) archives.push_back(*path);
+    if (fs::path path = FindChildNoCase(folder, name); !path.empty() && fs::is_regular_file(path, ec))
+      archives.push_back(path);
   if (archives.empty()) return std::make_unique<DirectoryFileSource>(folder);
   auto source = std::make_unique<GameArchiveSource>();
   if (!source->open(archives, error)) return nullptr;
