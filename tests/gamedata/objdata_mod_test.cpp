@@ -191,10 +191,10 @@ TEST(ObjectMod, BrokenFilesStopAndKeepEarlierChanges) {
     const char* error;
   };
   std::vector<Case> cases;
-  cases.push_back({"object count over 5000", good().table(5001), "object count 5001"});
+  cases.push_back({"more objects than the file holds", good().table(5001), "file ends inside an object header"});
   cases.push_back({"negative object count", good().table(-1), "object count -1"});
-  cases.push_back(
-      {"modification count over 500", good().table(1).object("hfoo", "h000", 501), "modification count 501"});
+  cases.push_back({"more modifications than the file holds", good().table(1).object("hfoo", "h000", 501),
+                   "file ends inside a modification"});
   cases.push_back({"negative modification count", good().table(1).object("hfoo", "h000", -2), "modification count -2"});
   {
     ObjModBuilder b(false);
@@ -227,6 +227,19 @@ TEST(ObjectMod, BrokenFilesStopAndKeepEarlierChanges) {
     EXPECT_NE(result.error.find(c.error), std::string::npos) << c.name << ": " << result.error;
     EXPECT_LE(result.errorOffset, c.file.bytes().size()) << c.name;
     EXPECT_EQ(table.find("hfoo")->value("goldcost"), "77") << c.name;
+  }
+
+  // Counts are limited by the data present, not by a fixed number: 6.29b changes an ability 676
+  // times.
+  {
+    ObjModBuilder many(false);
+    many.table(1).object("hfoo", nullptr, 700);
+    for (int m = 0; m < 700; ++m) many.intMod("ugol", m);
+    many.table(0);
+    ObjectTable table = UnitTable();
+    ObjectModResult result = ApplyObjectModFile(table, many.bytes(), false, meta, nullptr);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(table.find("hfoo")->value("goldcost"), "699");
   }
 
   // A file too short for its version, and an empty one.

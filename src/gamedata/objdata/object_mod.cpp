@@ -62,7 +62,9 @@ class ModReader {
     size_t at = in_.pos();
     int32_t count = in_.i32();
     if (!in_.ok()) return fail(std::string("file ends before the table of ") + tableName, at);
-    if (count < 0 || count > kMaxModObjects)
+    // No upper limit: every object read consumes data, so a count too large for the file ends in
+    // "file ends ..." without anything allocated for it.
+    if (count < 0)
       return fail("object count " + std::to_string(count) + " of the " + tableName + " out of range", at);
     for (int32_t i = 0; i < count; ++i) {
       if (!readObject(custom)) return false;
@@ -88,7 +90,7 @@ class ModReader {
     size_t countAt = in_.pos();
     int32_t mods = in_.i32();
     if (!in_.ok()) return fail("file ends inside an object header", at);
-    if (mods < 0 || mods > kMaxModsPerObject)
+    if (mods < 0)
       return fail("modification count " + std::to_string(mods) + " of object " + ShowId(custom ? created : original) +
                       " out of range",
                   countAt);

@@ -40,10 +40,9 @@ struct ObjectModResult {
 ObjectModResult ApplyObjectModFile(ObjectTable& table, std::span<const uint8_t> data, bool extended,
                                    const MetaTable& meta, const MapStrings* mapStrings);
 
-// Limits of the format: more objects or modifications than this is a broken file. A level field
-// beyond kMaxListElement would build an absurd comma list, so it is refused too.
-constexpr int kMaxModObjects = 5000;
-constexpr int kMaxModsPerObject = 500;
+// Object and modification counts have no fixed limit (DotA 6.29b changes one ability 676 times):
+// a count the file cannot hold ends in "file ends ...". A level field beyond kMaxListElement would
+// build an absurd comma list, so it is refused.
 constexpr int kMaxListElement = 4095;
 
 }  // namespace vantor
