@@ -252,17 +252,18 @@ void ObjectTable::loadProfile(std::span<const uint8_t> data) {
   // Some map tools write the sections with the id in another case ("[H03G]" for the shop unit
   // h03G); the game still finds them. An id that matches no object exactly therefore names the one
   // object whose id differs only in case; where several do, the section stays unassigned.
-  std::unordered_map<std::string, int> foldedIds;
   auto findSection = [&](std::string_view id) -> ObjectRecord* {
     if (ObjectRecord* exact = find(id)) return exact;
-    if (foldedIds.empty()) {
+    if (foldedIdsFor_ != records_.size()) {  // built once for all profile files of a table
+      foldedIds_.clear();
       for (const auto& [text, n] : ids_) {
-        auto [it, added] = foldedIds.emplace(AsciiLowerCopy(text), n);
+        auto [it, added] = foldedIds_.emplace(AsciiLowerCopy(text), n);
         if (!added) it->second = 0;  // two ids differing only in case: ambiguous
       }
+      foldedIdsFor_ = records_.size();
     }
-    auto it = foldedIds.find(AsciiLowerCopy(id));
-    return it == foldedIds.end() ? nullptr : object(it->second);
+    auto it = foldedIds_.find(AsciiLowerCopy(id));
+    return it == foldedIds_.end() ? nullptr : object(it->second);
   };
   ObjectRecord* current = nullptr;
   ForEachTextLine(data, [&](std::string_view line) {

@@ -164,6 +164,10 @@ class ObjectTable {
   std::unique_ptr<FieldNames> names_;
   std::vector<std::shared_ptr<ObjectRecord>> records_;  // [0] unused
   std::unordered_map<std::string, int, Hash, std::equal_to<>> ids_;
+  // Lower-case id -> number (0 when two ids differ only in case) for profile sections; valid while
+  // the table holds foldedIdsFor_ records.
+  std::unordered_map<std::string, int> foldedIds_;
+  size_t foldedIdsFor_ = 0;
   std::shared_ptr<const GameStrings> gameStrings_;
 };
 
