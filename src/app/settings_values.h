@@ -3,6 +3,19 @@
 // setting. LoadSettingsValues fills it from the ConfigStore (each key read with the current value
 // as its default, so the store remembers the defaults for "Reset to default");
 // SaveSettingsValues writes back what differs from the store.
+//
+// Start-up:
+//   DataFolder folder = DataFolder::Resolve(dataDirOption);
+//   ConfigStore store(folder.path());
+//   store.Load();
+//   PlatformDefaults platform = FindPlatformDefaults(WineSetup::FromEnvironment());
+//   SettingsValues values = SettingsValues::Defaults(platform);
+//   LoadSettingsValues(store, values, SettingsLoad::kStartup);
+// "Reset to default":
+//   store.ResetToDefaults();
+//   LoadSettingsValues(store, values, SettingsLoad::kReset);
+// Then every 10 seconds and at shutdown: store.Save() (after SaveSettingsValues when values were
+// changed without going through the store).
 
 #include <array>
 #include <cstdint>
