@@ -358,12 +358,17 @@ std::filesystem::path SmallMap(const std::string& name) {
   return dir;
 }
 
+// A resource archive whose dota\common.txt names the small map's tavern and shop.
+bool LoadSmallCommonData(MemoryResourceArchive& archive, DotaDataStore& store) {
+  archive.writeText(kCommonDataFileName, "[TAVERN]\r\n\"Sun Tavern\",1\r\n[SHOP]\r\n\"Shop\"\r\n");
+  return store.LoadCommonData();
+}
+
 TEST(DatagenRun, SmallMapFolderEndToEnd) {
   auto dir = SmallMap("datagen_map");
   MemoryResourceArchive archive;
-  archive.writeText(kCommonDataFileName, "[TAVERN]\r\n\"Sun Tavern\",1\r\n[SHOP]\r\n\"Shop\"\r\n");
   DotaDataStore store(archive);
-  ASSERT_TRUE(store.LoadCommonData());
+  ASSERT_TRUE(LoadSmallCommonData(archive, store));
   DataGenReport report;
   std::string error;
   ASSERT_TRUE(GenerateVersionData("dota\\6.99.txt", dir, store, {}, &report, &error)) << error;
@@ -388,9 +393,8 @@ TEST(DatagenRun, SmallMapFolderEndToEnd) {
 TEST(DatagenRun, StoreBuildsMissingVersionFromTheMap) {
   auto dir = SmallMap("datagen_store");
   MemoryResourceArchive archive;
-  archive.writeText(kCommonDataFileName, "[TAVERN]\r\n\"Sun Tavern\",1\r\n[SHOP]\r\n\"Shop\"\r\n");
   DotaDataStore store(archive);
-  ASSERT_TRUE(store.LoadCommonData());
+  ASSERT_TRUE(LoadSmallCommonData(archive, store));
   DataSettings settings;
   settings.dataMode = 2;  // build from the map
   settings.dataSave = true;

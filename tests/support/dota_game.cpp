@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "replay/replay_reader.h"
-#include "support/dota_fixtures.h"
+#include "support/build_game.h"
 
 namespace vantor::test {
 
@@ -64,27 +63,9 @@ std::vector<std::string> DotaLoad::events(int type) const {
 }
 
 std::unique_ptr<DotaLoad> LoadDota(const Bytes& file, const DotaLoadSettings& settings) {
-  auto load = std::make_unique<DotaLoad>();
-  if (!FillArchiveFromFolder(load->archive, DotaFixtureResources())) {
-    load->error = "fixture data missing";
-    return load;
-  }
-  load->store = std::make_unique<DotaDataStore>(load->archive);
-  load->store->LoadCommonData(&load->error);
-  DotaAnalysisConfig config;
-  config.options.chatAssists = settings.chatAssists;
-  config.dotaVersion = settings.dotaVersion;
-  load->analysis = std::make_unique<DotaAnalysis>(*load->store, config);
-  ReplayLoadOptions options;
-  options.quick = settings.quick;
+  AnalysisOptions options;
   options.chatAssists = settings.chatAssists;
-  options.dotaVersion = settings.dotaVersion;
-  options.hooks = load->analysis.get();
-  ReplayReader reader;
-  load->replay->reset();
-  load->ok = reader.load(*load->replay, file, options);
-  if (!load->ok) load->error = reader.errorText() + " " + load->analysis->error();
-  return load;
+  return LoadWithOptions(file, options, settings.quick, settings.dotaVersion);
 }
 
 }  // namespace vantor::test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "analysis/resource_archive.h"
 #include "core/object_id.h"
@@ -310,10 +311,9 @@ std::vector<bool> TableBuilder::leftoverTaverns(const std::vector<std::pair<int,
   std::vector<bool> leftover(taverns.size(), false);
   for (size_t i = 0; i < taverns.size(); ++i) {
     if (sold[i].empty()) continue;
-    std::unordered_map<std::string, int> others;
+    std::unordered_set<std::string> others;
     for (size_t j = 0; j < taverns.size(); ++j)
-      if (j != i && !leftover[j])
-        for (const std::string& id : sold[j]) others.emplace(id, 1);
+      if (j != i && !leftover[j]) others.insert(sold[j].begin(), sold[j].end());
     leftover[i] = std::all_of(sold[i].begin(), sold[i].end(),
                               [&](const std::string& id) { return others.count(id) != 0; });
   }
