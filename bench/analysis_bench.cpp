@@ -17,7 +17,7 @@
 
 #include "analysis/dota_analysis.h"
 #include "analysis/dota_data_store.h"
-#include "analysis/resource_archive.h"
+#include "gamedata/resource_archive.h"
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
 #include "support/dota_fixtures.h"

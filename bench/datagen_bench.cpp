@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "analysis/dota_data_store.h"
-#include "analysis/resource_archive.h"
-#include "gamedata/datagen/datagen.h"
+#include "gamedata/resource_archive.h"
+#include "analysis/datagen/datagen.h"
 #include "support/test_paths.h"
 
 namespace {

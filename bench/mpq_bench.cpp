@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "gamedata/mpq/mpq.h"
-#include "gamedata/mpq/mpq_file_source.h"
+#include "mpq/mpq.h"
+#include "gamedata/mpq_file_source.h"
 #include "support/mpq_builder.h"
 #include "support/test_paths.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/mpq/mpq.h"
-#include "gamedata/mpq/mpq_file_source.h"
+#include "mpq/mpq.h"
+#include "gamedata/mpq_file_source.h"
 #include "support/mpq_builder.h"
 
 namespace {

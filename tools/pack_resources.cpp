@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "gamedata/file_source.h"
-#include "gamedata/mpq/mpq.h"
+#include "mpq/mpq.h"
 
 namespace fs = std::filesystem;
 using namespace vantor;
@@ -54,8 +55,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& [name, path] : files) {
-    std::vector<uint8_t> data;
-    if (!ReadWholeFile(path, data)) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
       std::fprintf(stderr, "pack_resources: cannot read %s\n", path.string().c_str());
       return 1;
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "analysis/resource_archive.h"
+#include "gamedata/resource_archive.h"
 #include "core/text.h"
 
 namespace vantor {

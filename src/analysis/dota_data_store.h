@@ -26,7 +26,7 @@
 
 #include "analysis/dota_common_data.h"
 #include "analysis/dota_data.h"
-#include "analysis/resource_archive.h"
+#include "gamedata/resource_archive.h"
 #include "core/version_number.h"
 
 namespace vantor {

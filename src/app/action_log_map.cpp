@@ -4,7 +4,7 @@
 
 #include "core/object_id.h"
 #include "core/text.h"
-#include "gamedata/mpq/mpq_file_source.h"
+#include "gamedata/mpq_file_source.h"
 
 namespace vantor {
 

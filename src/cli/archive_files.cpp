@@ -1,6 +1,6 @@
 #include "cli/archive_files.h"
 
-#include "gamedata/mpq/mpq_file_source.h"
+#include "gamedata/mpq_file_source.h"
 
 namespace vantor::cli {
 

@@ -14,7 +14,7 @@
 #include "core/text.h"
 #include "gamedata/file_source.h"
 #include "gamedata/layered_file_source.h"
-#include "gamedata/mpq/mpq_file_source.h"
+#include "gamedata/mpq_file_source.h"
 #include "replay/action_text.h"
 #include "replay/replay.h"
 #include "replay/replay_log.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "analysis/dota_data_store.h"
-#include "analysis/mpq_resource_archive.h"
-#include "analysis/resource_archive.h"
+#include "gamedata/mpq_resource_archive.h"
+#include "gamedata/resource_archive.h"
 #include "app/config_store.h"
 #include "app/data_folder.h"
 #include "app/platform_defaults.h"
@@ -19,7 +19,7 @@
 #include "app/wine_registry.h"
 #include "cli/cli_args.h"
 #include "core/version_number.h"
-#include "gamedata/datagen/datagen.h"
+#include "analysis/datagen/datagen.h"
 #include "gamedata/images/icon_store.h"
 #include "gamedata/layered_file_source.h"
 #include "gamedata/objdata/object_data.h"

@@ -14,8 +14,8 @@
 
 #include "cli/cli_args.h"
 #include "gamedata/file_source.h"
-#include "gamedata/mpq/mpq.h"
-#include "gamedata/mpq/mpq_file_source.h"
+#include "mpq/mpq.h"
+#include "gamedata/mpq_file_source.h"
 
 namespace vantor::cli {
 namespace {

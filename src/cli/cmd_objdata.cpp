@@ -12,8 +12,8 @@
 #include "core/text.h"
 #include "gamedata/file_source.h"
 #include "gamedata/layered_file_source.h"
-#include "gamedata/mpq/mpq.h"
-#include "gamedata/mpq/mpq_file_source.h"
+#include "mpq/mpq.h"
+#include "gamedata/mpq_file_source.h"
 #include "gamedata/objdata/object_data.h"
 
 namespace vantor::cli {

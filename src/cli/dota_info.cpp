@@ -11,7 +11,7 @@
 #include "analysis/dota_data.h"
 #include "analysis/dota_events.h"
 #include "analysis/hero_builds.h"
-#include "analysis/mpq_resource_archive.h"
+#include "gamedata/mpq_resource_archive.h"
 #include "analysis/timelines.h"
 #include "core/game_time.h"
 #include "core/version_number.h"

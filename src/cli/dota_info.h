@@ -10,7 +10,7 @@
 
 #include "analysis/dota_analysis.h"
 #include "analysis/dota_data_store.h"
-#include "analysis/resource_archive.h"
+#include "gamedata/resource_archive.h"
 #include "cli/cli_args.h"
 #include "replay/replay.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/dota_data_store.h"
-#include "analysis/mpq_resource_archive.h"
+#include "gamedata/mpq_resource_archive.h"
 #include "support/dota_fixtures.h"
 #include "support/test_paths.h"
 

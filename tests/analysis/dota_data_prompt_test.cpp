@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "analysis/terminal_no_data_prompt.h"
+#include "cli/terminal_no_data_prompt.h"
 
 namespace vantor {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/dota_data.h"
-#include "analysis/resource_archive.h"
+#include "gamedata/resource_archive.h"
 #include "gamedata/file_source.h"
 #include "support/dota_fixtures.h"
 

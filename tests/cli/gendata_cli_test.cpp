@@ -10,7 +10,7 @@
 #include <string>
 
 #include "analysis/dota_data.h"
-#include "analysis/mpq_resource_archive.h"
+#include "gamedata/mpq_resource_archive.h"
 #include "support/cli_runner.h"
 #include "support/test_paths.h"
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "analysis/mpq_resource_archive.h"
+#include "gamedata/mpq_resource_archive.h"
 #include "core/object_id.h"
 #include "support/cli_runner.h"
 #include "support/dota_fixtures.h"

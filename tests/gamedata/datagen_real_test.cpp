@@ -8,9 +8,9 @@
 #include <string>
 
 #include "analysis/dota_data_store.h"
-#include "analysis/mpq_resource_archive.h"
-#include "analysis/resource_archive.h"
-#include "gamedata/datagen/datagen.h"
+#include "gamedata/mpq_resource_archive.h"
+#include "gamedata/resource_archive.h"
+#include "analysis/datagen/datagen.h"
 #include "support/dota_fixtures.h"
 #include "support/test_paths.h"
 

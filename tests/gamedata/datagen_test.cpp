@@ -1,7 +1,7 @@
 // Data generation from object data: name cleaning, pseudo ids, taverns and shops, recipe texts,
 // costs, and a whole run over a small map folder.
 
-#include "gamedata/datagen/datagen.h"
+#include "analysis/datagen/datagen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 
 #include "analysis/dota_data_store.h"
-#include "analysis/mpq_resource_archive.h"
-#include "analysis/resource_archive.h"
+#include "gamedata/mpq_resource_archive.h"
+#include "gamedata/resource_archive.h"
 #include "core/object_id.h"
 #include "core/version_number.h"
 #include "gamedata/objdata/object_table.h"

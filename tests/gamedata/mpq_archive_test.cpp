@@ -5,9 +5,9 @@
 
 #include <fstream>
 
-#include "gamedata/mpq/mpq.h"
-#include "gamedata/mpq/mpq_crypt.h"
-#include "gamedata/mpq/mpq_file_source.h"
+#include "mpq/mpq.h"
+#include "mpq/mpq_crypt.h"
+#include "gamedata/mpq_file_source.h"
 #include "support/mpq_builder.h"
 #include "support/test_paths.h"
 

@@ -5,9 +5,9 @@
 
 #include <zlib.h>
 
-#include "gamedata/mpq/mpq.h"
-#include "gamedata/mpq/mpq_codecs.h"
-#include "gamedata/mpq/mpq_crypt.h"
+#include "mpq/mpq.h"
+#include "mpq/mpq_codecs.h"
+#include "mpq/mpq_crypt.h"
 #include "support/mpq_builder.h"
 #include "support/pk_implode_writer.h"
 

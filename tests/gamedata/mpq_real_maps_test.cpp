@@ -7,8 +7,8 @@
 #include <iostream>
 #include <map>
 
-#include "gamedata/mpq/mpq.h"
-#include "gamedata/mpq/mpq_file_source.h"
+#include "mpq/mpq.h"
+#include "gamedata/mpq_file_source.h"
 #include "support/test_paths.h"
 
 namespace vantor {

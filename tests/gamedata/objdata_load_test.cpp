@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gamedata/layered_file_source.h"
-#include "gamedata/mpq/mpq_file_source.h"
+#include "gamedata/mpq_file_source.h"
 #include "gamedata/objdata/object_data.h"
 #include "support/objmod_builder.h"
 #include "support/test_paths.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "analysis/resource_archive.h"
+#include "gamedata/resource_archive.h"
 
 namespace vantor::test {
 

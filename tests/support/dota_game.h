@@ -11,7 +11,7 @@
 
 #include "analysis/dota_analysis.h"
 #include "analysis/dota_data_store.h"
-#include "analysis/resource_archive.h"
+#include "gamedata/resource_archive.h"
 #include "replay/replay.h"
 #include "support/replay_builder.h"
 

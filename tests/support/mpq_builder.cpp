@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "core/byte_writer.h"
-#include "gamedata/mpq/mpq_crypt.h"
+#include "mpq/mpq_crypt.h"
 #include "support/pk_implode_writer.h"
 
 namespace vantor::test {

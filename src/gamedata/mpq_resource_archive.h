@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 
-#include "analysis/resource_archive.h"
-#include "gamedata/mpq/mpq.h"
+#include "gamedata/resource_archive.h"
+#include "mpq/mpq.h"
 
 namespace vantor {
 

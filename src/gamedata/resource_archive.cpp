@@ -1,4 +1,4 @@
-#include "analysis/resource_archive.h"
+#include "gamedata/resource_archive.h"
 
 #include <chrono>
 #include <fstream>

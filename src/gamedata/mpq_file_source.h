@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gamedata/file_source.h"
-#include "gamedata/mpq/mpq.h"
+#include "mpq/mpq.h"
 
 namespace vantor {
 

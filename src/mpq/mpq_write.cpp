@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gamedata/mpq/mpq_codecs.h"
-#include "gamedata/mpq/mpq_internal.h"
+#include "mpq/mpq_codecs.h"
+#include "mpq/mpq_internal.h"
 
 namespace vantor {
 

@@ -1,4 +1,4 @@
-#include "analysis/terminal_no_data_prompt.h"
+#include "cli/terminal_no_data_prompt.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "gamedata/mpq/mpq_codecs.h"
+#include "mpq/mpq_codecs.h"
 
 namespace vantor::mpq {
 namespace {

@@ -1,15 +1,15 @@
-#include "gamedata/datagen/datagen.h"
+#include "analysis/datagen/datagen.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
-#include "analysis/resource_archive.h"
+#include "gamedata/resource_archive.h"
 #include "core/object_id.h"
 #include "core/text.h"
 #include "gamedata/images/icon_store.h"
 #include "gamedata/layered_file_source.h"
-#include "gamedata/mpq/mpq_file_source.h"
+#include "gamedata/mpq_file_source.h"
 #include "gamedata/objdata/object_data.h"
 
 namespace vantor {

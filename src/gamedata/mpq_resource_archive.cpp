@@ -1,4 +1,4 @@
-#include "analysis/mpq_resource_archive.h"
+#include "gamedata/mpq_resource_archive.h"
 
 #include <system_error>
 

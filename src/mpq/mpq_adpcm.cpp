@@ -5,7 +5,7 @@
 // lower the step by 8. Stereo samples alternate between the channels; controls other than 0x80
 // do not consume a channel turn.
 
-#include "gamedata/mpq/mpq_codecs.h"
+#include "mpq/mpq_codecs.h"
 
 namespace vantor::mpq {
 namespace {

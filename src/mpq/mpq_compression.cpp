@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "gamedata/mpq/mpq.h"
-#include "gamedata/mpq/mpq_codecs.h"
+#include "mpq/mpq.h"
+#include "mpq/mpq_codecs.h"
 
 namespace vantor::mpq {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gamedata/mpq/mpq_internal.h"
+#include "mpq/mpq_internal.h"
 
 namespace vantor {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "gamedata/mpq/mpq_codecs.h"
-#include "gamedata/mpq/mpq_internal.h"
+#include "mpq/mpq_codecs.h"
+#include "mpq/mpq_internal.h"
 
 namespace vantor {
 

@@ -1,4 +1,4 @@
-#include "gamedata/mpq/mpq_file_source.h"
+#include "gamedata/mpq_file_source.h"
 
 #include <algorithm>
 #include <set>

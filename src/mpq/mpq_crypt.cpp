@@ -1,4 +1,4 @@
-#include "gamedata/mpq/mpq_crypt.h"
+#include "mpq/mpq_crypt.h"
 
 namespace vantor::mpq {
 

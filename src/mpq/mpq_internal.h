@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/mpq/mpq.h"
-#include "gamedata/mpq/mpq_crypt.h"
-#include "gamedata/mpq/os_file.h"
+#include "mpq/mpq.h"
+#include "mpq/mpq_crypt.h"
+#include "mpq/os_file.h"
 
 namespace vantor {
 

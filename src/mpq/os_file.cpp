@@ -1,4 +1,4 @@
-#include "gamedata/mpq/os_file.h"
+#include "mpq/os_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
