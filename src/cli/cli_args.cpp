@@ -1,8 +1,9 @@
 #include "cli/cli_args.h"
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace vantor::cli {
 
@@ -55,6 +56,14 @@ std::vector<std::string> CliArgs::values(const std::string& name) const {
   auto [b, e] = values_.equal_range(name);
   for (auto it = b; it != e; ++it) out.push_back(it->second);
   return out;
+}
+
+bool ParseJobs(const std::string& text, int& jobs) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  int n = std::stoi(text);
+  if (n < 1 || n > 64) return false;
+  jobs = n;
+  return true;
 }
 
 int Fail(const std::string& message) {

@@ -33,6 +33,9 @@ class CliArgs {
   std::string error_;
 };
 
+// The value of -j: a number of threads from 1 to 64. False for anything else.
+bool ParseJobs(const std::string& text, int& jobs);
+
 // Prints "vantor-cli: <message>" on stderr and returns the failure exit code.
 int Fail(const std::string& message);
 

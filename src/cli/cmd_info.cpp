@@ -1,30 +1,57 @@
 // vantor-cli info REPLAY... [--json] [--chat]: header, settings, players, action statistics and chat
 // of replays; for DotA games also the map version, mode, winner, teams, draft, buildings, heroes,
-// builds and timelines. The facts come from the game report (export/game_report.h); where the
+// builds and timelines. -j N reads N replays at once (default: one per core); the output keeps
+// the order of the arguments. The facts come from the game report (export/game_report.h); where the
 // DotA data come from is cli/dota_options.h.
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_args.h"
 #include "cli/dota_options.h"
 #include "cli/report_output.h"
+#include "core/ordered_work.h"
 #include "export/game_report.h"
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
 
 namespace vantor::cli {
 
+namespace {
+
+// One thread's reader, scratch replay and DotA analysis.
+struct InfoWorker {
+  ReplayReader reader;
+  std::unique_ptr<Replay> replay = std::make_unique<Replay>();
+  std::unique_ptr<DotaAnalysis> analysis;
+};
+
+// What a worker found out about one file; printed on the main thread in the order of the files.
+struct InfoResult {
+  std::optional<GameReport> report;
+  std::string error;        // the file cannot be read
+  std::string dotaProblem;  // a DotA game shown without the DotA analysis, and why
+};
+
+}  // namespace
+
 int RunInfo(int argc, char** argv) {
   CliArgs args;
-  if (!args.parse(argc, argv, {VANTOR_DOTA_VALUE_OPTIONS}, {"--json", "--chat", "--events", "--timeline"}))
+  if (!args.parse(argc, argv, {VANTOR_DOTA_VALUE_OPTIONS, "-j"}, {"--json", "--chat", "--events", "--timeline"}))
     return Fail(args.error());
   if (args.positional().empty())
     return Fail(
-        "usage: vantor-cli info REPLAY... [--json] [--chat] [--events] [--timeline] [--dota VERSION] "
+        "usage: vantor-cli info REPLAY... [--json] [--chat] [--events] [--timeline] [-j THREADS] [--dota VERSION] "
         "[--data-dir DIR] [--data DIR] [--data-mode copy|map|ask] [--map PATH]");
+  int jobs = DefaultWorkerCount();
+  if (auto j = args.value("-j")) {
+    if (!ParseJobs(*j, jobs)) return Fail("-j: a number of threads from 1 to 64, not " + *j);
+  }
   DotaSetup dota;
   std::string dotaError;
   if (!SetUpDota(args, dota, &dotaError)) return Fail(dotaError);
@@ -33,50 +60,67 @@ int RunInfo(int argc, char** argv) {
   output.chat = args.has("--chat");
   output.events = args.has("--events");
   output.timeline = args.has("--timeline");
-  ReplayReader reader;
-  auto replay = std::make_unique<Replay>();
-  ReplayLoadOptions options = dota.app->loadOptions(dota.analysis.get());
-  options.dotaVersion = dota.dotaVersion;
+  const std::vector<std::string>& files = args.positional();
+  jobs = std::min<int>(jobs, static_cast<int>(files.size()));
+  std::vector<InfoWorker> workers(static_cast<size_t>(std::max(jobs, 1)));
+  for (size_t w = 0; w < workers.size(); ++w)
+    workers[w].analysis = w == 0 ? std::move(dota.analysis) : dota.newAnalysis();
+
   // A full load: the counts of chat lines, pings and system messages need it.
-  int status = 0;
-  bool first = true;
-  for (const std::string& file : args.positional()) {
-    replay->reset();
-    bool loaded = reader.loadFile(*replay, file, options);
-    std::string dotaProblem;
-    if (!loaded && reader.error() == ReplayError::kMapData) {
+  auto load = [&](size_t index, int worker) {
+    InfoWorker& w = workers[static_cast<size_t>(worker)];
+    const std::string& file = files[index];
+    ReplayLoadOptions options = dota.app->loadOptions(w.analysis.get());
+    options.dotaVersion = dota.dotaVersion;
+    InfoResult result;
+    w.replay->reset();
+    bool loaded = w.reader.loadFile(*w.replay, file, options);
+    if (!loaded && w.reader.error() == ReplayError::kMapData) {
       // A DotA game without data tables for its version: shown as any other game, with a note.
-      dotaProblem = dota.analysis->error().empty() ? reader.errorText() : dota.analysis->error();
-      std::fflush(stdout);
-      std::fprintf(stderr, "vantor-cli: %s: %s; shown without the DotA analysis\n", file.c_str(), dotaProblem.c_str());
+      result.dotaProblem = w.analysis->error().empty() ? w.reader.errorText() : w.analysis->error();
       ReplayLoadOptions plain = options;
       plain.hooks = nullptr;
-      replay->reset();
-      loaded = reader.loadFile(*replay, file, plain);
+      w.replay->reset();
+      loaded = w.reader.loadFile(*w.replay, file, plain);
     }
     if (!loaded) {
-      std::string reason = reader.errorText();
-      std::fprintf(stderr, "vantor-cli: %s: %s\n", file.c_str(), reason.c_str());
-      if (asJson) std::printf("%s\n", nlohmann::json({{"file", file}, {"error", reason}}).dump().c_str());
-      status = 1;
-      continue;
+      result.error = w.reader.errorText();
+      return result;
     }
-    replay->setFileInfo(file);
+    w.replay->setFileInfo(file);
     GameReportOptions reportOptions = dota.app->reportOptions();
     reportOptions.file = file;
     reportOptions.apmSeriesWidth = kInfoApmSeriesWidth;
-    const GameReport report = BuildGameReport(*replay, reportOptions);
+    result.report = BuildGameReport(*w.replay, reportOptions);
+    return result;
+  };
+
+  int status = 0;
+  bool first = true;
+  auto print = [&](size_t index, InfoResult& result) {
+    const std::string& file = files[index];
+    if (!result.dotaProblem.empty())
+      std::fprintf(stderr, "vantor-cli: %s: %s; shown without the DotA analysis\n", file.c_str(),
+                   result.dotaProblem.c_str());
+    if (!result.report) {
+      std::fprintf(stderr, "vantor-cli: %s: %s\n", file.c_str(), result.error.c_str());
+      if (asJson) std::printf("%s\n", nlohmann::json({{"file", file}, {"error", result.error}}).dump().c_str());
+      std::fflush(stdout);
+      status = 1;
+      return;
+    }
     if (asJson) {
-      nlohmann::json j = ReportJson(report, output);
-      if (!dotaProblem.empty()) j["dotaError"] = dotaProblem;
+      nlohmann::json j = ReportJson(*result.report, output);
+      if (!result.dotaProblem.empty()) j["dotaError"] = result.dotaProblem;
       std::printf("%s\n", j.dump().c_str());
     } else {
       if (!first) std::printf("\n");
-      PrintReportText(report, output);
+      PrintReportText(*result.report, output);
     }
     first = false;
     std::fflush(stdout);
-  }
+  };
+  RunInOrder<InfoResult>(files.size(), jobs, load, print);
   return status;
 }
 

@@ -48,6 +48,7 @@ bool SetUpDota(const CliArgs& args, DotaSetup& dota, std::string* error) {
     }
   }
   if (auto map = args.value("--map")) config.mapPath = *map;
+  dota.config = config;
   dota.analysis = std::make_unique<DotaAnalysis>(dota.app->dotaData(), std::move(config));
   return true;
 }

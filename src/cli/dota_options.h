@@ -25,6 +25,10 @@ struct DotaSetup {
   std::unique_ptr<TerminalNoDataPrompt> prompt;
   std::unique_ptr<DotaAnalysis> analysis;
   std::optional<VersionNumber> dotaVersion;  // --dota
+  DotaAnalysisConfig config;                 // what `analysis` was made with
+
+  // Another analysis like `analysis`, for a second thread of loads (the data store is shared).
+  std::unique_ptr<DotaAnalysis> newAnalysis() const { return std::make_unique<DotaAnalysis>(app->dotaData(), config); }
 };
 
 // Reads the options. False with a one-line reason in *error.

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/cli_runner.h"
 #include "support/replay_builder.h"
@@ -26,10 +27,7 @@ std::filesystem::path MakeGame(const std::filesystem::path& dir) {
       .observer(3, "Carol");
   b.chat(1, 0, "gl hf").timeSlot(1000, {{1, b.esc()}, {2, b.ping(10, 20)}});
   for (int i = 0; i < 59; ++i) b.timeSlot(1000);
-  b.leave(2, 0x01, 0x08, 1)
-      .timeSlot(1000)
-      .leave(3, 0x01, 0x07, 2)
-      .leave(1, 0x0C, 0x09, 3);
+  b.leave(2, 0x01, 0x08, 1).timeSlot(1000).leave(3, 0x01, 0x07, 2).leave(1, 0x0C, 0x09, 3);
   auto path = dir / "game.w3g";
   b.writeFile(path);
   return path;
@@ -100,6 +98,42 @@ TEST(CliInfo, SeveralFilesOneLineEachAndFailuresNamed) {
   Result missing = RunCli("info " + (dir / "nope.w3g").string());
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.err.find("nope.w3g: No such file or directory"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+// Two threads read the files, the output keeps the order of the arguments: the same bytes as one
+// thread, failures in their place.
+TEST(CliInfo, ThreadsKeepTheOrderOfTheFiles) {
+  if (!test::CliAvailable()) GTEST_SKIP() << "VANTOR_CLI not set";
+  std::vector<std::string> words;
+  for (const char* folder : {"classic", "dota"}) {
+    auto dir = test::TestDataDir() / "replays" / folder;
+    if (!std::filesystem::is_directory(dir)) continue;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().extension() == ".w3g" && words.size() < 12) words.push_back(test::ShellQuote(e.path()));
+  }
+  words.push_back("/nonexistent/game.w3g");
+  std::string files;
+  for (const std::string& w : words) files.append(1, ' ').append(w);
+  Result one = test::RunCli("info --json -j 1" + files);
+  Result two = test::RunCli("info --json -j 2" + files);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(two.status, 1);
+  EXPECT_EQ(one.out, two.out);
+  EXPECT_EQ(one.err, two.err);
+  EXPECT_NE(two.out.find("\"error\""), std::string::npos);
+  for (const char* bad : {"0", "x", "65", ""}) {
+    std::string args = "info -j " + test::ShellQuote(std::string(bad));
+    args += files;
+    Result r = test::RunCli(args);
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_NE(r.err.find("-j"), std::string::npos) << bad;
+  }
 }
 
 }  // namespace
