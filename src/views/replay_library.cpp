@@ -72,6 +72,7 @@ FolderListing FileSystemLibrary::listFolder(const fs::path& folder) const {
        it.increment(ec)) {
     ++listing.entriesRead;
     std::string name = it->path().filename().string();
+    if (name.starts_with('.')) continue;  // hidden, as file managers keep them
     std::error_code typeError;
     if (it->is_directory(typeError)) {
       listing.entries.push_back({name, true});
@@ -90,6 +91,7 @@ std::vector<fs::path> FileSystemLibrary::collectReplays(const fs::path& folder, 
   for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
        it.increment(ec)) {
     if (limit >= 0 && read >= limit) break;
+    if (it->path().filename().string().starts_with('.')) continue;
     std::error_code typeError;
     if (it->is_directory(typeError)) {
       auto below = collectReplays(it->path(), limit < 0 ? -1 : limit - read);

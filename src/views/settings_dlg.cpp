@@ -265,13 +265,14 @@ QWidget* SettingsDlg::replayTab() {
   auto* timeline = new QGroupBox("Timeline mode");
   auto* tl = new QGridLayout(timeline);
   addCheck(tl, 0, 0, "Draw wards", &SettingsValues::drawWards);
+  addCheck(tl, 0, 3, "Draw minimap pings", &SettingsValues::drawPings);
   addNumber(tl, 1, "Ward lifetime (seconds):", &SettingsValues::wardLife);
   QCheckBox* drawChat = addCheck(tl, 2, 0, "Draw chat", &SettingsValues::drawChat);
+  addCheck(tl, 2, 3, "Draw buildings", &SettingsValues::drawBuildings);
   QLineEdit* chatLife = addNumber(tl, 3, "Chat fade time (seconds):", &SettingsValues::chatLife);
   QObject::connect(drawChat, &QCheckBox::toggled, chatLife, &QWidget::setEnabled);
   refills_.push_back([this, chatLife] { chatLife->setEnabled(context_.settings.drawChat); });
-  addCheck(tl, 4, 0, "Draw minimap pings", &SettingsValues::drawPings);
-  addCheck(tl, 5, 0, "Draw buildings", &SettingsValues::drawBuildings);
+  tl->setColumnStretch(1, 1);
   grid->addWidget(timeline, row++, 0, 1, 4);
   struct Box {
     const char* label;
@@ -286,7 +287,13 @@ QWidget* SettingsDlg::replayTab() {
                         {"Time relative to creep spawn", &SettingsValues::relTime},
                         {"Show assists in chat", &SettingsValues::chatAssists},
                         {"Show empty slots", &SettingsValues::emptySlots}};
-  for (const Box& box : kBoxes) addCheck(grid, row++, 0, box.label, box.field);
+  auto* boxes = new QGridLayout;
+  int index = 0;
+  for (const Box& box : kBoxes) {
+    addCheck(boxes, index % 5, 1 + index / 5, box.label, box.field);
+    ++index;
+  }
+  grid->addLayout(boxes, row++, 0, 1, 4);
   addText(grid, row++, "Image URL:", &SettingsValues::imageUrl);
   grid->addWidget(new QLabel("Chat font:"), row++, 0, 1, 4);
   preview_ = new ChatPreview(context_.settings);
