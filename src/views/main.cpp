@@ -81,6 +81,13 @@ int main(int argc, char** argv) {
     QuietStartupUi ui;
     VantorApp app(options, ui);
     if (!app.load()) return 1;
+    // The pictures show the replay's own folder as the library, with the file columns; the
+    // settings are not saved in this mode.
+    std::error_code ec;
+    SettingsValues& settings = app.context().settings;
+    settings.replayPath = std::filesystem::absolute(replay, ec).parent_path().string() + "/";
+    settings.showDetails = true;
+    settings.selColumns |= 0x3;
     VantorDlg& window = app.createMainWindow();
     QString error;
     QStringList files = RenderScreenshots(window, *options.screenshotDir, replay, &error);

@@ -49,7 +49,8 @@ QStringList RenderScreenshots(VantorDlg& window, const fs::path& folder, const f
   // The library list of the replay's folder, with every detail column.
   window.openAddress(QString::fromStdString(fs::absolute(replay, ec).parent_path().string()));
   if (!save("library")) return {};
-  if (!window.openReplay(fs::absolute(replay, ec))) {
+  window.openAddress(QString::fromStdString(fs::absolute(replay, ec).string()));
+  if (!window.hasReplay()) {
     if (error) *error = "cannot read the replay " + QString::fromStdString(replay.string());
     return {};
   }
