@@ -1,8 +1,10 @@
 #pragma once
-// The game info page: the game's settings, the two sides and their players.
+// The game info page: the game's facts and its players, from the engine's game report.
 
 #include <QLabel>
+#include <QTreeWidget>
 
+#include "views/color_list.h"
 #include "views/replay_page.h"
 
 namespace vantor {
@@ -13,6 +15,10 @@ class GameInfoDlg : public ReplayPage {
   void showReplay(const Replay* replay) override;
   // "Failed to parse replay!" or "File not found!" in place of the game.
   void showFailure(const QString& text);
+
+ private:
+  QTreeWidget* players_;
+  ColorList delegate_{nullptr};
 };
 
 }  // namespace vantor

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 
 namespace vantor {
 
@@ -21,8 +22,10 @@ class ReplayPage : public QWidget {
   }
   // The replay on screen; nullptr when none is open. The replay outlives the call.
   virtual void showReplay(const Replay* replay) { (void)replay; }
-  // Another page picked a player (builds and actions views follow it).
+  // Another page picked a player (builds and actions views follow it); not handed back.
   virtual void selectPlayer(int playerId) { (void)playerId; }
+  // Set by the main window: the page tells it that the user picked a player here.
+  std::function<void(int playerId)> onPlayerPicked;
 
  protected:
   QLabel* placeholder_ = nullptr;

@@ -346,6 +346,13 @@ QWidget* SettingsDlg::replayTab() {
   return scroll;
 }
 
+void SettingsDlg::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (associationRead_) return;
+  associationRead_ = true;
+  association_->setChecked(IsDefaultReplayHandler());
+}
+
 void SettingsDlg::updateReplayFolder(const QString& text) {
   context_.settings.replayPath = NormalizeFolderText(text.toStdString());
   replayFolder_->setText(QString::fromStdString(context_.settings.replayPath));

@@ -40,6 +40,11 @@ class SettingsDlg : public QWidget {
   std::function<void()> onLookForUpdates;
   std::function<void()> onCacheAll;
 
+ protected:
+  // The association box shows whether the desktop opens replays with this program; asked the
+  // first time the view is shown, as asking starts a process.
+  void showEvent(QShowEvent* event) override;
+
  private:
   QWidget* generalTab();
   QWidget* replayTab();
@@ -57,7 +62,7 @@ class SettingsDlg : public QWidget {
   QLineEdit* replayFolder_ = nullptr;
   QCheckBox* association_ = nullptr;
   ChatPreview* preview_ = nullptr;
-  QString foundWarPath_;
+  bool associationRead_ = false;
 };
 
 // A path typed by a person, as the settings keep folders: '/' separators and one trailing '/'.

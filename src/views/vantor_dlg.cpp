@@ -120,6 +120,11 @@ VantorDlg::VantorDlg(DesktopContext& context)
   pages_ = {gameInfo_,        new ChatView,   new TimelineDlg,   new PlayerInfoDlg, new ActionsDlg,  new PlayerGoldDlg,
             new PlayerExpDlg, new PresentDlg, new NewPresentDlg, new DraftDlg,      new ActionLogDlg};
   for (ReplayPage* page : pages_) page->setParent(tabs_);
+  // A player picked in the builds view is shown in the actions view, and the other way round.
+  pages_[3]->onPlayerPicked = [this](int id) { pages_[4]->selectPlayer(id); };
+  pages_[4]->onPlayerPicked = [this](int id) {
+    if (hasReplay_ && replay_->isDota) pages_[3]->selectPlayer(id);
+  };
   setTabSet(true);
   rightPane_->addWidget(tabs_);
   settings_ = new SettingsDlg(context_);
@@ -307,6 +312,14 @@ int VantorDlg::currentPage() const {
     if (pages_[static_cast<size_t>(index)] == page) return index;
   }
   return -1;
+}
+
+void VantorDlg::showPlayerOn(int page, int playerId) {
+  if (page != 3 && page != 4) return;
+  // The builds view takes a player only in a DotA game.
+  if (page == 3 && !(hasReplay_ && replay_->isDota)) return;
+  pages_[static_cast<size_t>(page)]->selectPlayer(playerId);
+  tabs_->setCurrentWidget(pages_[static_cast<size_t>(page)]);
 }
 
 void VantorDlg::onNodeSelected(uint32_t kind, const QString& key) {

@@ -63,6 +63,9 @@ class VantorDlg : public QWidget {
   int currentPage() const;
   ReplayPage* page(int index) const { return pages_[static_cast<size_t>(index)]; }
 
+  // Shows a player on the builds (page 3) or actions (page 4) page, as the game info page asks.
+  void showPlayerOn(int page, int playerId);
+
   // Opens what the path bar holds: a folder, a replay, or a path relative to the current folder.
   void openAddress(const QString& text);
   bool openReplay(const std::filesystem::path& path);
