@@ -79,6 +79,7 @@ FolderList::FolderList(ReplayLibrary& library, const ListIcons* icons, QWidget* 
   setEditTriggers(QAbstractItemView::EditKeyPressed);
   setSortingEnabled(true);
   header()->setSectionsMovable(true);
+  header()->setStretchLastSection(false);
   header()->setContextMenuPolicy(Qt::CustomContextMenu);
   sortByColumn(0, Qt::AscendingOrder);
   connect(header(), &QHeaderView::customContextMenuRequested, [this](const QPoint& p) { showColumnChooser(p); });

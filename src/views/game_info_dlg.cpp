@@ -28,6 +28,7 @@ GameInfoDlg::GameInfoDlg(QWidget* parent) : ReplayPage("Game Info", parent) {
   players_->setItemDelegate(&delegate_);
   players_->setHeaderLabels({"Player", "Hero", "Level", "K / D / A", "APM", "Left"});
   players_->header()->setStretchLastSection(false);
+  for (int c = 2; c < 6; ++c) players_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   players_->hide();
   layout()->addWidget(players_);
 }
