@@ -68,7 +68,14 @@ bool DialogPrompts::confirmDelete(const QStringList& names) {
 void DialogPrompts::showError(const QString& text) { QMessageBox::critical(parent_, "Error", text); }
 
 FolderList::FolderList(ReplayLibrary& library, const ListIcons* icons, QWidget* parent)
-    : QTreeWidget(parent), library_(library), delegate_(icons), dialogPrompts_(this), prompts_(&dialogPrompts_) {
+    : QTreeWidget(parent),
+      library_(library),
+      delegate_(icons),
+      dialogPrompts_(this),
+      prompts_(&dialogPrompts_),
+      folderIcon_(QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon)),
+      upIcon_(QApplication::style()->standardIcon(QStyle::SP_FileDialogToParent)),
+      replayIcon_(QApplication::style()->standardIcon(QStyle::SP_FileIcon)) {
   setItemDelegate(&delegate_);
   setRootIsDecorated(false);
   setUniformRowHeights(true);
@@ -100,10 +107,7 @@ QTreeWidgetItem* FolderList::addRow(const QString& label, uint32_t kind, const s
   row->setData(0, kKindRole, kind);
   row->setData(0, kNameRole, QString::fromStdString(name));
   row->setData(0, kRowValueRole, 0u);
-  QStyle* style = QApplication::style();
-  row->setIcon(0, style->standardIcon(kind == kKindFolder ? QStyle::SP_DirClosedIcon
-                                      : kind == kKindUp   ? QStyle::SP_FileDialogToParent
-                                                          : QStyle::SP_FileIcon));
+  row->setIcon(0, kind == kKindFolder ? folderIcon_ : kind == kKindUp ? upIcon_ : replayIcon_);
   if (kind != kKindUp) row->setFlags(row->flags() | Qt::ItemIsEditable);
   return row;
 }

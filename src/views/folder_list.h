@@ -107,6 +107,7 @@ class FolderList : public QTreeWidget {
   int selColumns_ = 0;
   bool filling_ = false;
   QTreeWidgetItem* renaming_ = nullptr;
+  QIcon folderIcon_, upIcon_, replayIcon_;
 };
 
 }  // namespace vantor

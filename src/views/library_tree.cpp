@@ -50,15 +50,20 @@ QString LibraryRootLabel(const std::string& replayPath) {
   return QString::fromStdString(name);
 }
 
-LibraryTree::LibraryTree(ReplayLibrary& library, QWidget* parent) : QTreeWidget(parent), library_(library) {
+LibraryTree::LibraryTree(ReplayLibrary& library, QWidget* parent)
+    : QTreeWidget(parent),
+      library_(library),
+      folderIcon_(StyleIcon(QStyle::SP_DirClosedIcon)),
+      openFolderIcon_(StyleIcon(QStyle::SP_DirOpenIcon)),
+      replayIcon_(StyleIcon(QStyle::SP_FileIcon)) {
   setHeaderHidden(true);
   setColumnCount(1);
   setUniformRowHeights(true);
-  connect(this, &QTreeWidget::itemExpanded, [](QTreeWidgetItem* item) {
-    if (item->data(0, kKindRole).toUInt() == kKindFolder) item->setIcon(0, StyleIcon(QStyle::SP_DirOpenIcon));
+  connect(this, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* item) {
+    if (item->data(0, kKindRole).toUInt() == kKindFolder) item->setIcon(0, openFolderIcon_);
   });
-  connect(this, &QTreeWidget::itemCollapsed, [](QTreeWidgetItem* item) {
-    if (item->data(0, kKindRole).toUInt() == kKindFolder) item->setIcon(0, StyleIcon(QStyle::SP_DirClosedIcon));
+  connect(this, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* item) {
+    if (item->data(0, kKindRole).toUInt() == kKindFolder) item->setIcon(0, folderIcon_);
   });
   connect(this, &QTreeWidget::currentItemChanged, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
     if (rebuilding_ || !item) return;
@@ -90,7 +95,7 @@ void LibraryTree::rebuild(const std::string& replayPath, bool byDate, int maxFil
   addNode(nullptr, "Analyze screenshot", kKindScreenshot, "[Screenshot]", StyleIcon(QStyle::SP_DesktopIcon));
   addNode(nullptr, "Hero chart", kKindHeroChart, "[Hero chart]", StyleIcon(QStyle::SP_FileDialogInfoView));
   QString rootLabel = LibraryRootLabel(replayPath);
-  root_ = addNode(nullptr, rootLabel, kKindFolder, FolderKey(replayPath), StyleIcon(QStyle::SP_DirClosedIcon));
+  root_ = addNode(nullptr, rootLabel, kKindFolder, FolderKey(replayPath), folderIcon_);
   scanned_ = 0;
   int count = byDate ? fillByDate(replayPath, maxFiles) : fillFolder(root_, replayPath, maxFiles);
   root_->setText(0, WithCount(rootLabel, count));
@@ -112,13 +117,13 @@ int LibraryTree::fillFolder(QTreeWidgetItem* node, const fs::path& folder, int m
     fs::path path = folder / entry.name;
     if (entry.isFolder) {
       QTreeWidgetItem* child =
-          addNode(node, QString(), kKindFolder, FolderKey(path), StyleIcon(QStyle::SP_DirClosedIcon));
+          addNode(node, QString(), kKindFolder, FolderKey(path), folderIcon_);
       int below = scanned_ < maxFiles ? fillFolder(child, path, maxFiles) : 0;
       child->setText(0, WithCount(QString::fromStdString(entry.name), below));
       replays += below;
     } else {
       addNode(node, QString::fromStdString(fs::path(entry.name).stem().string()), kKindReplay,
-              QString::fromStdString(path.string()), StyleIcon(QStyle::SP_FileIcon));
+              QString::fromStdString(path.string()), replayIcon_);
       ++replays;
     }
   }
@@ -138,7 +143,7 @@ int LibraryTree::fillByDate(const fs::path& folder, int maxFiles) {
   QTreeWidgetItem *year = nullptr, *month = nullptr, *day = nullptr;
   QString yearKey, monthKey, dayKey;
   std::vector<std::pair<QTreeWidgetItem*, QString>> groups;  // label without count
-  QIcon folderIcon = StyleIcon(QStyle::SP_DirClosedIcon);
+  QIcon folderIcon = folderIcon_;
   for (const DatedReplay& replay : dated) {
     std::time_t t = static_cast<std::time_t>(replay.modified);
     QString y = QString::fromStdString(FormatLocal(t, "|%Y"));
@@ -169,7 +174,7 @@ int LibraryTree::fillByDate(const fs::path& folder, int maxFiles) {
     }
     QString label =
         QString::fromStdString(FormatLocal(t, "%H:%M:%S ")) + QString::fromStdString(replay.path.stem().string());
-    addNode(day, label, kKindReplay, QString::fromStdString(replay.path.string()), StyleIcon(QStyle::SP_FileIcon));
+    addNode(day, label, kKindReplay, QString::fromStdString(replay.path.string()), replayIcon_);
   }
   for (auto& [item, label] : groups) item->setText(0, WithCount(label, CountReplays(item)));
   return static_cast<int>(dated.size());

@@ -45,6 +45,8 @@ class LibraryTree : public QTreeWidget {
   bool rebuilding_ = false;
   int scanned_ = 0;
   std::time_t now_ = 0;
+  // The style's icons, made once: a library holds thousands of nodes.
+  QIcon folderIcon_, openFolderIcon_, replayIcon_;
 };
 
 // The label of the library root for a replay folder: its last folder name with the first letter

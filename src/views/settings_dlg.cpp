@@ -57,13 +57,15 @@ SettingsDlg::SettingsDlg(DesktopContext& context, QWidget* parent) : QWidget(par
   tabs_->addTab(replayTab(), "Replay");
   layout->addWidget(tabs_, 1);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(Button("Cache all replays", [this] {
+  cacheAllButton_ = Button("Cache all replays", [this] {
     if (onCacheAll) onCacheAll();
-  }));
+  });
+  buttons->addWidget(cacheAllButton_);
   buttons->addWidget(Button("Reset to default", [this] { resetToDefaults(); }));
-  buttons->addWidget(Button("Look for updates", [this] {
+  updatesButton_ = Button("Look for updates", [this] {
     if (onLookForUpdates) onLookForUpdates();
-  }));
+  });
+  buttons->addWidget(updatesButton_);
   buttons->addWidget(Button("Readme", [this] {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(context_.folder.file("readme.txt").string())));
   }));
@@ -348,6 +350,9 @@ QWidget* SettingsDlg::replayTab() {
 
 void SettingsDlg::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Commands whose windows are not part of the program yet stay greyed out.
+  cacheAllButton_->setEnabled(static_cast<bool>(onCacheAll));
+  updatesButton_->setEnabled(static_cast<bool>(onLookForUpdates));
   if (associationRead_) return;
   associationRead_ = true;
   association_->setChecked(IsDefaultReplayHandler());

@@ -15,6 +15,7 @@
 
 class QGridLayout;
 class QComboBox;
+class QPushButton;
 
 namespace vantor {
 
@@ -63,6 +64,8 @@ class SettingsDlg : public QWidget {
   QCheckBox* association_ = nullptr;
   ChatPreview* preview_ = nullptr;
   bool associationRead_ = false;
+  QPushButton* cacheAllButton_ = nullptr;
+  QPushButton* updatesButton_ = nullptr;
 };
 
 // A path typed by a person, as the settings keep folders: '/' separators and one trailing '/'.
