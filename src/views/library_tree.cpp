@@ -116,8 +116,7 @@ int LibraryTree::fillFolder(QTreeWidgetItem* node, const fs::path& folder, int m
   for (const LibraryEntry& entry : listing.entries) {
     fs::path path = folder / entry.name;
     if (entry.isFolder) {
-      QTreeWidgetItem* child =
-          addNode(node, QString(), kKindFolder, FolderKey(path), folderIcon_);
+      QTreeWidgetItem* child = addNode(node, QString(), kKindFolder, FolderKey(path), folderIcon_);
       int below = scanned_ < maxFiles ? fillFolder(child, path, maxFiles) : 0;
       child->setText(0, WithCount(QString::fromStdString(entry.name), below));
       replays += below;
