@@ -287,6 +287,14 @@ GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
   g.header = r.header;
   g.patch = PatchText(r.header);
   g.length = r.endTime;
+  g.speed = r.speed;
+  g.visibility = r.visibility;
+  g.observers = r.observers;
+  g.teamsTogether = r.teamsTogether;
+  g.fixedTeams = r.fixedTeams;
+  g.fullSharedControl = r.fullSharedControl;
+  g.randomHero = r.randomHero;
+  g.randomRaces = r.randomRaces;
   g.saverId = static_cast<uint8_t>(r.saverId);
   if (r.saverId != 0) g.saverName = r.players[g.saverId].name.str();
 
@@ -337,7 +345,9 @@ GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
     g.gameMode = r.gameModeText.str();
     if (r.gameStartTime != 0) g.gameStartTime = r.gameStartTime;
     g.creepSpawnTime = CreepSpawnTime(r);
-    if (r.mapEvents.mapWinner == 1 || r.mapEvents.mapWinner == 2) g.mapEndTime = r.mapEndTime;
+    // The winner report ends the game: when it came before the last action, the post-processing
+    // made it the end time and kept the end of the stream in mapEndTime.
+    if (r.mapEvents.mapWinner == 1 || r.mapEvents.mapWinner == 2) g.mapEndTime = std::min(r.mapEndTime, r.endTime);
     g.statsFromMap = r.mapEvents.reportedFigures != 0;
     g.inventoryFromMap = r.endInventoryFlag;
 

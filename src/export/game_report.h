@@ -226,6 +226,16 @@ struct GameReport {
   WinnerSource winnerSource = WinnerSource::kNone;
   std::vector<std::string> winnerNames;  // the winning team's players
 
+  // The game's settings (SpeedName, VisibilityName, ObserversName).
+  int speed = 0;
+  int visibility = 0;
+  int observers = 0;
+  bool teamsTogether = false;
+  bool fixedTeams = false;
+  bool fullSharedControl = false;
+  bool randomHero = false;
+  bool randomRaces = false;
+
   // Messages.
   int chatLines = 0, pings = 0, systemMessages = 0, mapCommands = 0;
   std::vector<ReportMessage> messages;  // every message in order (empty after a quick load)

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/byte_reader.h"
+#include "replay/action_text.h"
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
 #include "replay/replay_writer.h"
@@ -140,6 +141,17 @@ TEST(Corpus, SecondLoadIntoTheSameReplayEqualsAFreshLoad) {
     }
     for (int i = 0; i < kActionHistoryLists; ++i) EXPECT_EQ(reused->actions[i].size(), fresh->actions[i].size());
   }
+}
+
+TEST(Corpus, KeyEventsOfPatch131StayInsideTheirBlocks) {
+  // Patch 1.31 records pressed and released keys as action 0x7A (an object, the event, the key
+  // and the modifier keys); this replay holds 493 of them.
+  const fs::path file = ReplayDir() / "classic" / "PBug90_w3gjs__test__replays__131__action0x7a.w3g";
+  ActionLog log;
+  ActionLogReader reader;
+  ASSERT_TRUE(reader.readFile(file, nullptr, log)) << reader.errorText();
+  EXPECT_EQ(log.cutActions, 0u);
+  EXPECT_TRUE(log.streamStop.empty());
 }
 
 TEST(Corpus, NewerFilesAreRefusedWithAReason) {
