@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what it needs, builds, and runs every test: the release build's tests, the same tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of every fuzzer.
-# FUZZ_SECONDS (default 60) sets the time of each fuzzer.
+# FUZZ_SECONDS (default 60) sets the time of each fuzzer. The desktop program (Qt) is built and
+# tested once, in the release build.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -15,14 +16,14 @@ ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 echo "== sanitizer build (ASan + UBSan) and tests"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
-  -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF
+  -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF -DVANTOR_VIEWS=OFF
 cmake --build build/asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
 echo "== fuzzers (${FUZZ_SECONDS:-60} s each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
-  -DVANTOR_FUZZ=ON -DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF
+  -DVANTOR_FUZZ=ON -DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF -DVANTOR_VIEWS=OFF
 cmake --build build/fuzz -j"$jobs"
 scripts/run_fuzzers.sh build/fuzz "${FUZZ_SECONDS:-60}"
 echo "== all tests passed"

@@ -1,0 +1,76 @@
+#pragma once
+// What the library browser shows, asked through one interface: a folder's sub-folders and
+// replays in natural order, every replay under a folder, and the game columns of a replay's
+// cached summary. FileSystemLibrary answers from the file system alone (no game columns); the
+// game cache's model answers the same questions with the cached summaries.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantor {
+
+struct LibraryEntry {
+  std::string name;  // file name (with ".w3g") or folder name
+  bool isFolder = false;
+};
+
+struct FolderListing {
+  std::vector<LibraryEntry> entries;  // sub-folders first, then replays, natural order
+  bool hasParent = false;             // false for the file system's root
+  int entriesRead = 0;                // every directory entry read, "." and ".." included
+};
+
+struct ReplayFileFacts {
+  std::filesystem::path path;
+  int64_t modified = 0;  // seconds since 1970, 0 when unreadable
+  uint64_t size = 0;
+};
+
+// The columns that come from the game cache.
+struct CachedColumns {
+  std::string gameName;
+  std::string ratio;
+  std::string length;
+  std::string mode;
+};
+
+// Names compared as people read them: case-insensitive, runs of digits by value ("game2" before
+// "game10"). Negative, zero or positive.
+int NaturalCompare(std::string_view a, std::string_view b);
+// Folders before files, then NaturalCompare.
+bool NaturalLess(const LibraryEntry& a, const LibraryEntry& b);
+bool IsReplayFileName(std::string_view name);
+
+class ReplayLibrary {
+ public:
+  virtual ~ReplayLibrary() = default;
+  // A folder that cannot be read lists as empty.
+  virtual FolderListing listFolder(const std::filesystem::path& folder) const = 0;
+  // The replays under a folder, recursively, in directory order; a negative limit is no limit.
+  virtual std::vector<std::filesystem::path> collectReplays(const std::filesystem::path& folder, int limit) const = 0;
+  virtual ReplayFileFacts fileFacts(const std::filesystem::path& replay) const = 0;
+  // The cached summary's columns; nothing when the replay has none.
+  virtual std::optional<CachedColumns> cachedColumns(const std::filesystem::path& replay) = 0;
+};
+
+class FileSystemLibrary : public ReplayLibrary {
+ public:
+  FolderListing listFolder(const std::filesystem::path& folder) const override;
+  std::vector<std::filesystem::path> collectReplays(const std::filesystem::path& folder, int limit) const override;
+  ReplayFileFacts fileFacts(const std::filesystem::path& replay) const override;
+  std::optional<CachedColumns> cachedColumns(const std::filesystem::path&) override { return std::nullopt; }
+};
+
+// Replays grouped by the local day they were saved, oldest first; a replay saved in the same
+// second as the one before it is left out.
+struct DatedReplay {
+  std::filesystem::path path;
+  int64_t modified = 0;
+};
+std::vector<DatedReplay> SortByDate(const ReplayLibrary& library, const std::vector<std::filesystem::path>& replays);
+
+}  // namespace vantor

@@ -1,0 +1,21 @@
+#pragma once
+// Pictures of the program: the main window on each tab of the replay, the library list and the
+// settings tabs, written as PNG files named after the page ("game-info.png", "chat.png", ...).
+
+#include <QStringList>
+#include <filesystem>
+
+namespace vantor {
+
+class VantorDlg;
+
+// Opens the replay in the window and renders every picture into the folder. The written files'
+// paths, or nothing after a failure (with the reason in *error).
+QStringList RenderScreenshots(VantorDlg& window, const std::filesystem::path& folder,
+                              const std::filesystem::path& replay, QString* error);
+
+// The demo game shipped with the program (beside the build's executable folder or in the
+// installed share folder); empty when there is none.
+std::filesystem::path FindDemoReplay(const std::filesystem::path& executableFolder);
+
+}  // namespace vantor

@@ -1,0 +1,139 @@
+#pragma once
+// The main window: the path bar on top, the library tree on the left, and on the right one of
+// the views: the folder list, the replay tabs, the settings, or a tool view. It owns the replay
+// on screen and every view, keeps its placement in the settings, can sit in the system tray, and
+// watches the replay folder for the game's "LastReplay.w3g".
+
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "replay/replay.h"
+#include "replay/replay_reader.h"
+#include "views/color_list.h"
+#include "views/desktop_context.h"
+#include "views/library_kinds.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QProgressBar;
+class QMenu;
+
+namespace vantor {
+
+class FolderList;
+class GameInfoDlg;
+class LibraryTree;
+class ReplayLibrary;
+class ReplayPage;
+class SettingsDlg;
+
+class VantorDlg : public QWidget {
+ public:
+  static constexpr int kPageCount = 11;
+  struct PageInfo {
+    const char* label;  // the tab's label
+    const char* file;   // its screenshot's name
+  };
+  static const std::array<PageInfo, kPageCount> kPages;
+
+  explicit VantorDlg(DesktopContext& context);
+  ~VantorDlg() override;
+
+  // Builds the tree, starts the watcher, opens the command line's path (or the replay folder) and
+  // puts the window where it was last time.
+  void initialize(const QStringList& paths);
+  // Paths from a second start of the program.
+  void handOver(const QStringList& paths);
+
+  void showView(uint32_t kind);
+  uint32_t viewKind() const { return kind_; }
+  // The DotA tab set (every page) or the short one for other games.
+  void setTabSet(bool isDota);
+  // Selects a tab of the current set.
+  void selectTab(int tab);
+  // The page shown by the current tab (its index in kPages).
+  int currentPage() const;
+  ReplayPage* page(int index) const { return pages_[static_cast<size_t>(index)]; }
+
+  // Shows a player on the builds (page 3) or actions (page 4) page, as the game info page asks.
+  void showPlayerOn(int page, int playerId);
+
+  // Opens what the path bar holds: a folder, a replay, or a path relative to the current folder.
+  void openAddress(const QString& text);
+  bool openReplay(const std::filesystem::path& path);
+  void rebuildTree();
+  void fillFolderList(const std::filesystem::path& folder);
+  // One step of the new-replay watcher (run every second).
+  void checkNewReplay();
+  // Takes the current "LastReplay.w3g" as seen.
+  void takeWatcherBaseline();
+  // Writes the window's placement into the settings.
+  void storePlacement();
+  void showAbout();
+
+  const Replay& replay() const { return *replay_; }
+  bool hasReplay() const { return hasReplay_; }
+  LibraryTree* tree() const { return tree_; }
+  FolderList* list() const { return list_; }
+  QTabWidget* tabs() const { return tabs_; }
+  SettingsDlg* settingsView() const { return settings_; }
+  QLineEdit* pathBar() const { return pathBar_; }
+  const std::filesystem::path& currentFolder() const { return currentFolder_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QWidget* buildListPane();
+  void buildTray();
+  void onNodeSelected(uint32_t kind, const QString& key);
+  void browse();
+  void restorePlacement();
+
+  DesktopContext& context_;
+  std::unique_ptr<ReplayLibrary> library_;
+  ListIcons icons_;
+  std::unique_ptr<Replay> replay_;
+  ReplayReader reader_;
+  bool hasReplay_ = false;
+  std::filesystem::path replayPath_;
+  uint32_t kind_ = kKindFolder;
+  bool isDotaSet_ = true;
+  std::filesystem::path currentFolder_;
+  int64_t watcherBaseline_ = 0;
+  bool layoutReady_ = false;
+
+  QLineEdit* pathBar_ = nullptr;
+  LibraryTree* tree_ = nullptr;
+  QCheckBox* byDate_ = nullptr;
+  FolderList* list_ = nullptr;
+  QWidget* listPane_ = nullptr;
+  QLabel* status_ = nullptr;
+  QPushButton* explore_ = nullptr;
+  QPushButton* search_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  std::array<ReplayPage*, kPageCount> pages_{};
+  GameInfoDlg* gameInfo_ = nullptr;
+  SettingsDlg* settings_ = nullptr;
+  QWidget* playerStats_ = nullptr;
+  QWidget* screenshot_ = nullptr;
+  QWidget* heroChart_ = nullptr;
+  QStackedWidget* rightPane_ = nullptr;
+  QSystemTrayIcon* tray_ = nullptr;
+  QMenu* trayMenu_ = nullptr;
+  QTimer watcher_;
+};
+
+}  // namespace vantor

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "views/folder_list.h"
+#include "views/library_tree.h"
+#include "views/single_instance.h"
+#include "views_fixture.h"
+
+namespace vantor::test {
+namespace {
+
+fs::path Demo() { return EnvPath("VANTOR_DEMO"); }
+
+TEST(VantorDlg, AnotherGameGetsFourTabsAndTheThirdIsActions) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  VantorDlg& window = program.window();
+  EXPECT_EQ(window.tabs()->count(), VantorDlg::kPageCount);  // no replay: the full set
+  ASSERT_TRUE(window.openReplay(Demo()));                    // its DotA version has no data here: another game
+  ASSERT_FALSE(window.replay().isDota);
+  ASSERT_EQ(window.tabs()->count(), 4);
+  window.selectTab(2);
+  EXPECT_EQ(window.currentPage(), 4);
+  EXPECT_EQ(window.tabs()->tabText(2), "Actions");
+  EXPECT_EQ(window.windowTitle(), "Vantor - demo.w3g");
+}
+
+TEST(VantorDlg, OpensFoldersAndRelativePathsFromThePathBar) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  VantorDlg& window = program.window();
+  WriteFile(program.replays() / "Sub/a.w3g");
+  fs::create_directories(program.replays() / "Other");
+  window.rebuildTree();
+  window.openAddress(QString::fromStdString((program.replays() / "Sub").string()));
+  EXPECT_EQ(window.viewKind(), kKindFolder);
+  EXPECT_EQ(window.currentFolder(), program.replays() / "Sub");
+  window.openAddress("..\\Other");
+  EXPECT_EQ(window.currentFolder(), program.replays() / "Other");
+  window.openAddress("missing.w3g");
+  EXPECT_EQ(window.viewKind(), kKindReplay);
+  EXPECT_FALSE(window.hasReplay());
+}
+
+TEST(VantorDlg, TheWatcherOpensANewLastReplay) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  VantorDlg& window = program.window();
+  fs::path last = program.replays() / "LastReplay.w3g";
+  fs::copy_file(Demo(), last);
+  SetModified(last, 1000000000);
+  window.takeWatcherBaseline();
+  window.checkNewReplay();
+  EXPECT_FALSE(window.hasReplay());  // the one there at start is not new
+  SetModified(last, 1000000100);
+  window.checkNewReplay();
+  EXPECT_TRUE(window.hasReplay());
+  EXPECT_EQ(window.pathBar()->text(), QString::fromStdString(last.string()));
+  EXPECT_TRUE(window.tree()->findKey(QString::fromStdString(last.string())));
+}
+
+TEST(VantorDlg, PlacementIsStoredButNeverMinimized) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  VantorDlg& window = program.window();
+  window.show();
+  window.setGeometry(40, 50, 1000, 700);
+  window.storePlacement();
+  SettingsValues& s = program.context().settings;
+  EXPECT_EQ(s.wndWidth, 1000);
+  EXPECT_EQ(s.wndHeight, 700);
+  EXPECT_EQ(s.wndShow, 5);
+  window.showMinimized();
+  window.storePlacement();
+  EXPECT_EQ(s.wndShow, 5);
+}
+
+// A second start of the real program with a path hands it to the running one and ends.
+TEST(SingleInstance, ASecondProcessHandsItsPathOver) {
+  TempFolder data;
+  SingleInstance running(data.path());
+  QStringList received;
+  ASSERT_TRUE(running.listen([&](const QStringList& paths) { received = paths; }));
+  QProcess second;
+  second.start(QString::fromStdString(EnvPath("VANTOR_GUI").string()),
+               {"--data-dir", QString::fromStdString(data.path().string()), "some game.w3g"});
+  ASSERT_TRUE(second.waitForStarted(10000));
+  for (int i = 0; i < 200 && received.isEmpty(); ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    second.waitForFinished(10);
+  }
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  ASSERT_EQ(received.size(), 1);
+  EXPECT_TRUE(received[0].endsWith("/some game.w3g"));
+  EXPECT_TRUE(QFileInfo(received[0]).isAbsolute());
+}
+
+TEST(SingleInstance, TheWindowOpensAHandedOverReplay) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  program.window().handOver({QString::fromStdString(Demo().string())});
+  EXPECT_TRUE(program.window().hasReplay());
+}
+
+// The screenshots of every page, also at 200 %, written by the real program.
+TEST(Screenshots, EveryPageIsWrittenAsPng) {
+  for (const char* scale : {"1", "2"}) {
+    TempFolder out;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_SCALE_FACTOR", scale);
+    env.insert("VANTOR_HOME", QString::fromStdString((out / "home").string()));
+    program.setProcessEnvironment(env);
+    program.start(
+        QString::fromStdString(EnvPath("VANTOR_GUI").string()),
+        {"--screenshot", QString::fromStdString((out / "shots").string()), QString::fromStdString(Demo().string())});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    for (const char* name : {"main-window", "game-info", "chat", "actions", "action-log", "library", "settings-general",
+                             "settings-replay"}) {
+      QImage image(QString::fromStdString((out / "shots" / (std::string(name) + ".png")).string()));
+      EXPECT_FALSE(image.isNull()) << name;
+      EXPECT_GE(image.width(), 1000 * std::atoi(scale)) << name;
+    }
+    if (const char* keep = std::getenv("VANTOR_KEEP_SCREENSHOTS")) {
+      fs::copy(out / "shots", fs::path(keep) / (std::string("scale-") + scale),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantor::test
