@@ -112,8 +112,9 @@ class Replay {
       __attribute__((format(printf, 5, 6)));
 
   // Replay cutting: removes chat records and minimap pings from the action stream in `data`
-  // (from actionStreamStart on), shortening the data. `selected` are chat line numbers (every
-  // chat record of the stream counts, removed or not). Write the result with writeReplay.
+  // (from actionStreamStart on), shortening the data. `selected` are chat line numbers as the
+  // decoder gives them (ChatMessage::sequence: every chat line of the stream counts, removed or
+  // not; a record without the chat flags or too short for a mode is no line). Write the result with writeReplay.
   CutResult cutStream(std::span<const int32_t> selected, bool allMessages, bool observerMessages, bool allPings,
                       bool observerPings);
 
