@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "analysis/dota_data_store.h"
+#include "analysis/hero_numbers.h"
 #include "gamedata/mpq_resource_archive.h"
 #include "gamedata/resource_archive.h"
 #include "app/config_store.h"
@@ -31,7 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: vantor-cli gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json] "
-    "[--no-icons]\n"
+    "[--no-icons] [--hero-numbers DATAFILE]\n"
     "       vantor-cli gendata MAP --sellers [--war3 DIR]";
 
 // The game folder of the settings ("warPath").
@@ -72,7 +74,7 @@ int ListSellers(const std::string& mapPath, const std::string& war3) {
 
 int RunGendata(int argc, char** argv) {
   CliArgs args;
-  if (!args.parse(argc, argv, {"--version", "--war3", "--archive", "--out", "--data-dir"},
+  if (!args.parse(argc, argv, {"--version", "--war3", "--archive", "--out", "--data-dir", "--hero-numbers"},
                   {"--json", "--no-icons", "--sellers"}))
     return Fail(args.error());
   if (args.positional().size() != 1) return Fail(kUsage);
@@ -126,7 +128,18 @@ int RunGendata(int argc, char** argv) {
   if (!GenerateVersionData(target, mapPath, store, options, &report, &why, &tables)) return Fail(why);
 
   if (outPath) {
-    std::string text = FormatVersionData(tables, store.Reference());
+    // The numbers of heroes already known: those of the given data file, else the reference's.
+    const ReferenceData reference = store.Reference();
+    std::vector<HeroInfo> known = reference.heroes;
+    if (auto numbersPath = args.value("--hero-numbers")) {
+      std::ifstream in(*numbersPath, std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!in && !in.eof()) return Fail("cannot read " + *numbersPath);
+      if (text.empty()) return Fail(*numbersPath + ": no data file");
+      known = DotaData::Parse(text).heroes;
+    }
+    AlignHeroNumbers(tables.heroes, known);
+    std::string text = FormatVersionData(tables, reference);
     std::ofstream out(*outPath, std::ios::binary);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (!out) return Fail("cannot write " + *outPath);
