@@ -11,6 +11,7 @@
 #include "analysis/dota_data.h"
 #include "analysis/dota_events.h"
 #include "analysis/hero_builds.h"
+#include "gamedata/layered_resource_archive.h"
 #include "gamedata/mpq_resource_archive.h"
 #include "analysis/timelines.h"
 #include "core/game_time.h"
@@ -67,6 +68,38 @@ fs::path DefaultResources() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "vantor" / "resources.mpq";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/vantor/resources.mpq";
   return {};
+}
+
+// resources.mpq beside the program: the data that ship with it.
+fs::path ProgramResources() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path() / "resources.mpq";
+}
+
+// The data folder's resources.mpq over the program's; either alone when the other is missing, an
+// empty archive when both are (DotA replays then do not load). nullptr with a reason when one
+// exists but cannot be read.
+std::unique_ptr<ResourceArchive> OpenDefaultResources(const fs::path& userPath, std::string* error) {
+  bool failed = false;
+  auto open = [&](const fs::path& path) -> std::unique_ptr<ResourceArchive> {
+    std::error_code ec;
+    if (failed || path.empty() || !fs::exists(path, ec)) return nullptr;
+    std::string reason;
+    auto archive = MpqResourceArchive::Open(path, false, &reason);
+    if (!archive) {
+      failed = true;
+      *error = path.string() + ": " + (reason.empty() ? "not an MPQ archive" : reason);
+    }
+    return archive;
+  };
+  std::unique_ptr<ResourceArchive> user = open(userPath);
+  std::unique_ptr<ResourceArchive> program = open(ProgramResources());
+  if (failed) return nullptr;
+  if (user && program) return std::make_unique<LayeredResourceArchive>(std::move(user), std::move(program));
+  if (user) return user;
+  if (program) return program;
+  return std::make_unique<MemoryResourceArchive>();
 }
 
 const char* LaneName(int lane) {
@@ -172,17 +205,19 @@ bool SetUpDota(const CliArgs& args, DotaCli& dota, std::string* error) {
   }
   fs::path data = args.value("--data") ? fs::path(*args.value("--data")) : DefaultResources();
   std::error_code ec;
-  if (!data.empty() && fs::is_directory(data, ec)) {
+  if (!args.value("--data")) {
+    std::string reason;
+    dota.archive = OpenDefaultResources(data, &reason);
+    if (!dota.archive) return fail(reason);
+  } else if (fs::is_directory(data, ec)) {
     dota.archive = std::make_unique<DirectoryResourceArchive>(data);
   } else if (!data.empty() && fs::exists(data, ec)) {
     std::string reason;
     auto mpq = MpqResourceArchive::Open(data, false, &reason);
     if (!mpq) return fail("--data: " + data.string() + ": " + (reason.empty() ? "not an MPQ archive" : reason));
     dota.archive = std::move(mpq);
-  } else if (args.value("--data")) {
-    return fail("--data: " + data.string() + ": no such folder");
   } else {
-    dota.archive = std::make_unique<MemoryResourceArchive>();  // no data: DotA replays do not load
+    return fail("--data: " + data.string() + ": no such folder");
   }
   dota.store = std::make_unique<DotaDataStore>(*dota.archive);
   dota.store->LoadCommonData();
