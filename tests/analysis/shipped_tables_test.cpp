@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "analysis/dota_common_data.h"
 #include "analysis/dota_data.h"
 #include "analysis/hero_numbers.h"
 #include "core/object_id.h"
@@ -19,14 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string ReadResource(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 std::map<std::string, DotaData> ShippedTables() {
   std::map<std::string, DotaData> tables;
   for (const auto& entry : fs::directory_iterator(fs::path(VANTOR_SOURCE_DIR) / "resources" / "dota")) {
     const std::string version = entry.path().stem().string();
     if (!ParseVersion(version)) continue;  // common.txt
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    tables.emplace(version, DotaData::Parse(text));
+    tables.emplace(version, DotaData::Parse(ReadResource(entry.path())));
   }
   return tables;
 }
@@ -61,6 +65,34 @@ TEST(ShippedTables, OneHeroOneNumberAcrossVersions) {
                                        << n->second.second;
     }
   }
+}
+
+// dota\common.txt names every hero of the shipped versions (by number) with the short name
+// players use and its forum tags, and every item icon of the newest English version.
+TEST(ShippedTables, CommonDataCoversEveryHeroAndItem) {
+  const DotaCommonData common =
+      DotaCommonData::Parse(ReadResource(fs::path(VANTOR_SOURCE_DIR) / "resources" / "dota" / "common.txt"));
+  EXPECT_GE(common.TavernCount(), 17);
+  EXPECT_GE(common.shops.size(), 18u);
+  auto tables = ShippedTables();
+  for (const auto& [version, d] : tables) {
+    for (const HeroInfo& hero : d.heroes) {
+      if (hero.unitIds.empty()) continue;
+      const int n = hero.heroNumber;
+      EXPECT_FALSE(common.HeroAbbreviation(n).empty()) << version << " " << hero.name << " (" << n << ")";
+      EXPECT_FALSE(common.ForumIconTag(n).empty()) << version << " " << hero.name;
+      EXPECT_FALSE(common.ForumIconTagMedium(n).empty()) << version << " " << hero.name;
+      EXPECT_FALSE(common.ForumIconTagWide(n).empty()) << version << " " << hero.name;
+    }
+  }
+  for (const ItemInfo& item : tables.at("6.60b").items)
+    if (!item.ids.empty()) {  // not the placeholder lines
+      EXPECT_FALSE(common.ForumItemTag(item.icon).empty()) << item.name << " " << item.icon;
+    }
+  EXPECT_EQ(common.ForumItemTag("btnsnazzyscroll"), "[item]recipe[/item]");  // icon names in any case
+  const HeroInfo* brood = tables.at("6.60b").HeroByUnitId(TextToObjectId("U006"));
+  ASSERT_TRUE(brood);
+  EXPECT_EQ(common.HeroAbbreviation(brood->heroNumber), "Brood");
 }
 
 HeroInfo Hero(const char* unit, int number) {
