@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/datagen/datagen.h"
 #include "analysis/dota_data_store.h"
 #include "analysis/hero_numbers.h"
-#include "gamedata/mpq_resource_archive.h"
-#include "gamedata/resource_archive.h"
 #include "app/config_store.h"
 #include "app/data_folder.h"
 #include "app/platform_defaults.h"
@@ -21,10 +20,13 @@
 #include "app/wine_registry.h"
 #include "cli/cli_args.h"
 #include "core/version_number.h"
-#include "analysis/datagen/datagen.h"
+#include "gamedata/images/glyph_sheet.h"
 #include "gamedata/images/icon_store.h"
+#include "gamedata/images/map_minimap.h"
 #include "gamedata/layered_file_source.h"
+#include "gamedata/mpq_resource_archive.h"
 #include "gamedata/objdata/object_data.h"
+#include "gamedata/resource_archive.h"
 
 namespace vantor::cli {
 namespace {
@@ -126,6 +128,18 @@ int RunGendata(int argc, char** argv) {
   DataGenReport report;
   DotaData tables;
   if (!GenerateVersionData(target, mapPath, store, options, &report, &why, &tables)) return Fail(why);
+
+  // With the archive: the map's own minimap beside the tables, and the lobby font's glyph sheet
+  // from the game's own font when the game folder is known.
+  if (sink) {
+    if (auto map = OpenMapFiles(mapPath, &why); map && !ImportMapMinimap(*map, *sink, FormatVersion(version), &why))
+      std::fprintf(stderr, "vantor-cli: no minimap for %s: %s\n", FormatVersion(version).c_str(), why.c_str());
+    if (!war3.empty()) {
+      std::unique_ptr<FileSource> game = OpenGameFiles(war3, &why);
+      if (game && !WriteGameGlyphSheet(*game, *sink, &why))
+        std::fprintf(stderr, "vantor-cli: the lobby glyph sheet stays the built-in one: %s\n", why.c_str());
+    }
+  }
 
   if (outPath) {
     // The numbers of heroes already known: those of the given data file, else the reference's.
