@@ -30,13 +30,16 @@ generate() {  # SOURCE VERSION [gendata options]
 
 # The newest version first: its hero numbers are the ones every other version's heroes keep
 # (the maps renumbered their heroes over the years; the game cache and the statistics key on
-# the numbers, so one hero must have one number).
+# the numbers, so one hero must have one number). Heroes are matched by unit, else by name: the
+# English maps take the numbers through 6.60b, whose names they share.
 generate "$data/gamedata/dota-6.88f-ai" 6.88f
-numbers=(--hero-numbers "$out/6.88f.txt")
-generate "$data/gamedata/dota-6.84-ai" 6.84 "${numbers[@]}"
+generate "$data/gamedata/dota-6.84-ai" 6.84 --hero-numbers "$out/6.88f.txt"
+generate "$data/maps/dota/DotA Allstars v6.60b.w3x" 6.60b --hero-numbers "$out/6.88f.txt"
 # "DotA Allstars v6.29b.w3x" holds version 6.29b. Variants of a version (the AI maps) are left
 # out: the version's own map decides its tables.
 for map in "$data"/maps/dota/"DotA Allstars v"*.w3x; do
-  name="$(basename "$map" .w3x)"
-  generate "$map" "${name#DotA Allstars v}" "${numbers[@]}"
+  version="$(basename "$map" .w3x)"
+  version="${version#DotA Allstars v}"
+  [ "$version" = 6.60b ] && continue
+  generate "$map" "$version" --hero-numbers "$out/6.60b.txt"
 done

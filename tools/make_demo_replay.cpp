@@ -441,7 +441,7 @@ int main(int argc, char** argv) {
                                                                          {30 * kMinute, 4}})
     act(time, color, b.ping(dice.around(0, 5000), dice.around(0, 5000)));
   act(12 * kMinute + 500, 2, b.pause());  // player 2 lags and pauses
-  act(12 * kMinute + 30 * kSecond, 7, b.resume());
+  act(12 * kMinute + 4 * kSecond, 7, b.resume());
 
   // Everyday clicking: selections, groups, orders, for the APM and the action statistics.
   for (uint32_t t = 2 * kMinute; t < endStats; t += 500) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,22 +48,32 @@ TEST(ShippedTables, EveryVersionHasHeroesItemsAndRecipes) {
   }
 }
 
+// A hero is known by its unit type (the Lifestealer's changed in 6.49c: then by its name).
 TEST(ShippedTables, OneHeroOneNumberAcrossVersions) {
-  std::map<ObjectId, std::pair<int, std::string>> numberOfUnit;  // unit -> (number, version)
-  std::map<int, std::pair<ObjectId, std::string>> unitOfNumber;  // number -> (unit, version)
+  struct Seen {
+    int number;
+    ObjectId unit;
+    std::string name, version;
+  };
+  std::map<ObjectId, Seen> byUnit;
+  std::map<int, std::vector<Seen>> byNumber;
   for (const auto& [version, d] : ShippedTables()) {
-    for (int h = 1; h < d.HeroCount(); ++h) {
-      const HeroInfo& hero = d.heroes[static_cast<size_t>(h)];
+    for (const HeroInfo& hero : d.heroes) {
       if (hero.unitIds.empty()) continue;
       const ObjectId unit = hero.unitIds.front();
       ASSERT_GT(hero.heroNumber, 0) << version << " " << hero.name;
-      auto [u, newUnit] = numberOfUnit.emplace(unit, std::make_pair(hero.heroNumber, version));
-      EXPECT_EQ(u->second.first, hero.heroNumber) << hero.name << " is " << hero.heroNumber << " in " << version << ", "
-                                                  << u->second.first << " in " << u->second.second;
-      auto [n, newNumber] = unitOfNumber.emplace(hero.heroNumber, std::make_pair(unit, version));
-      EXPECT_EQ(n->second.first, unit) << "number " << hero.heroNumber << " is " << ObjectIdToText(unit) << " in "
-                                       << version << ", " << ObjectIdToText(n->second.first) << " in "
-                                       << n->second.second;
+      const Seen seen{hero.heroNumber, unit, hero.name, version};
+      const Seen& u = byUnit.emplace(unit, seen).first->second;
+      EXPECT_EQ(u.number, hero.heroNumber)
+          << hero.name << " is " << hero.heroNumber << " in " << version << ", " << u.number << " in " << u.version;
+      // Every hero of a number shares its unit or its name with one seen with it before.
+      std::vector<Seen>& others = byNumber[hero.heroNumber];
+      EXPECT_TRUE(others.empty() ||
+                  std::any_of(others.begin(), others.end(),
+                              [&](const Seen& o) { return o.unit == unit || NameMatch(o.name, hero.name); }))
+          << "number " << hero.heroNumber << " is " << hero.name << " in " << version << ", " << others.front().name
+          << " in " << others.front().version;
+      others.push_back(seen);
     }
   }
 }
@@ -95,8 +106,9 @@ TEST(ShippedTables, CommonDataCoversEveryHeroAndItem) {
   EXPECT_EQ(common.HeroAbbreviation(brood->heroNumber), "Brood");
 }
 
-HeroInfo Hero(const char* unit, int number) {
+HeroInfo Hero(const char* unit, int number, const char* name = "") {
   HeroInfo h;
+  h.name = name;
   h.unitIds = {TextToObjectId(unit)};
   h.heroNumber = number;
   return h;
@@ -104,7 +116,8 @@ HeroInfo Hero(const char* unit, int number) {
 
 // Known heroes take the known number; others keep theirs unless it is someone else's.
 TEST(AlignHeroNumbers, KnownByUnitOthersKeepOrMoveUp) {
-  const std::vector<HeroInfo> known = {HeroInfo(), Hero("H001", 5), Hero("H002", 9), Hero("H003", 2)};
+  const std::vector<HeroInfo> known = {HeroInfo(), Hero("H001", 5), Hero("H002", 9, "Lifestealer"),
+                                       Hero("H003", 2, "\xe5\xb1\xa0\xe5\xa4\xab")};
   struct Case {
     const char* what;
     std::vector<HeroInfo> heroes;
@@ -114,6 +127,8 @@ TEST(AlignHeroNumbers, KnownByUnitOthersKeepOrMoveUp) {
       {"renumbered heroes take the known numbers", {HeroInfo(), Hero("H002", 1), Hero("H001", 30)}, {9, 5}},
       {"a new hero keeps a free number", {HeroInfo(), Hero("H001", 5), Hero("N001", 7)}, {5, 7}},
       {"a new hero on a known number moves above all", {HeroInfo(), Hero("N001", 2), Hero("N002", 0)}, {10, 11}},
+      {"a hero on another unit keeps the number of its name", {HeroInfo(), Hero("U007", 72, "Life Stealer")}, {9}},
+      {"names in other scripts are not compared", {HeroInfo(), Hero("N003", 40, "\xe5\xb1\xa0\xe5\xa4\xab")}, {40}},
   };
   for (const Case& c : cases) {
     std::vector<HeroInfo> heroes = c.heroes;
