@@ -1,5 +1,6 @@
-// pack_resources SOURCE_DIR OUTPUT.mpq
-// Packs every file under SOURCE_DIR into a new MPQ archive with Vantor's own writer. Names
+// pack_resources SOURCE_DIR OUTPUT.mpq [MORE_DIR...]
+// Packs every file under SOURCE_DIR (and the further folders: files the build made, such as the
+// drawn pictures) into a new MPQ archive with Vantor's own writer. Names
 // inside the archive are the relative paths with '\' (resources\dota\common.txt becomes
 // "dota\common.txt"); hidden files are skipped; files go in sorted order so that the same
 // folder always gives the same archive. The archive is built beside the output and renamed
@@ -19,31 +20,44 @@ namespace fs = std::filesystem;
 using namespace vantor;
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: pack_resources SOURCE_DIR OUTPUT.mpq\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: pack_resources SOURCE_DIR OUTPUT.mpq [MORE_DIR...]\n");
     return 2;
   }
-  fs::path source = argv[1];
   fs::path output = argv[2];
   std::vector<std::pair<std::string, fs::path>> files;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    std::string leaf = it->path().filename().string();
-    if (!leaf.empty() && leaf[0] == '.') {
-      if (it->is_directory()) it.disable_recursion_pending();
-      continue;
+  std::vector<fs::path> sources = {argv[1]};
+  for (int arg = 3; arg < argc; ++arg) sources.emplace_back(argv[arg]);
+  for (const fs::path& source : sources) {
+    for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      std::string leaf = it->path().filename().string();
+      if (!leaf.empty() && leaf[0] == '.') {
+        if (it->is_directory()) it.disable_recursion_pending();
+        continue;
+      }
+      if (!it->is_regular_file()) continue;
+      std::string name = fs::relative(it->path(), source).generic_string();
+      std::replace(name.begin(), name.end(), '/', '\\');
+      files.emplace_back(name, it->path());
     }
-    if (!it->is_regular_file()) continue;
-    std::string name = fs::relative(it->path(), source).generic_string();
-    std::replace(name.begin(), name.end(), '/', '\\');
-    files.emplace_back(name, it->path());
-  }
-  if (ec) {
-    std::fprintf(stderr, "pack_resources: cannot read %s\n", source.string().c_str());
-    return 1;
+    if (ec) {
+      std::fprintf(stderr, "pack_resources: cannot read %s\n", source.string().c_str());
+      return 1;
+    }
   }
   std::sort(files.begin(), files.end());
+  // A name in two folders is a mistake of the build: refuse it rather than pick one.
+  for (size_t i = 1; i < files.size(); ++i) {
+    std::string a = files[i - 1].first, b = files[i].first;
+    std::transform(a.begin(), a.end(), a.begin(), ::tolower);
+    std::transform(b.begin(), b.end(), b.begin(), ::tolower);
+    if (a == b) {
+      std::fprintf(stderr, "pack_resources: %s is in two folders\n", files[i].first.c_str());
+      return 1;
+    }
+  }
 
   fs::path temp = output;
   temp += ".part";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "analysis/hero_numbers.h"
 #include "core/text.h"
 
 namespace vantor {
@@ -222,7 +223,10 @@ ReferenceData DotaDataStore::Reference() const {
 }
 
 bool DotaDataStore::SaveVersionData(const DotaData& data, std::string_view fileName) {
-  return vantor::SaveVersionData(data, Reference(), archive_, fileName);
+  const ReferenceData reference = Reference();
+  DotaData aligned = data;
+  AlignHeroNumbers(aligned.heroes, reference.heroes);
+  return vantor::SaveVersionData(aligned, reference, archive_, fileName);
 }
 
 }  // namespace vantor

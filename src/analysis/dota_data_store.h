@@ -118,7 +118,8 @@ class DotaDataStore {
 
   // The reference order for written data files.
   ReferenceData Reference() const;
-  // Writes tables as a data file with the reference order (see SaveVersionData).
+  // Writes tables as a data file with the reference order (see SaveVersionData); heroes the
+  // reference holds keep the reference's hero numbers (AlignHeroNumbers).
   bool SaveVersionData(const DotaData& data, std::string_view fileName);
 
  private:

@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "gamedata/game_files.h"
+#include "gamedata/layered_resource_archive.h"
 #include "gamedata/mpq_resource_archive.h"
 #include "gamedata/overlay_resource_archive.h"
 
@@ -23,21 +24,39 @@ std::unique_ptr<AppContext> AppContext::Open(const AppContextOptions& options, s
   c->settings_ = SettingsValues::Defaults(FindPlatformDefaults(WineSetup::FromEnvironment(options.env)));
   LoadSettingsValues(c->config_, c->settings_);
 
-  const fs::path path = options.resources ? *options.resources : c->folder_.file("resources.mpq");
-  std::error_code ec;
-  if (!options.openResources) {
-    c->base_ = std::make_unique<MemoryResourceArchive>();
-  } else if (fs::is_directory(path, ec)) {
-    c->base_ = std::make_unique<DirectoryResourceArchive>(path);
-  } else if (fs::exists(path, ec)) {
+  // The resources: those named, else the data folder's resources.mpq over the one that ships
+  // with the program (either alone when the other is missing; none: DotA replays load without
+  // tables). One that exists but cannot be read is an error.
+  auto openArchive = [&](const fs::path& path, std::string* why) -> std::unique_ptr<ResourceArchive> {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return std::make_unique<DirectoryResourceArchive>(path);
     std::string reason;
     auto mpq = MpqResourceArchive::Open(path, false, &reason);
-    if (!mpq) return fail(path.string() + ": " + (reason.empty() ? "not an MPQ archive" : reason));
-    c->base_ = std::move(mpq);
+    if (!mpq) *why = path.string() + ": " + (reason.empty() ? "not an MPQ archive" : reason);
+    return mpq;
+  };
+  std::error_code ec;
+  std::string why;
+  if (!options.openResources) {
+    c->base_ = std::make_unique<MemoryResourceArchive>();
   } else if (options.resources) {
-    return fail(path.string() + ": no such folder or archive");
+    if (!fs::exists(*options.resources, ec)) return fail(options.resources->string() + ": no such folder or archive");
+    if (!(c->base_ = openArchive(*options.resources, &why))) return fail(why);
   } else {
-    c->base_ = std::make_unique<MemoryResourceArchive>();  // no data: DotA replays load without tables
+    std::unique_ptr<ResourceArchive> user, shipped;
+    const fs::path userPath = c->folder_.file("resources.mpq");
+    if (fs::exists(userPath, ec) && !(user = openArchive(userPath, &why))) return fail(why);
+    const fs::path shippedPath = options.shippedResources ? *options.shippedResources : FindShippedResources();
+    if (!shippedPath.empty() && fs::exists(shippedPath, ec) && !(shipped = openArchive(shippedPath, &why)))
+      return fail(why);
+    if (user && shipped)
+      c->base_ = std::make_unique<LayeredResourceArchive>(std::move(user), std::move(shipped));
+    else if (user)
+      c->base_ = std::move(user);
+    else if (shipped)
+      c->base_ = std::move(shipped);
+    else
+      c->base_ = std::make_unique<MemoryResourceArchive>();
   }
   c->resources_ = c->base_.get();
   if (options.keepResourcesUnchanged) {

@@ -29,6 +29,9 @@ struct AppContextOptions {
   // The DotA data: a folder laid out as the resource archive, or an archive, instead of
   // resources.mpq in the data folder.
   std::optional<std::filesystem::path> resources;
+  // The resources.mpq that ships with the program, read under the data folder's own; unset:
+  // FindShippedResources(). An empty path: none.
+  std::optional<std::filesystem::path> shippedResources;
   // Data files built or copied for replays stay in memory instead of being written into the
   // resources (a command-line run never changes them unasked).
   bool keepResourcesUnchanged = true;

@@ -48,4 +48,20 @@ bool DataFolder::ensureExists() const {
   return std::filesystem::is_directory(path_, ec);
 }
 
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+std::filesystem::path FindShippedResources(const std::filesystem::path& programFolder) {
+  if (programFolder.empty()) return {};
+  std::error_code ec;
+  for (const std::filesystem::path& candidate :
+       {programFolder / "resources.mpq", programFolder / ".." / "share" / "vantor" / "resources.mpq"}) {
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate.lexically_normal();
+  }
+  return {};
+}
+
 }  // namespace vantor

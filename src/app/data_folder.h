@@ -37,4 +37,11 @@ class DataFolder {
   std::filesystem::path path_;
 };
 
+// The folder of the running program (from /proc/self/exe); empty when it cannot be read.
+std::filesystem::path ProgramFolder();
+
+// The resources.mpq that ships with the program: beside the executable (a build tree) or in the
+// installed share folder (bin/../share/vantor/); empty when neither exists.
+std::filesystem::path FindShippedResources(const std::filesystem::path& programFolder = ProgramFolder());
+
 }  // namespace vantor

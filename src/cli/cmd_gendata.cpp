@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,11 +12,14 @@
 
 #include "analysis/datagen/datagen.h"
 #include "analysis/dota_data_store.h"
+#include "analysis/hero_numbers.h"
 #include "cli/cli_args.h"
 #include "cli/game_folder_option.h"
 #include "core/version_number.h"
 #include "gamedata/game_files.h"
+#include "gamedata/images/glyph_sheet.h"
 #include "gamedata/images/icon_store.h"
+#include "gamedata/images/map_minimap.h"
 #include "gamedata/layered_file_source.h"
 #include "gamedata/mpq_resource_archive.h"
 #include "gamedata/objdata/object_data.h"
@@ -28,7 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: vantor-cli gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json] "
-    "[--no-icons]\n"
+    "[--no-icons] [--hero-numbers DATAFILE]\n"
     "       vantor-cli gendata MAP --sellers [--war3 DIR]";
 
 // Lists the units that sell units or items: the taverns and shops dota\common.txt names.
@@ -57,7 +61,7 @@ int ListSellers(const std::string& mapPath, const FileSource* game) {
 
 int RunGendata(int argc, char** argv) {
   CliArgs args;
-  if (!args.parse(argc, argv, {"--version", "--war3", "--archive", "--out", "--data-dir"},
+  if (!args.parse(argc, argv, {"--version", "--war3", "--archive", "--out", "--data-dir", "--hero-numbers"},
                   {"--json", "--no-icons", "--sellers"}))
     return Fail(args.error());
   if (args.positional().size() != 1) return Fail(kUsage);
@@ -110,8 +114,30 @@ int RunGendata(int argc, char** argv) {
   DotaData tables;
   if (!GenerateVersionData(target, mapPath, store, options, &report, &why, &tables)) return Fail(why);
 
+  // With the archive: the map's own minimap beside the tables, and the lobby font's glyph sheet
+  // from the game's own font when the game folder is known.
+  if (sink) {
+    if (auto map = OpenMapFiles(mapPath, &why); map && !ImportMapMinimap(*map, *sink, FormatVersion(version), &why))
+      std::fprintf(stderr, "vantor-cli: no minimap for %s: %s\n", FormatVersion(version).c_str(), why.c_str());
+    if (game.files) {
+      if (!WriteGameGlyphSheet(*game.files, *sink, &why))
+        std::fprintf(stderr, "vantor-cli: the lobby glyph sheet stays the built-in one: %s\n", why.c_str());
+    }
+  }
+
   if (outPath) {
-    std::string text = FormatVersionData(tables, store.Reference());
+    // The numbers of heroes already known: those of the given data file, else the reference's.
+    const ReferenceData reference = store.Reference();
+    std::vector<HeroInfo> known = reference.heroes;
+    if (auto numbersPath = args.value("--hero-numbers")) {
+      std::ifstream in(*numbersPath, std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!in && !in.eof()) return Fail("cannot read " + *numbersPath);
+      if (text.empty()) return Fail(*numbersPath + ": no data file");
+      known = DotaData::Parse(text).heroes;
+    }
+    AlignHeroNumbers(tables.heroes, known);
+    std::string text = FormatVersionData(tables, reference);
     std::ofstream out(*outPath, std::ios::binary);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (!out) return Fail("cannot write " + *outPath);

@@ -27,7 +27,7 @@ const Command kCommands[] = {
     {"objdata", "objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]", RunObjdata},
     {"actions", "actions REPLAY [--raw] [--player NAME|ID] [--find TEXT] [--map PATH] [--war3 DIR] [--log FILE [--ignore-basic]]  every command as a line", RunActions},
     {"cut", "cut REPLAY -o OUT.w3g [--all-messages] [--observer-messages] [--all-pings] [--observer-pings] [--message N ...] [--list]  copy without chat/pings", RunCut},
-    {"gendata", "gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json]  build a DotA version's data file from its map", RunGendata},
+    {"gendata", "gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE [--hero-numbers DATAFILE]] [--json]  build a DotA version's data file from its map", RunGendata},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 

@@ -65,15 +65,6 @@ const char* LaunchOptions::Usage() {
          "       vantor --screenshot DIR [REPLAY]   render the main window and every tab to PNG files\n";
 }
 
-fs::path FindShippedResources(const fs::path& executableFolder) {
-  std::error_code ec;
-  for (const fs::path& candidate :
-       {executableFolder / ".." / "resources.mpq", executableFolder / ".." / "share" / "vantor" / "resources.mpq"}) {
-    if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal();
-  }
-  return {};
-}
-
 VantorApp::VantorApp(LaunchOptions options, StartupUi& ui) : options_(std::move(options)), ui_(ui) {}
 
 VantorApp::~VantorApp() = default;

@@ -34,10 +34,6 @@ struct LaunchOptions {
   static const char* Usage();
 };
 
-// The shipped resources.mpq: beside the build's executable folder or in the installed share
-// folder; empty when neither exists.
-std::filesystem::path FindShippedResources(const std::filesystem::path& executableFolder);
-
 // Where start-up shows its steps and failures; the program uses the progress window and message
 // boxes, tests record them.
 class StartupUi {

@@ -7,10 +7,10 @@
 #include <map>
 #include <string>
 
+#include "analysis/datagen/datagen.h"
 #include "analysis/dota_data_store.h"
 #include "gamedata/mpq_resource_archive.h"
 #include "gamedata/resource_archive.h"
-#include "analysis/datagen/datagen.h"
 #include "support/dota_fixtures.h"
 #include "support/test_paths.h"
 
@@ -102,7 +102,8 @@ TEST_P(DatagenRealMaps, TablesHold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, DatagenRealMaps,
-                         ::testing::Values(RealMap{"DotA Allstars v6.41.w3x", 0},
+                         ::testing::Values(RealMap{"DotA Allstars v6.29b.w3x", 0},
+                                           RealMap{"DotA Allstars v6.41.w3x", 0},
                                            RealMap{"DotA Allstars v6.60b.w3x", 8}));
 
 // The 6.84 and 6.88f object data packed into a stand-in map archive. 6.88f is the Chinese map:
@@ -133,8 +134,7 @@ TEST_P(DatagenPackedObjectData, TablesHold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DatagenPackedObjectData,
-                         ::testing::Values(PackedObjectData{"dota-6.84-ai", 0},
-                                           PackedObjectData{"dota-6.88f-ai", 70}));
+                         ::testing::Values(PackedObjectData{"dota-6.84-ai", 0}, PackedObjectData{"dota-6.88f-ai", 70}));
 
 }  // namespace
 }  // namespace vantor

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "analysis/dota_data_store.h"
-#include "gamedata/game_files.h"
-#include "gamedata/mpq_resource_archive.h"
-#include "gamedata/resource_archive.h"
 #include "core/object_id.h"
 #include "core/version_number.h"
+#include "gamedata/mpq_resource_archive.h"
 #include "gamedata/objdata/object_table.h"
+#include "gamedata/game_files.h"
+#include "gamedata/resource_archive.h"
 #include "support/dota_fixtures.h"
 #include "support/test_paths.h"
 
@@ -198,6 +198,38 @@ TEST(DatagenTables, ShopItemsLumberAndRequires) {
   EXPECT_EQ(d.items[3].cost, 500);  // the lumber scroll is free, so only the boots count
   EXPECT_EQ(d.items[3].kind, ItemKind::Assembled);
   EXPECT_GE(report.skipped.size(), 2u);
+}
+
+// Old maps sell recipes in shops the list does not name ("Orc Recipe Shop"): a seller of recipe
+// scrolls is a shop then. Sellers of plain goods under unknown names (a leftover test shop) are
+// not, nor is anything when the named shops already sell recipes.
+TEST(DatagenTables, RecipeShopsFoundByWhatTheySell) {
+  struct Case {
+    const char* name;
+    bool namedShopSellsRecipe;
+    std::vector<std::string> items;  // names of the items in the tables, in order
+  };
+  const std::vector<Case> cases = {
+      {"unnamed recipe shop taken", false, {"Ring", "Circlet", "Circlet", "Band"}},
+      {"named shops already sell recipes", true, {"Ring", "Crown", "Crown"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Objects o;
+    AddShop(o, c.namedShopSellsRecipe ? "I001,I005" : "I001");
+    o.unit("n00W", {{"Name", "Orc Recipe Shop"}, {"Sellitems", "I003,I002"}});
+    o.unit("n00F", {{"Name", "Beta Shop"}, {"Sellitems", "I004"}});
+    Item(o, "I001", "Ring", 100);
+    Item(o, "I002", "Band", 250);
+    Item(o, "I003", "Circlet Recipe", 50, "Requires:|nRing|nBand");
+    Item(o, "I004", "Axe of Testing", 900);
+    Item(o, "I005", "Crown Recipe", 0, "Requires:|n2x Rings");
+    DotaData d = o.build(Common());
+    std::vector<std::string> names;
+    for (int i = 1; i < d.ItemCount(); ++i) names.push_back(d.items[static_cast<size_t>(i)].name);
+    EXPECT_EQ(names, c.items);
+    ASSERT_EQ(d.RecipeCount(), 1);
+  }
 }
 
 TEST(DatagenRecipes, CountsAndAlternatives) {

@@ -218,6 +218,7 @@ class TableBuilder {
   void tavernsAndShops();
   std::vector<bool> leftoverTaverns(const std::vector<std::pair<int, int>>& taverns) const;
   void takeTaverns(const std::vector<std::pair<int, int>>& taverns, bool reportMissing);
+  bool sellsRecipes(const ObjectRecord& seller) const;
   static void sellList(const ObjectRecord& seller, std::string_view field,
                        const std::function<void(std::string_view)>& fn);
   void addHero(const ObjectRecord& u, int tavern);
@@ -372,28 +373,52 @@ void TableBuilder::tavernsAndShops() {
     takeTaverns(taverns, false);
   }
 
+  auto takeShop = [&](const ObjectRecord& u, std::string_view name) {
+    ++report_.shops;
+    report_.shopNames.push_back(std::string(name));
+    auto offer = [&](const ObjectTable* table, std::string_view id) {
+      if (takenIds_.count(std::string(id))) return;
+      const ObjectRecord* o = table ? table->find(id) : nullptr;
+      if (!o) {
+        skip("item " + std::string(id) + " of " + std::string(name) + ": no such object");
+        return;
+      }
+      offerItem(*o);
+    };
+    sellList(u, "Sellunits", [&](std::string_view id) { offer(units_, id); });
+    sellList(u, "Sellitems", [&](std::string_view id) { offer(items_, id); });
+  };
+  std::unordered_set<int> claimed;  // the taverns and the shops taken by name
+  for (const auto& tavern : taverns) claimed.insert(tavern.first);
   for (int n = 1; n <= units_->count(); ++n) {
     const ObjectRecord& u = *units_->object(n);
     std::string_view name = u.unquoted("Name");
     if (name.empty()) continue;
-    for (const std::string& shop : common_.shops) {
-      if (!EqualsNoCase(shop, name)) continue;
-      ++report_.shops;
-      report_.shopNames.push_back(std::string(name));
-      auto offer = [&](const ObjectTable* table, std::string_view id) {
-        if (takenIds_.count(std::string(id))) return;
-        const ObjectRecord* o = table ? table->find(id) : nullptr;
-        if (!o) {
-          skip("item " + std::string(id) + " of " + std::string(name) + ": no such object");
-          return;
-        }
-        offerItem(*o);
-      };
-      sellList(u, "Sellunits", [&](std::string_view id) { offer(units_, id); });
-      sellList(u, "Sellitems", [&](std::string_view id) { offer(items_, id); });
-      break;
+    if (std::any_of(common_.shops.begin(), common_.shops.end(),
+                    [&](const std::string& shop) { return EqualsNoCase(shop, name); })) {
+      claimed.insert(n);
+      takeShop(u, name);
     }
   }
+  // No recipe among the named shops' goods: the map names its recipe shops in a way the list
+  // does not know, so they are found by what they sell.
+  if (std::find(kinds_.begin(), kinds_.end(), 1) != kinds_.end()) return;
+  for (int n = 1; n <= units_->count(); ++n) {
+    const ObjectRecord& u = *units_->object(n);
+    if (!claimed.count(n) && sellsRecipes(u)) takeShop(u, u.unquoted("Name"));
+  }
+}
+
+// Early maps name their recipe shops after the races ("Human Recipe Shop", "Orc Recipe Shop", ...),
+// later ones "Recipe Shop 1" and on; what all of them share is what they sell: recipe scrolls,
+// items whose tooltip lists the parts they need.
+bool TableBuilder::sellsRecipes(const ObjectRecord& seller) const {
+  bool found = false;
+  sellList(seller, "Sellitems", [&](std::string_view id) {
+    const ObjectRecord* o = findItem(id);
+    if (o && FindRecipeParts(o->unquoted("Ubertip")) != std::string_view::npos) found = true;
+  });
+  return found;
 }
 
 void TableBuilder::addHero(const ObjectRecord& u, int tavern) {
