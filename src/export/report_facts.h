@@ -1,0 +1,33 @@
+#pragma once
+// Small facts of a loaded DotA game that the chat log, the reports and the template tree all
+// read: a player's hero, the two sides' players, the winning side, lane names.
+
+#include <span>
+#include <string_view>
+
+#include "analysis/dota_data.h"
+#include "replay/replay.h"
+
+namespace vantor {
+
+// The hero record of the player's hero, or nullptr.
+const HeroRecord* PlayerHeroRecord(const Replay& replay, const ReplayPlayer& player);
+// The player's hero in the tables, or nullptr (no hero, or the placeholder).
+const HeroInfo* PlayerHero(const Replay& replay, const DotaData& data, const ReplayPlayer& player);
+// The same for a player id; nullptr for an empty slot.
+const HeroInfo* PlayerHeroById(const Replay& replay, const DotaData& data, int playerId);
+
+// The players of a side (0 Sentinel, 1 Scourge) in team order.
+std::span<const uint8_t> SidePlayers(const Replay& replay, int side);
+
+// The side the map's winner field names: 1, -1, -3 the Sentinel (0); 2, -2, -4 the Scourge (1);
+// -1 for anything else.
+int WinnerSide(int mapWinner);
+
+// "None", "Top", "Mid", "Bot", "AFK?" for lanes 0-4; "None" otherwise.
+std::string_view LaneName(int lane);
+
+// The time a report shows: less the map's start report when relTime is on.
+GameTime ShownTime(const Replay& replay, GameTime time, bool relTime);
+
+}  // namespace vantor
