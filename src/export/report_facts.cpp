@@ -48,3 +48,74 @@ GameTime ShownTime(const Replay& replay, GameTime time, bool relTime) {
 }
 
 }  // namespace vantor
+
+#include "analysis/hero_builds.h"
+#include "core/game_time.h"
+#include "core/version_number.h"
+
+namespace vantor {
+
+std::string PatchText(const ReplayHeader& h) {
+  if (h.patchVersion >= 10000) {
+    uint32_t minor = h.patchVersion - 10000;
+    return minor == 30 ? "1.30.2" : FormatText("1.%02u", minor);
+  }
+  return FormatVersion(PatchVersionNumber(h.patchVersion, h.build));
+}
+
+std::string MapTitle(std::string_view mapPath) {
+  size_t slash = mapPath.find_last_of("\\/");
+  std::string_view name = slash == std::string_view::npos ? mapPath : mapPath.substr(slash + 1);
+  size_t dot = name.find_last_of('.');
+  return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
+}
+
+std::string MapFolder(std::string_view mapPath) {
+  size_t slash = mapPath.find_last_of("\\/");
+  return slash == std::string_view::npos ? std::string() : std::string(mapPath.substr(0, slash));
+}
+
+std::string DotaLetterText(int32_t letter) {
+  return letter > 0 && letter < 26 ? std::string(1, static_cast<char>('a' + letter)) : std::string();
+}
+
+std::string DotaVersionText(const Replay& replay) {
+  return FormatText("%d.%02d", replay.dotaMajor, replay.dotaMinor) + DotaLetterText(replay.dotaLetter);
+}
+
+namespace {
+bool ObserversListed(const Replay& replay) {
+  return replay.builds.sentinelCount + replay.builds.scourgeCount < replay.playerCount;
+}
+}  // namespace
+
+std::string ObserverNames(const Replay& replay) {
+  std::string out;
+  if (!ObserversListed(replay)) return out;
+  for (uint8_t id : replay.orderedIds()) {
+    const ReplayPlayer& p = replay.players[id];
+    if (p.color > 11 || p.slotStatus == 0) out += (out.empty() ? "" : ", ") + p.name.str();
+  }
+  return out;
+}
+
+int ObserverCount(const Replay& replay) {
+  int count = 0;
+  if (!ObserversListed(replay)) return 0;
+  for (uint8_t id : replay.orderedIds()) {
+    const ReplayPlayer& p = replay.players[id];
+    if (p.color > 11 || p.slotStatus == 0) ++count;
+  }
+  return count;
+}
+
+std::vector<int32_t> FinalItems(const Replay& replay, const DotaData& data, const ReplayPlayer& player) {
+  std::vector<int32_t> out;
+  for (int32_t item : InventoryAt(player.build.itemBuild, data, replay.endTime, replay.dotaMajor))
+    if (item > 0) out.push_back(item);
+  return out;
+}
+
+uint32_t PlayerApm(const ReplayPlayer& player) { return ApmOf(player).value_or(0); }
+
+}  // namespace vantor

@@ -3,7 +3,9 @@
 // read: a player's hero, the two sides' players, the winning side, lane names.
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/dota_data.h"
 #include "replay/replay.h"
@@ -29,5 +31,27 @@ std::string_view LaneName(int lane);
 
 // The time a report shows: less the map's start report when relTime is on.
 GameTime ShownTime(const Replay& replay, GameTime time, bool relTime);
+
+}  // namespace vantor
+
+namespace vantor {
+
+// The Warcraft III patch as players write it: 1.26, 1.14b, 1.30.2.
+std::string PatchText(const ReplayHeader& header);
+// The map file's name without folder and extension, and the folder part as written.
+std::string MapTitle(std::string_view mapPath);
+std::string MapFolder(std::string_view mapPath);
+// "6.84", "6.83c": the DotA version from its three parts.
+std::string DotaVersionText(const Replay& replay);
+// The version letter: "" for 0, "b" for 1, "c" for 2 ...
+std::string DotaLetterText(int32_t letter);
+// The observers' names in playerOrder, joined by ", ", when the two sides do not hold every
+// player; empty otherwise.
+std::string ObserverNames(const Replay& replay);
+int ObserverCount(const Replay& replay);
+// Up to six items the player owned at the end of the game, most valuable first (indices > 0).
+std::vector<int32_t> FinalItems(const Replay& replay, const DotaData& data, const ReplayPlayer& player);
+// Actions per minute over the player's stay; 0 when he has none.
+uint32_t PlayerApm(const ReplayPlayer& player);
 
 }  // namespace vantor
