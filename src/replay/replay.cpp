@@ -15,6 +15,7 @@ void Replay::reset() {
   data.pos = 0;
   actionStreamStart = 0;
   endInventoryFlag = false;
+  dotaData.reset();
 
   gameName.clear();
   gameNameWide.clear();

@@ -24,6 +24,7 @@
 
 namespace vantor {
 
+class DotaData;  // the DotA data tables (analysis layer); the replay only holds them
 class ReplayLogSink;
 
 // What a load needs besides the file: the caller's settings and the analysis hooks.
@@ -191,6 +192,9 @@ class Replay {
   GameTime gameStartTime = 0;        // the map's start report; 0 when none
   DotaMapEvents mapEvents;           // the DotA map's other reports (buildings, draft, winner)
   ReplayBuildFields builds;          // heroes, teams, scores, movement paths (DotA analysis)
+  // The data tables of the map version this replay was read with: every hero, item and ability
+  // index above is an index into them. Set by the DotA analysis; null for other games.
+  std::shared_ptr<const DotaData> dotaData;
 
   // ---- file
   std::filesystem::path filePath;

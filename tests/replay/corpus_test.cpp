@@ -187,6 +187,26 @@ TEST(Corpus, WriterChecksumsMatchTheStoredOnes) {
   }
 }
 
+// ISA-L inflates every block of every real replay to the same bytes as zlib, and never needs
+// zlib to take over.
+TEST(Corpus, IsalAndZlibInflateEveryBlockAlike) {
+  ReplayReader isal(InflateBackend::kIsal), zlib(InflateBackend::kZlib);
+  auto a = std::make_unique<Replay>(), b = std::make_unique<Replay>();
+  for (const char* folder : {"classic", "dota"}) {
+    for (const fs::path& file : Replays(folder)) {
+      SCOPED_TRACE(Key(file));
+      std::vector<uint8_t> bytes = ReadAll(file);
+      a->reset();
+      b->reset();
+      ASSERT_TRUE(isal.inflate(*a, bytes)) << isal.errorText();
+      ASSERT_TRUE(zlib.inflate(*b, bytes)) << zlib.errorText();
+      ASSERT_EQ(a->data.length, b->data.length);
+      EXPECT_EQ(std::memcmp(a->data.bytes.get(), b->data.bytes.get(), a->data.length), 0);
+    }
+  }
+  EXPECT_EQ(isal.inflater().zlibFallbacks(), 0u);
+}
+
 // Cuts every replay at sampled offsets and flips sampled bytes of its file and of its inflated
 // data: each load answers true or false and nothing else happens (the sanitizer build watches).
 TEST(Corpus, DamagedFilesNeverCrash) {

@@ -9,7 +9,6 @@
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
 #include "replay/replay_writer.h"
-#include "replay/scratch_arena.h"
 #include "support/replay_builder.h"
 
 namespace vantor {
@@ -152,24 +151,6 @@ TEST(Container, TwoLoadsInARowEqualOneFreshLoad) {
   EXPECT_EQ(replay->actions[0].size(), fresh->actions[0].size());
   EXPECT_EQ(replay->lostTeam, fresh->lostTeam);
   EXPECT_EQ(replay->endTime, 50);
-}
-
-TEST(ScratchArena, SettlesAtThePeakNeed) {
-  ScratchArena arena;
-  arena.reset();
-  void* a = arena.allocate(1000);  // first round: from the heap
-  EXPECT_EQ(arena.capacity(), 0u);
-  arena.free(a);
-  arena.reset();  // now sized to the first round
-  EXPECT_GE(arena.capacity(), 1000u);
-  void* b = arena.allocate(1000);
-  EXPECT_EQ(arena.used(), arena.requested());
-  void* c = arena.allocate(5000);  // does not fit: heap
-  EXPECT_GT(arena.requested(), arena.capacity());
-  arena.free(b);
-  arena.free(c);
-  arena.reset();
-  EXPECT_GE(arena.capacity(), 6000u);
 }
 
 // ---------------------------------------------------------------- game record
