@@ -16,12 +16,11 @@ struct FilterWord {
   ChatFilterMask bits;
 };
 constexpr FilterWord kFilterWords[] = {
-    {"all", 0x1},          {"allies", 0x2},      {"observers", 0x4},   {"private", 0x8},
-    {"commands", 0x100000}, {"chat", 0x10000F},  {"leaves", 0x20},     {"pauses", 0x40},
-    {"control", 0x80},      {"kills", 0x100},    {"towers", 0x200},    {"rax", 0x400},
-    {"couriers", 0x800},    {"health", 0x1000},  {"roshan", 0x2000},   {"aegis", 0x4000},
-    {"mode", 0x8000},       {"runes", 0x10000},  {"draft", 0x20000},   {"multikills", 0x40000},
-    {"sprees", 0x80000},    {"events", 0xFFFE0},
+    {"all", 0x1},        {"allies", 0x2},     {"observers", 0x4},  {"private", 0x8},   {"commands", 0x100000},
+    {"chat", 0x10000F},  {"leaves", 0x20},    {"pauses", 0x40},    {"control", 0x80},  {"kills", 0x100},
+    {"towers", 0x200},   {"rax", 0x400},      {"couriers", 0x800}, {"health", 0x1000}, {"roshan", 0x2000},
+    {"aegis", 0x4000},   {"mode", 0x8000},    {"runes", 0x10000},  {"draft", 0x20000}, {"multikills", 0x40000},
+    {"sprees", 0x80000}, {"events", 0xFFFE0},
 };
 
 }  // namespace
@@ -33,7 +32,8 @@ int RunChat(int argc, char** argv) {
   if (args.positional().size() != 1)
     return Fail("usage: vantor-cli chat REPLAY [--format text|bbcode|rtf] [--filter KIND,...] [-o FILE]");
   std::string format = args.value("--format").value_or("text");
-  if (format != "text" && format != "bbcode" && format != "rtf") return Fail("--format: text, bbcode or rtf, not " + format);
+  if (format != "text" && format != "bbcode" && format != "rtf")
+    return Fail("--format: text, bbcode or rtf, not " + format);
   ChatFilterMask mask = kChatFilterAll;
   if (auto filter = args.value("--filter")) {
     mask = 0;
@@ -54,9 +54,9 @@ int RunChat(int argc, char** argv) {
   LoadedGame game;
   if (!LoadGame(args, args.positional().front(), game, &error)) return Fail(error);
   if (!game.replay->isDota) mask = ChatFilterDialogResult(mask, true) | 0xFFF00000u;  // other games know no map events
-  std::string text = format == "rtf"      ? ChatLogRtf(*game.replay, game.data(), mask, game.settings)
-                     : format == "bbcode" ? ChatLogBbCode(*game.replay, game.data(), mask, game.settings)
-                                          : ChatLogText(*game.replay, game.data(), mask, game.settings);
+  std::string text = format == "rtf"      ? ChatLogRtf(*game.replay, game.report, mask, game.settings)
+                     : format == "bbcode" ? ChatLogBbCode(*game.replay, game.report, mask, game.settings)
+                                          : ChatLogText(*game.replay, game.report, mask, game.settings);
   if (!WriteOutput(args, text, &error)) return Fail(error);
   return 0;
 }

@@ -16,12 +16,14 @@ namespace vantor::cli {
 
 int RunReport(int argc, char** argv) {
   CliArgs args;
-  if (!args.parse(argc, argv, {VANTOR_REPORT_VALUE_OPTIONS, "--format", "--preset", "--options", "--player", "--comment"},
+  if (!args.parse(argc, argv,
+                  {VANTOR_REPORT_VALUE_OPTIONS, "--format", "--preset", "--options", "--player", "--comment"},
                   {VANTOR_REPORT_SWITCHES, "--html-page", "--strip-tags"}))
     return Fail(args.error());
   if (args.positional().size() != 1)
-    return Fail("usage: vantor-cli report REPLAY [--format text|bbcode|html] [--preset NAME|N] [--options WORD,...] "
-                "[--player NAME ...] [--comment TEXT] [--strip-tags] [--html-page] [-o FILE]");
+    return Fail(
+        "usage: vantor-cli report REPLAY [--format text|bbcode|html] [--preset NAME|N] [--options WORD,...] "
+        "[--player NAME ...] [--comment TEXT] [--strip-tags] [--html-page] [-o FILE]");
   ReportRequest request;
   const Preset& forum = BuiltinPresets()[1];
   request.value = forum.value;
@@ -30,7 +32,8 @@ int RunReport(int argc, char** argv) {
     const Preset* found = nullptr;
     int number = std::atoi(preset->c_str());
     for (size_t i = 0; i < BuiltinPresets().size(); ++i)
-      if (EqualsNoCase(BuiltinPresets()[i].name, *preset) || number == static_cast<int>(i) + 1) found = &BuiltinPresets()[i];
+      if (EqualsNoCase(BuiltinPresets()[i].name, *preset) || number == static_cast<int>(i) + 1)
+        found = &BuiltinPresets()[i];
     if (!found) return Fail("--preset: Minimal, Forum replay, Full (or 1-3), not " + *preset);
     request.value = found->value;
     request.extra = found->extra;
@@ -48,10 +51,14 @@ int RunReport(int argc, char** argv) {
     request.value |= *bits;
   }
   if (auto format = args.value("--format")) {
-    if (*format == "text") request.value = WithFormat(request.value, ReportFormat::kText);
-    else if (*format == "bbcode") request.value = WithFormat(request.value, ReportFormat::kBbCode);
-    else if (*format == "html") request.value = WithFormat(request.value, ReportFormat::kHtml);
-    else return Fail("--format: text, bbcode or html, not " + *format);
+    if (*format == "text")
+      request.value = WithFormat(request.value, ReportFormat::kText);
+    else if (*format == "bbcode")
+      request.value = WithFormat(request.value, ReportFormat::kBbCode);
+    else if (*format == "html")
+      request.value = WithFormat(request.value, ReportFormat::kHtml);
+    else
+      return Fail("--format: text, bbcode or html, not " + *format);
   }
   request.comment = args.value("--comment").value_or("");
   request.stripTags = args.has("--strip-tags");
@@ -61,15 +68,15 @@ int RunReport(int argc, char** argv) {
   for (const std::string& name : args.values("--player")) {
     bool found = false;
     for (int side = 0; side < 2; ++side) {
-      auto players = SidePlayers(*game.replay, side);
-      for (size_t i = 0; i < players.size() && i < 5; ++i)
-        if (game.replay->players[players[i]].name.view() == name) request.detailed[static_cast<size_t>(side * 5) + i] = found = true;
+      const TeamReport* team = SideTeam(game.report, side);
+      for (size_t i = 0; team && i < team->playerIds.size() && i < 5; ++i)
+        if (const PlayerReport* p = game.report.player(team->playerIds[i]); p && p->name == name)
+          request.detailed[static_cast<size_t>(side * 5) + i] = found = true;
     }
     if (!found) return Fail("--player: no player " + name + " on either side");
   }
-  std::string text = args.has("--html-page")
-                         ? PreviewPage(game.replay.get(), game.data(), game.common(), game.settings, request)
-                         : GenerateReport(game.replay.get(), game.data(), game.common(), game.settings, request);
+  std::string text = args.has("--html-page") ? PreviewPage(&game.report, game.common(), game.settings, request)
+                                             : GenerateReport(&game.report, game.common(), game.settings, request);
   if (!WriteOutput(args, text, &error)) return Fail(error);
   return 0;
 }

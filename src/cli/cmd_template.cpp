@@ -35,7 +35,7 @@ int RunTemplate(int argc, char** argv) {
     text = NormalizeTemplateText(raw.str());
   }
   if (!game.replay->isDota) return Fail(args.positional().back() + ": Replay is not DotA game");
-  auto engine = BuildTemplateTree(*game.replay, game.data(), game.common(), game.settings);
+  auto engine = BuildTemplateTree(*game.replay, game.report, game.common(), game.settings);
   TemplateResult result = vantor::RunTemplate(*engine, text);
   if (!result.ok) return Fail("template: " + result.text);
   if (!WriteOutput(args, result.text, &error)) return Fail(error);

@@ -28,6 +28,9 @@ bool LoadGame(const CliArgs& args, const std::string& file, LoadedGame& game, st
     return false;
   }
   game.replay->setFileInfo(file);
+  GameReportOptions reportOptions;
+  reportOptions.file = file;
+  game.report = BuildGameReport(*game.replay, reportOptions);
   return true;
 }
 

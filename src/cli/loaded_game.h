@@ -7,6 +7,7 @@
 
 #include "cli/cli_args.h"
 #include "cli/dota_info.h"
+#include "export/game_report.h"
 #include "export/report_settings.h"
 #include "replay/replay.h"
 
@@ -18,8 +19,8 @@ namespace vantor::cli {
 struct LoadedGame {
   DotaCli dota;
   std::unique_ptr<Replay> replay;
+  GameReport report;  // the model of the loaded replay
   ReportSettings settings;
-  const DotaData& data() const { return *dota.analysis->data(); }
   const DotaCommonData& common() const { return *dota.store->common(); }
 };
 

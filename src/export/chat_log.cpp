@@ -24,13 +24,26 @@ bool ChatFilterPasses(ChatFilterMask mask, int32_t mode, int32_t eventType) {
 namespace {
 
 constexpr ChatFilterBox kFilterBoxes[] = {
-    {"All chat", 0x1, 0},           {"Ally chat", 0x2, 0},         {"Observer chat", 0x4, 0},
-    {"Private chat", 0x8, 0},       {"Game commands", 0x100000, 0}, {"Leaving players", 0x20, 1},
-    {"Game pauses", 0x40, 1},       {"Control sharing", 0x80, 1},  {"Hero kills", 0x100, 1},
-    {"Tower kills", 0x200, 1},      {"Rax kills", 0x400, 1},       {"Courier kills", 0x800, 1},
-    {"Tree/throne health", 0x1000, 1}, {"Roshan", 0x2000, 1},      {"Aegis", 0x4000, 1},
-    {"Game mode", 0x8000, 1},       {"Rune", 0x10000, 1},          {"Captain picks/bans", 0x20000, 1},
-    {"Fast kills", 0x40000, 1},     {"Sprees", 0x80000, 1},
+    {"All chat", 0x1, 0},
+    {"Ally chat", 0x2, 0},
+    {"Observer chat", 0x4, 0},
+    {"Private chat", 0x8, 0},
+    {"Game commands", 0x100000, 0},
+    {"Leaving players", 0x20, 1},
+    {"Game pauses", 0x40, 1},
+    {"Control sharing", 0x80, 1},
+    {"Hero kills", 0x100, 1},
+    {"Tower kills", 0x200, 1},
+    {"Rax kills", 0x400, 1},
+    {"Courier kills", 0x800, 1},
+    {"Tree/throne health", 0x1000, 1},
+    {"Roshan", 0x2000, 1},
+    {"Aegis", 0x4000, 1},
+    {"Game mode", 0x8000, 1},
+    {"Rune", 0x10000, 1},
+    {"Captain picks/bans", 0x20000, 1},
+    {"Fast kills", 0x40000, 1},
+    {"Sprees", 0x80000, 1},
 };
 
 }  // namespace
@@ -83,14 +96,23 @@ struct SpreeText {
   std::string_view before, word, after;
 };
 constexpr SpreeText kSprees[] = {
-    {"is on a ", "killing spree", "!"}, {"is ", "dominating", "!"},     {"has a ", "mega kill", "!"},
-    {"is ", "unstoppable", "!!"},       {"is ", "wicked sick", "!!"},   {"has a ", "monster kill", "!!"},
+    {"is on a ", "killing spree", "!"}, {"is ", "dominating", "!"},
+    {"has a ", "mega kill", "!"},       {"is ", "unstoppable", "!!"},
+    {"is ", "wicked sick", "!!"},       {"has a ", "monster kill", "!!"},
     {"is ", "GODLIKE", "!!!"},          {"is ", "beyond GODLIKE", ". Someone KILL HIM!!!!!!"},
 };
 constexpr SpreeText kMultiKills[] = {
-    {"just got a ", "Double Kill", "!"}, {"just got a ", "Triple Kill", "!!!"},
-    {"just got a ", "Ultra Kill", "!!!"}, {"is on a ", "Rampage", "!!!"},
+    {"just got a ", "Double Kill", "!"},
+    {"just got a ", "Triple Kill", "!!!"},
+    {"just got a ", "Ultra Kill", "!!!"},
+    {"is on a ", "Rampage", "!!!"},
 };
+
+const ReportHero* HeroOfId(const GameReport& game, int playerId) {
+  if (playerId < 0 || playerId > 255) return nullptr;
+  const PlayerReport* p = game.player(static_cast<uint8_t>(playerId));
+  return p ? HeroOf(*p) : nullptr;
+}
 
 // The colour-table index of a player colour: 1-13 (observers share the neutral white).
 int PlayerColorIndex(int color) { return (color > 12 ? 12 : color < 0 ? 0 : color) + 1; }
@@ -99,7 +121,7 @@ bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 // Splits a system message's text into pieces. `text` is the message in the target form (RTF
 // escaped, or 8-bit); `escape` turns a text of ours (a hero's short name) into that form.
-std::vector<MarkupPiece> ParseEventMarkup(const Replay& replay, const DotaData& data, std::string_view text,
+std::vector<MarkupPiece> ParseEventMarkup(const Replay& replay, const GameReport& game, std::string_view text,
                                           bool chatHeroes, const std::function<std::string(std::string_view)>& escape) {
   std::vector<MarkupPiece> pieces;
   auto plain = [&](std::string_view s) {
@@ -155,7 +177,8 @@ std::vector<MarkupPiece> ParseEventMarkup(const Replay& replay, const DotaData& 
       if (j < n && text[j] == '|') {
         haveColor = true;
         ++j;
-        while (j < n && IsDigitChar(text[j])) color = color > 100000 ? color : color * 10 + static_cast<uint32_t>(text[j++] - '0');
+        while (j < n && IsDigitChar(text[j]))
+          color = color > 100000 ? color : color * 10 + static_cast<uint32_t>(text[j++] - '0');
       }
       if (j >= n) break;  // cut off: the element ends with the text and prints nothing
       if (text[j] != '@') {
@@ -170,8 +193,7 @@ std::vector<MarkupPiece> ParseEventMarkup(const Replay& replay, const DotaData& 
       while (end < n && text[end] != ' ' && text[end] != '\t' && text[end] != '/') ++end;
       std::string name(text.substr(j, end - j));
       if (chatHeroes && present)
-        if (const HeroInfo* hero = PlayerHeroById(replay, data, static_cast<int>(id)))
-          name += " (" + escape(hero->shortName) + ")";
+        if (const ReportHero* hero = HeroOfId(game, static_cast<int>(id))) name += " (" + escape(hero->shortName) + ")";
       if (color != 0)
         pieces.push_back({std::move(name), true, PlayerColorIndex(static_cast<int>(color)),
                           PlayerGameColor(static_cast<int>(color))});
@@ -186,20 +208,6 @@ std::vector<MarkupPiece> ParseEventMarkup(const Replay& replay, const DotaData& 
   return pieces;
 }
 
-std::string RgbText(Color c) { return FormatText("#%02X%02X%02X", ColorRed(c), ColorGreen(c), ColorBlue(c)); }
-
-// Forum tags are written with square brackets; a name or a chat line may not write any.
-std::string NeutraliseBrackets(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    if (c == '[') out += "\xEF\xBC\xBB";       // U+FF3B
-    else if (c == ']') out += "\xEF\xBC\xBD";  // U+FF3D
-    else out += c;
-  }
-  return out;
-}
-
 std::string EscapeUtf8Rtf(std::string_view s) { return EscapeRtf(Utf8ToUtf16(s)); }
 
 constexpr std::string_view kModeLabels[] = {"[All]", "[Allies]", "[Observers]", "[Private]"};
@@ -210,29 +218,37 @@ std::string_view ModeLabel(int32_t mode) {
 bool IsChatMode(int32_t mode) { return (mode >= 0 && mode <= 3) || mode == kChatCommand; }
 
 // The sender's name with the hero's short name, in the target form.
-std::string SenderName(const Replay& replay, const DotaData& data, const ChatMessage& m, bool chatHeroes,
-                       std::string_view name, const std::function<std::string(std::string_view)>& escape) {
+std::string SenderName(const GameReport& game, const ChatMessage& m, bool chatHeroes, std::string_view name,
+                       const std::function<std::string(std::string_view)>& escape) {
   std::string out(name);
   if (chatHeroes)
-    if (const HeroInfo* hero = PlayerHeroById(replay, data, m.playerId)) out += " (" + escape(hero->shortName) + ")";
+    if (const ReportHero* hero = HeroOfId(game, m.playerId)) out += " (" + escape(hero->shortName) + ")";
   return out;
 }
 
 std::array<Color, 13> ChatPalette(int32_t chatColors) {
   std::array<Color, 13> colors{};
   for (int i = 0; i < 13; ++i)
-    colors[static_cast<size_t>(i)] = chatColors == 0 ? PlayerGameColor(i) : chatColors == 1 ? PlayerColor(i) : DarkPlayerGameColor(i);
+    colors[static_cast<size_t>(i)] = chatColors == 0   ? PlayerGameColor(i)
+                                     : chatColors == 1 ? PlayerColor(i)
+                                                       : DarkPlayerGameColor(i);
   return colors;
 }
 
 std::string_view FontFamilyWord(uint8_t pitchAndFamily) {
   switch (pitchAndFamily) {
-    case 0x50: return "decor";
-    case 0x30: return "modern";
-    case 0x10: return "roman";
-    case 0x40: return "script";
-    case 0x20: return "swiss";
-    default: return "nil";
+    case 0x50:
+      return "decor";
+    case 0x30:
+      return "modern";
+    case 0x10:
+      return "roman";
+    case 0x40:
+      return "script";
+    case 0x20:
+      return "swiss";
+    default:
+      return "nil";
   }
 }
 
@@ -263,16 +279,18 @@ std::string EscapeRtf(std::u16string_view text) {
   return out;
 }
 
-std::string EventMarkupToRtf(const Replay& replay, const DotaData& data, std::string_view escaped, bool chatHeroes) {
+std::string EventMarkupToRtf(const Replay& replay, const GameReport& game, std::string_view escaped, bool chatHeroes) {
   std::string out;
-  for (const MarkupPiece& p : ParseEventMarkup(replay, data, escaped, chatHeroes, EscapeUtf8Rtf)) {
-    if (p.colored) out += FormatText("{\\cf%d ", p.rtfIndex) + p.text + "}";
-    else out += p.text;
+  for (const MarkupPiece& p : ParseEventMarkup(replay, game, escaped, chatHeroes, EscapeUtf8Rtf)) {
+    if (p.colored)
+      out += FormatText("{\\cf%d ", p.rtfIndex) + p.text + "}";
+    else
+      out += p.text;
   }
   return out;
 }
 
-void WriteChatRtf(const Replay& replay, const DotaData& data, ChatFilterMask mask, const ReportSettings& settings,
+void WriteChatRtf(const Replay& replay, const GameReport& game, ChatFilterMask mask, const ReportSettings& settings,
                   const std::function<void(std::string_view)>& sink, std::vector<int32_t>* viewLines) {
   const ChatFont& font = settings.chatFont;
   std::string line = "{\\rtf1\\ansi{\\fonttbl\\f0\\f";
@@ -303,15 +321,16 @@ void WriteChatRtf(const Replay& replay, const DotaData& data, ChatFilterMask mas
     const ChatMessage& m = replay.messages[index];
     if (!ChatFilterPasses(mask, m.mode, m.eventType)) continue;
     line.clear();
-    std::string time = FormatGameTime(ShownTime(replay, m.time, settings.relTime), kTimeSeconds);
+    std::string time = FormatGameTime(ShownTime(game, m.time, settings.relTime), kTimeSeconds);
     if (IsChatMode(m.mode)) {
       const ReplayPlayer& sender = replay.players[m.playerId];
-      std::string name = SenderName(replay, data, m, settings.chatHeroes, EscapeRtf(sender.nameWide.view()), EscapeUtf8Rtf);
+      std::string name = SenderName(game, m, settings.chatHeroes, EscapeRtf(sender.nameWide.view()), EscapeUtf8Rtf);
       line = time + "\t " + std::string(ModeLabel(m.mode)) +
              FormatText(" {\\ul\\cf%d ", PlayerColorIndex(sender.color)) + name + ":} " + EscapeRtf(m.textWide.view()) +
              "\\line\n";
     } else if (m.mode == kChatSystem) {
-      line = time + "\t " + EventMarkupToRtf(replay, data, EscapeRtf(m.textWide.view()), settings.chatHeroes) + "\\line\n";
+      line =
+          time + "\t " + EventMarkupToRtf(replay, game, EscapeRtf(m.textWide.view()), settings.chatHeroes) + "\\line\n";
     }
     if (!line.empty()) {
       if (previous != 0 && static_cast<uint32_t>(previous) + 30000u < static_cast<uint32_t>(m.time)) {
@@ -327,20 +346,21 @@ void WriteChatRtf(const Replay& replay, const DotaData& data, ChatFilterMask mas
   sink("}");
 }
 
-std::string ChatLogRtf(const Replay& replay, const DotaData& data, ChatFilterMask mask, const ReportSettings& settings,
-                       std::vector<int32_t>* viewLines) {
+std::string ChatLogRtf(const Replay& replay, const GameReport& game, ChatFilterMask mask,
+                       const ReportSettings& settings, std::vector<int32_t>* viewLines) {
   std::string out;
-  WriteChatRtf(replay, data, mask, settings, [&](std::string_view s) { out.append(s); }, viewLines);
+  WriteChatRtf(
+      replay, game, mask, settings, [&](std::string_view s) { out.append(s); }, viewLines);
   return out;
 }
 
-std::string ChatLogBbCode(const Replay& replay, const DotaData& data, ChatFilterMask mask,
+std::string ChatLogBbCode(const Replay& replay, const GameReport& game, ChatFilterMask mask,
                           const ReportSettings& settings) {
   std::string out;
   for (const ChatMessage& m : replay.messages) {
     if (!ChatFilterPasses(mask, m.mode, m.eventType)) continue;
     if (!IsChatMode(m.mode) && m.mode != kChatSystem) continue;
-    GameTime t = ShownTime(replay, m.time, settings.relTime);
+    GameTime t = ShownTime(game, m.time, settings.relTime);
     std::string time = t < 0 ? FormatText("-%d:%02d", static_cast<int>(-(static_cast<int64_t>(t) / 60000)),
                                           static_cast<int>(-(static_cast<int64_t>(t) / 1000) % 60))
                              : FormatText("%02d:%02d", t / 60000, t / 1000 % 60);
@@ -349,13 +369,16 @@ std::string ChatLogBbCode(const Replay& replay, const DotaData& data, ChatFilter
       const ReplayPlayer& sender = replay.players[m.playerId];
       out += std::string(ModeLabel(m.mode)) + " ";
       out += "[color=" + RgbText(PlayerGameColor(sender.color)) + "]" +
-             SenderName(replay, data, m, settings.chatHeroes, NeutraliseBrackets(sender.name.view()), NeutraliseBrackets) +
+             SenderName(game, m, settings.chatHeroes, NeutraliseBrackets(sender.name.view()), NeutraliseBrackets) +
              ":[/color] ";
       out += NeutraliseBrackets(m.text.view());
     } else {
-      for (const MarkupPiece& p : ParseEventMarkup(replay, data, m.text.view(), settings.chatHeroes, NeutraliseBrackets)) {
-        if (p.colored) out += "[color=" + RgbText(p.color) + "]" + NeutraliseBrackets(p.text) + "[/color]";
-        else out += NeutraliseBrackets(p.text);
+      for (const MarkupPiece& p :
+           ParseEventMarkup(replay, game, m.text.view(), settings.chatHeroes, NeutraliseBrackets)) {
+        if (p.colored)
+          out += "[color=" + RgbText(p.color) + "]" + NeutraliseBrackets(p.text) + "[/color]";
+        else
+          out += NeutraliseBrackets(p.text);
       }
     }
     out += "[/font]\r\n";
@@ -363,25 +386,28 @@ std::string ChatLogBbCode(const Replay& replay, const DotaData& data, ChatFilter
   return out;
 }
 
-std::string ChatLogText(const Replay& replay, const DotaData& data, ChatFilterMask mask, const ReportSettings& settings) {
+std::string ChatLogText(const Replay& replay, const GameReport& game, ChatFilterMask mask,
+                        const ReportSettings& settings) {
   std::string out;
   GameTime previous = 0;
   auto same = [](std::string_view s) { return std::string(s); };
   for (const ChatMessage& m : replay.messages) {
     if (!ChatFilterPasses(mask, m.mode, m.eventType)) continue;
     std::string line;
-    std::string time = FormatGameTime(ShownTime(replay, m.time, settings.relTime), kTimeSeconds);
+    std::string time = FormatGameTime(ShownTime(game, m.time, settings.relTime), kTimeSeconds);
     if (IsChatMode(m.mode)) {
       const ReplayPlayer& sender = replay.players[m.playerId];
       line = time + "\t " + std::string(ModeLabel(m.mode)) + " " +
-             SenderName(replay, data, m, settings.chatHeroes, sender.name.view(), same) + ": " + m.text.str() + "\n";
+             SenderName(game, m, settings.chatHeroes, sender.name.view(), same) + ": " + m.text.str() + "\n";
     } else if (m.mode == kChatSystem) {
       line = time + "\t ";
-      for (const MarkupPiece& p : ParseEventMarkup(replay, data, m.text.view(), settings.chatHeroes, same)) line += p.text;
+      for (const MarkupPiece& p : ParseEventMarkup(replay, game, m.text.view(), settings.chatHeroes, same))
+        line += p.text;
       line += "\n";
     }
     if (!line.empty()) {
-      if (previous != 0 && static_cast<uint32_t>(previous) + 30000u < static_cast<uint32_t>(m.time)) line.insert(0, "\n");
+      if (previous != 0 && static_cast<uint32_t>(previous) + 30000u < static_cast<uint32_t>(m.time))
+        line.insert(0, "\n");
       out += line;
     }
     previous = m.time;
@@ -418,12 +444,16 @@ bool ContainsFolded(std::u16string_view haystack, std::u16string_view needle) {
 bool Matches(const ChatMessage& m, const ChatSearch& search, std::u16string_view pattern, std::string_view tag) {
   std::u16string_view text = m.textWide.view();
   switch (search.mode) {
-    case ChatSearchMode::kTextContains: return ContainsFolded(text, pattern);
-    case ChatSearchMode::kTextEquals: return EqualFolded(text, pattern);
+    case ChatSearchMode::kTextContains:
+      return ContainsFolded(text, pattern);
+    case ChatSearchMode::kTextEquals:
+      return EqualFolded(text, pattern);
     case ChatSearchMode::kTextStartsWith:
       return text.size() >= pattern.size() && EqualFolded(text.substr(0, pattern.size()), pattern);
-    case ChatSearchMode::kPlayerChat: return search.player >= 0 && m.playerId == search.player && m.mode != kChatSystem;
-    case ChatSearchMode::kPlayerEvent: return m.mode == kChatSystem && m.text.view().find(tag) != std::string_view::npos;
+    case ChatSearchMode::kPlayerChat:
+      return search.player >= 0 && m.playerId == search.player && m.mode != kChatSystem;
+    case ChatSearchMode::kPlayerEvent:
+      return m.mode == kChatSystem && m.text.view().find(tag) != std::string_view::npos;
   }
   return false;
 }
@@ -446,10 +476,10 @@ std::optional<size_t> FindChatMessage(const Replay& replay, std::span<const int3
   if (!start) return std::nullopt;
   std::u16string_view pattern = search.text;
   if (pattern.size() > 1024) pattern = pattern.substr(0, 1024);
-  std::string tag = search.player == kPickSentinel ? "@s@"
+  std::string tag = search.player == kPickSentinel  ? "@s@"
                     : search.player == kPickScourge ? "@u@"
                     : search.player == kPickNeutral ? "@n@"
-                                                     : FormatText("@%d@", search.player);
+                                                    : FormatText("@%d@", search.player);
   size_t i = *start;
   for (size_t steps = 0; steps < n; ++steps) {
     if (viewLines[i] >= 0 && Matches(replay.messages[i], search, pattern, tag)) return i;
@@ -458,13 +488,13 @@ std::optional<size_t> FindChatMessage(const Replay& replay, std::span<const int3
   return std::nullopt;
 }
 
-std::vector<ColorBoxItem> ChatPlayerChoices(const Replay& replay, const DotaData& data) {
+std::vector<ColorBoxItem> ChatPlayerChoices(const Replay& replay, const GameReport& game) {
   std::vector<ColorBoxItem> items;
   auto player = [&](uint8_t id) {
     const ReplayPlayer& p = replay.players[id];
     ColorBoxItem item{LightPlayerColor(p.color), id, {}, {}};
     if (replay.isDota) {
-      const HeroInfo* hero = PlayerHero(replay, data, p);
+      const ReportHero* hero = HeroOfId(game, id);
       item.label = p.name.str() + " (" + (hero ? hero->name : std::string("No Hero")) + ")";
       item.icon = hero ? hero->icon : "Empty";
     } else {
@@ -476,9 +506,11 @@ std::vector<ColorBoxItem> ChatPlayerChoices(const Replay& replay, const DotaData
   };
   if (replay.isDota) {
     items.push_back({kWhite, kPickSentinel, "RedBullet", "The Sentinel"});
-    for (uint8_t id : SidePlayers(replay, 0)) player(id);
+    if (const TeamReport* team = SideTeam(game, 0))
+      for (uint8_t id : team->playerIds) player(id);
     items.push_back({kWhite, kPickScourge, "GreenBullet", "The Scourge"});
-    for (uint8_t id : SidePlayers(replay, 1)) player(id);
+    if (const TeamReport* team = SideTeam(game, 1))
+      for (uint8_t id : team->playerIds) player(id);
     items.push_back({kWhite, kPickNeutral, "random", "Neutral Creeps"});
   } else {
     for (uint8_t id : replay.orderedIds()) player(id);

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/dota_data.h"
+#include "export/game_report.h"
 #include "export/report_settings.h"
 #include "replay/replay.h"
 
@@ -52,22 +52,23 @@ ChatFilterMask ChatFilterDialogResult(ChatFilterMask mask, bool restricted);
 std::string EscapeRtf(std::u16string_view text);
 // One system message's markup (already escaped) in RTF, with the colour indices of the chat
 // document's colour table.
-std::string EventMarkupToRtf(const Replay& replay, const DotaData& data, std::string_view escaped, bool chatHeroes);
+std::string EventMarkupToRtf(const Replay& replay, const GameReport& game, std::string_view escaped, bool chatHeroes);
 
 // The chat document, written line by line to `sink` (the header first, the closing brace last).
 // viewLines, when given, receives per message the number of the view line that shows it, or -1.
-void WriteChatRtf(const Replay& replay, const DotaData& data, ChatFilterMask mask, const ReportSettings& settings,
+void WriteChatRtf(const Replay& replay, const GameReport& game, ChatFilterMask mask, const ReportSettings& settings,
                   const std::function<void(std::string_view)>& sink, std::vector<int32_t>* viewLines = nullptr);
-std::string ChatLogRtf(const Replay& replay, const DotaData& data, ChatFilterMask mask, const ReportSettings& settings,
-                       std::vector<int32_t>* viewLines = nullptr);
+std::string ChatLogRtf(const Replay& replay, const GameReport& game, ChatFilterMask mask,
+                       const ReportSettings& settings, std::vector<int32_t>* viewLines = nullptr);
 
 // ---- BB-code and plain text
 // The log in forum BB-code, lines ending in CR LF. Square brackets in names and chat become
 // the full-width brackets "［" and "］", so that a name can never open or close a tag.
-std::string ChatLogBbCode(const Replay& replay, const DotaData& data, ChatFilterMask mask,
+std::string ChatLogBbCode(const Replay& replay, const GameReport& game, ChatFilterMask mask,
                           const ReportSettings& settings);
 // The text of the chat view, line for line as the RTF document shows it (UTF-8, LF).
-std::string ChatLogText(const Replay& replay, const DotaData& data, ChatFilterMask mask, const ReportSettings& settings);
+std::string ChatLogText(const Replay& replay, const GameReport& game, ChatFilterMask mask,
+                        const ReportSettings& settings);
 
 // ---- search of the chat tab
 enum class ChatSearchMode { kTextContains, kTextEquals, kTextStartsWith, kPlayerChat, kPlayerEvent };
@@ -78,8 +79,8 @@ inline constexpr int32_t kPickNeutral = -3;
 
 struct ChatSearch {
   ChatSearchMode mode = ChatSearchMode::kTextContains;
-  std::u16string text;   // the text modes' pattern (at most 1,024 units are used)
-  int32_t player = 0;    // the player modes' choice: a player id or kPick*
+  std::u16string text;  // the text modes' pattern (at most 1,024 units are used)
+  int32_t player = 0;   // the player modes' choice: a player id or kPick*
 };
 // The message to show after "Find next" (forward) or "Find prev" from the view line that holds
 // the caret; nullopt when nothing matches ("Nothing found!") or there is nowhere to start.
@@ -91,10 +92,10 @@ std::optional<size_t> FindChatMessage(const Replay& replay, std::span<const int3
 struct ColorBoxItem {
   Color background = 0;  // 0 stands for white
   int32_t value = 0;
-  std::string icon;      // icon name in the icon store
+  std::string icon;  // icon name in the icon store
   std::string label;
 };
 inline constexpr size_t kMaxColorBoxItems = 256;
-std::vector<ColorBoxItem> ChatPlayerChoices(const Replay& replay, const DotaData& data);
+std::vector<ColorBoxItem> ChatPlayerChoices(const Replay& replay, const GameReport& game);
 
 }  // namespace vantor

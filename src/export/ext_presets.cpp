@@ -95,7 +95,8 @@ int DeleteUserTemplate(const std::filesystem::path& folder, int n, int count) {
   if (n < 1 || n > count) return count;
   std::error_code ec;
   std::filesystem::remove(UserTemplatePath(folder, n), ec);
-  for (int k = n + 1; k <= count; ++k) std::filesystem::rename(UserTemplatePath(folder, k), UserTemplatePath(folder, k - 1), ec);
+  for (int k = n + 1; k <= count; ++k)
+    std::filesystem::rename(UserTemplatePath(folder, k), UserTemplatePath(folder, k - 1), ec);
   return count - 1;
 }
 

@@ -11,10 +11,9 @@
 #include <string>
 
 #include "analysis/dota_common_data.h"
-#include "analysis/dota_data.h"
+#include "export/game_report.h"
 #include "export/report_presets.h"
 #include "export/report_settings.h"
-#include "replay/replay.h"
 
 namespace vantor {
 
@@ -27,13 +26,13 @@ struct ReportRequest {
   bool stripTags = false;  // the comment's "&", "<", ">" escaped in the HTML report
 };
 
-// The report in the format of the value's bits 30-31 ("Script" gives an empty text). replay may
-// be null ("No replay loaded").
-std::string GenerateReport(const Replay* replay, const DotaData& data, const DotaCommonData& common,
-                           const ReportSettings& settings, const ReportRequest& request);
+// The report in the format of the value's bits 30-31 ("Script" gives an empty text). game may be
+// null ("No replay loaded"). Kills and creep figures the map did not report are left out.
+std::string GenerateReport(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
+                           const ReportRequest& request);
 // The preview page for the same inputs.
-std::string PreviewPage(const Replay* replay, const DotaData& data, const DotaCommonData& common,
-                        const ReportSettings& settings, const ReportRequest& request);
+std::string PreviewPage(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
+                        const ReportRequest& request);
 
 // "&", "<", ">", '"' and "'" as HTML entities.
 std::string HtmlEscape(std::string_view text);

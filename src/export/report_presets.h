@@ -43,13 +43,15 @@ enum PresetOption : uint32_t {
   kOptActions = 0x10000000,
   kOptGroups = 0x20000000,
 };
-inline constexpr uint32_t kHeaderOptions = 0xFFE;        // Date/time ... Observers
+inline constexpr uint32_t kHeaderOptions = 0xFFE;         // Date/time ... Observers
 inline constexpr uint32_t kDetailedOptions = 0x3F800000;  // Skill build ... Groups used
 inline constexpr uint32_t kOptionBits = 0x3FFFFFFF;
 
 enum class ReportFormat : uint32_t { kText = 0, kBbCode = 1, kHtml = 2, kScript = 3 };
 inline ReportFormat FormatOf(uint32_t value) { return static_cast<ReportFormat>(value >> 30); }
-inline uint32_t WithFormat(uint32_t value, ReportFormat f) { return (value & kOptionBits) | (static_cast<uint32_t>(f) << 30); }
+inline uint32_t WithFormat(uint32_t value, ReportFormat f) {
+  return (value & kOptionBits) | (static_cast<uint32_t>(f) << 30);
+}
 // The option bits that count: none in the "Script" format, whose low bits are a function index.
 inline uint32_t OptionsOf(uint32_t value) { return FormatOf(value) == ReportFormat::kScript ? 0 : value & kOptionBits; }
 
@@ -92,8 +94,8 @@ std::string SelectedPresetName(const std::vector<Preset>& stored, uint32_t value
 
 // Which controls are enabled for the current options and the box's text.
 struct PresetControls {
-  bool options = true;        // every option box (false in the "Script" format)
-  bool functionBox = false;   // the "Function:" box, shown in the "Script" format
+  bool options = true;       // every option box (false in the "Script" format)
+  bool functionBox = false;  // the "Function:" box, shown in the "Script" format
   bool icons = true, iconSet = true, colored = true;
   bool skillTime = true, itemTime = true, itemCost = true;
   bool playerColumns = true;  // Level ... Group by lane

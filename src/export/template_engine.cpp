@@ -184,8 +184,8 @@ class TemplateRun {
   void popLoop() {
     TemplateList* list = loops_.back().list;
     auto& children = engine_.root()->children;
-    auto it = std::find_if(children.begin(), children.end(),
-                           [&](TemplateNode* n) { return n->name == list->itemName; });
+    auto it =
+        std::find_if(children.begin(), children.end(), [&](TemplateNode* n) { return n->name == list->itemName; });
     if (it != children.end()) children.erase(it);
     list->variable->target = list->variable;
     loops_.pop_back();
@@ -328,8 +328,10 @@ class TemplateRun {
     while (!token().empty()) continue;
     if (!node) {
       std::string message(kErrorUnknownVariable);
-      if (IsWord(word)) message.append(t_.substr(afterWord, p_ - afterWord));
-      else message.append(t_.substr(wordStart, p_ - wordStart));
+      if (IsWord(word))
+        message.append(t_.substr(afterWord, p_ - afterWord));
+      else
+        message.append(t_.substr(wordStart, p_ - wordStart));
       return fail(message);
     }
     if (p_ < t_.size()) ++p_;

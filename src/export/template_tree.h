@@ -7,17 +7,17 @@
 #include <memory>
 
 #include "analysis/dota_common_data.h"
-#include "analysis/dota_data.h"
 #include "export/chat_log.h"
+#include "export/game_report.h"
 #include "export/report_settings.h"
 #include "export/template_engine.h"
 #include "replay/replay.h"
 
 namespace vantor {
 
-// The engine for one run over a loaded replay and its version's tables. `chatMask` chooses the
-// messages of the "chatlog" statement.
-std::unique_ptr<TemplateEngine> BuildTemplateTree(const Replay& replay, const DotaData& data,
+// The engine for one run over a game's report model; the replay (whose model it is) gives the
+// chat log, whose messages `chatMask` chooses. Both must outlive the engine.
+std::unique_ptr<TemplateEngine> BuildTemplateTree(const Replay& replay, const GameReport& game,
                                                   const DotaCommonData& common, const ReportSettings& settings,
                                                   ChatFilterMask chatMask = kChatFilterAll);
 

@@ -30,12 +30,9 @@ bool BracesBalance(std::string_view rtf) {
 
 TEST(HostileInputTest, EveryFormKeepsPlayerTextsInert) {
   const std::string hostile[] = {
-      "<script>alert(1)</script>",
-      "[/color][url=http://evil.example]x[/url]",
-      "{\\rtf1 \\par}}{",
-      std::string(3000, '['),
-      "\xff\xfe<b>\xc3",
-      "Bob'\"&amp;",
+      "<script>alert(1)</script>", "[/color][url=http://evil.example]x[/url]",
+      "{\\rtf1 \\par}}{",          std::string(3000, '['),
+      "\xff\xfe<b>\xc3",           "Bob'\"&amp;",
   };
   for (const std::string& text : hostile) {
     ReportGame g;
@@ -44,21 +41,23 @@ TEST(HostileInputTest, EveryFormKeepsPlayerTextsInert) {
     g.replay->hostName.assignBytes(text);
     g.say(2, kChatAll, 60000, text);
     g.say(0, kChatSystem, 61000, "@2@" + text + " was killed", 4);
+    GameReport model = g.model();
     ReportRequest request;
     request.detailed = {true, true, true, true, true, true, true, true, true, true};
     request.extra = 5;
     std::vector<std::string> html, bb;
     for (uint32_t value : {0xBFFBFFFFu, 0x7FFBFFFFu, 0x3FFBFFFFu}) {
       request.value = value;
-      std::string report = GenerateReport(g.replay.get(), g.data, g.common, {}, request);
-      std::string page = PreviewPage(g.replay.get(), g.data, g.common, {}, request);
+      std::string report = GenerateReport(&model, g.common, {}, request);
+      std::string page = PreviewPage(&model, g.common, {}, request);
       (FormatOf(value) == ReportFormat::kHtml ? html : bb).push_back(report);
       html.push_back(page);
       if (FormatOf(value) == ReportFormat::kText) bb.pop_back();
     }
-    auto engine = BuildTemplateTree(*g.replay, g.data, g.common, {});
-    for (int n = 1; n <= kBuiltinTemplateCount; ++n) bb.push_back(RunTemplate(*engine, *LoadBuiltinTemplate(nullptr, n)).text);
-    bb.push_back(ChatLogBbCode(*g.replay, g.data, kChatFilterAll, {}));
+    auto engine = BuildTemplateTree(*g.replay, model, g.common, {});
+    for (int n = 1; n <= kBuiltinTemplateCount; ++n)
+      bb.push_back(RunTemplate(*engine, *LoadBuiltinTemplate(nullptr, n)).text);
+    bb.push_back(ChatLogBbCode(*g.replay, g.model(), kChatFilterAll, {}));
     for (const std::string& out : html) {
       EXPECT_EQ(out.find("<script"), std::string::npos) << text;
       EXPECT_EQ(out.find("<b>\xc3"), std::string::npos) << text;
@@ -68,7 +67,7 @@ TEST(HostileInputTest, EveryFormKeepsPlayerTextsInert) {
       EXPECT_EQ(out.find("[url"), std::string::npos) << text;
       EXPECT_EQ(out.find("[[["), std::string::npos) << text;
     }
-    std::string rtf = ChatLogRtf(*g.replay, g.data, kChatFilterAll, {});
+    std::string rtf = ChatLogRtf(*g.replay, g.model(), kChatFilterAll, {});
     EXPECT_TRUE(BracesBalance(rtf)) << text;
     for (unsigned char c : rtf) EXPECT_LT(c, 0x80) << text;
   }

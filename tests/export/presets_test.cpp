@@ -1,11 +1,11 @@
 // Stored report presets, control enabling, and user templates as numbered files.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "export/ext_presets.h"
 #include "export/report_presets.h"

@@ -9,6 +9,9 @@ ReportGame::ReportGame() : data(FixtureData684()) {
   common = DotaCommonData::Parse("[PDTAG]\r\n1,:storm:\r\n[PLAYDOTAITEMTAG]\r\nBTNTango,:tango:\r\n");
   Replay& r = *replay;
   r.isDota = true;
+  r.dotaData = std::shared_ptr<const DotaData>(&data, [](const DotaData*) {});
+  r.dotaVersion = MakeVersion(6, 84, 'c');
+  r.mapEvents.reportedFigures = kFigureKills | kFigureDeaths | kFigureCreepKills | kFigureCreepDenies | kFigureAssists;
   r.dotaMajor = 6;
   r.dotaMinor = 84;
   r.dotaLetter = 2;
@@ -37,6 +40,7 @@ ReportGame::ReportGame() : data(FixtureData684()) {
     p.slotStatus = 2;
     p.observer = s.color > 11;
     p.leaveTime = r.endTime;
+    p.hasLeft = true;
     p.actionCount = 4000;
     rename(s.id, s.name);
     r.playerOrder[static_cast<size_t>(r.playerCount++)] = s.id;
@@ -68,6 +72,7 @@ ReportGame::ReportGame() : data(FixtureData684()) {
   bob().mapStats.kills = 1;
   bob().mapStats.deaths = 3;
   bob().leaveTime = 12 * 60000 + 34000;
+  r.fileTime = 0;
   say(1, kChatAll, 45000, "hi all");
   say(2, kChatAllies, 155000, "ok {go} \\ now");
   say(0, kChatSystem, 185000, "@1@Ann killed @2@Bob's hero!", 4);

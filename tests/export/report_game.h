@@ -8,6 +8,7 @@
 
 #include "analysis/dota_common_data.h"
 #include "analysis/dota_data.h"
+#include "export/game_report.h"
 #include "replay/replay.h"
 
 namespace vantor::test {
@@ -18,6 +19,8 @@ struct ReportGame {
   DotaCommonData common;
 
   ReportGame();
+  // The report model of the game as it stands.
+  GameReport model() const { return BuildGameReport(*replay, {"/games/fun.w3g"}); }
   ReplayPlayer& ann() { return replay->players[1]; }
   ReplayPlayer& bob() { return replay->players[2]; }
   // Renames a player (both text forms).

@@ -1,10 +1,10 @@
 // The template language over a small hand-made tree: two teams of players, a game node.
 
+#include "export/template_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "export/template_engine.h"
 
 namespace vantor {
 namespace {
@@ -62,7 +62,8 @@ TEST_F(TemplateEngineTest, StatementsAndErrors) {
       {"{for:game:players}{if:odd}o{endif}{if:even}e{endif}{if:first}F{endif}{endfor}", "oFeoe"},
       {"{if:first}yes{else}no{endif}", "no"},
       {"{for:one}{if:first}f{endif}{if:last}l{endif}{single}{endfor}", "flonly"},
-      {"{for:teams}{team}:{for:team:players}{player}{endfor}{if:last}.{endif};{endfor}", "Sentinel:AnnBob;Scourge:CidDan.;"},
+      {"{for:teams}{team}:{for:team:players}{player}{endfor}{if:last}.{endif};{endfor}",
+       "Sentinel:AnnBob;Scourge:CidDan.;"},
       {"{for:game:players}{for:player:team:players}{endfor}{endfor}", "Cannot nest loops with same variable!"},
       {"a{for:empty}{for:teams}x{endfor}{thing}{endfor}b", "ab"},
       {"{if:zero}a{elseif:game}b{else}c{endif}!", "b!"},
@@ -92,7 +93,8 @@ TEST_F(TemplateEngineTest, StatementsAndErrors) {
 }
 
 TEST_F(TemplateEngineTest, NestedLoopRestoresOuterFlags) {
-  EXPECT_EQ(Run("{for:teams}{for:team:players}{endfor}{if:first}F{endif}{if:last}L{endif}{if:odd}O{endif}{if:even}E{endif}|{endfor}"
+  EXPECT_EQ(Run("{for:teams}{for:team:players}{endfor}{if:first}F{endif}{if:last}L{endif}{if:odd}O{endif}{if:even}E{"
+                "endif}|{endfor}"
                 "{if:first}after{endif}"),
             "FO|LE|");
 }
@@ -114,7 +116,8 @@ TEST_F(TemplateEngineTest, ThirtySecondLoopFailsBeforeItsListIsLookedAt) {
 
 TEST_F(TemplateEngineTest, RunawayOutputAndWorkStopWithAMessage) {
   std::string big(1 << 20, 'x');
-  std::string text = std::string("{for:game:players}{for:teams}{for:one}").append(big).append("{endfor}{endfor}{endfor}");
+  std::string text =
+      std::string("{for:game:players}{for:teams}{for:one}").append(big).append("{endfor}{endfor}{endfor}");
   // 4 x 2 x 1 MB fits; the same body repeated over a long list does not.
   EXPECT_EQ(Run(text).size(), 8u << 20);
   TemplateNode* many = engine.addChild(engine.root(), "many", "");
