@@ -1,7 +1,7 @@
 # Debian packages the build and the tests need; sourced by run.sh and test.sh.
 VANTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libisal-dev
                        libgtest-dev libgmock-dev libbenchmark-dev)
-VANTOR_TEST_PACKAGES=(clang libclang-rt-14-dev)
+VANTOR_TEST_PACKAGES=(clang libclang-rt-14-dev unrtf chromium fonts-noto-cjk)
 
 # Installs the named packages that are missing (apt-get update first, once).
 ensure_packages() {

@@ -388,26 +388,33 @@ std::string ChatLogBbCode(const Replay& replay, const GameReport& game, ChatFilt
 
 std::string ChatLogText(const Replay& replay, const GameReport& game, ChatFilterMask mask,
                         const ReportSettings& settings) {
+  // Read from the same UTF-16 texts as the document, without the line breaks a reader of the
+  // document does not show.
+  auto shown = [](std::u16string_view wide) {
+    std::string text = Utf16ToUtf8(wide);
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    return text;
+  };
+  auto same = [](std::string_view s) { return std::string(s); };
   std::string out;
   GameTime previous = 0;
-  auto same = [](std::string_view s) { return std::string(s); };
   for (const ChatMessage& m : replay.messages) {
     if (!ChatFilterPasses(mask, m.mode, m.eventType)) continue;
     std::string line;
     std::string time = FormatGameTime(ShownTime(game, m.time, settings.relTime), kTimeSeconds);
     if (IsChatMode(m.mode)) {
       const ReplayPlayer& sender = replay.players[m.playerId];
-      line = time + "\t " + std::string(ModeLabel(m.mode)) + " " +
-             SenderName(game, m, settings.chatHeroes, sender.name.view(), same) + ": " + m.text.str() + "\n";
+      line.append(time).append("\t ").append(ModeLabel(m.mode)).append(" ");
+      line.append(SenderName(game, m, settings.chatHeroes, shown(sender.nameWide.view()), same));
+      line.append(": ").append(shown(m.textWide.view())).append("\n");
     } else if (m.mode == kChatSystem) {
-      line = time + "\t ";
-      for (const MarkupPiece& p : ParseEventMarkup(replay, game, m.text.view(), settings.chatHeroes, same))
+      line.append(time).append("\t ");
+      for (const MarkupPiece& p : ParseEventMarkup(replay, game, shown(m.textWide.view()), settings.chatHeroes, same))
         line += p.text;
       line += "\n";
     }
     if (!line.empty()) {
-      if (previous != 0 && static_cast<uint32_t>(previous) + 30000u < static_cast<uint32_t>(m.time))
-        line.insert(0, "\n");
+      if (previous != 0 && static_cast<uint32_t>(previous) + 30000u < static_cast<uint32_t>(m.time)) line.insert(0, "\n");
       out += line;
     }
     previous = m.time;
