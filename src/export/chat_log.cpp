@@ -414,7 +414,8 @@ std::string ChatLogText(const Replay& replay, const GameReport& game, ChatFilter
       line += "\n";
     }
     if (!line.empty()) {
-      if (previous != 0 && static_cast<uint32_t>(previous) + 30000u < static_cast<uint32_t>(m.time)) line.insert(0, "\n");
+      if (previous != 0 && static_cast<uint32_t>(previous) + 30000u < static_cast<uint32_t>(m.time))
+        line.insert(0, "\n");
       out += line;
     }
     previous = m.time;

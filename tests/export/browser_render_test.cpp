@@ -23,10 +23,12 @@ bool HaveChromium() { return std::system("command -v chromium >/dev/null 2>&1") 
 uintmax_t Screenshot(const fs::path& html, const fs::path& png) {
   fs::path profile = test::MakeTempDir("chromium_profile");
   fs::remove(png);
-  std::string command = "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-                        "--disable-background-networking --disable-component-update --disable-sync "
-                        "--user-data-dir='" + profile.string() + "' --window-size=1000,700 --screenshot='" +
-                        png.string() + "' 'file://" + html.string() + "' >/dev/null 2>&1";
+  std::string command =
+      "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync "
+      "--user-data-dir='" +
+      profile.string() + "' --window-size=1000,700 --screenshot='" + png.string() + "' 'file://" + html.string() +
+      "' >/dev/null 2>&1";
   int status = std::system(command.c_str());
   fs::remove_all(profile);
   std::error_code ec;
@@ -47,12 +49,10 @@ TEST(BrowserRenderTest, HtmlReportAndPreviewPage) {
   request.comment = "gg wp";
   request.value = 0xBFFBFFFF;  // Full, HTML
   request.extra = 1;
-  std::ofstream(out / "report.html", std::ios::binary)
-      << PreviewPage(&model, g.common, ReportSettings{}, request);
+  std::ofstream(out / "report.html", std::ios::binary) << PreviewPage(&model, g.common, ReportSettings{}, request);
   request.value = 0x403C748F;  // Forum replay: the preview page of a BB-code report
   request.extra = 5;
-  std::ofstream(out / "preview.html", std::ios::binary)
-      << PreviewPage(&model, g.common, ReportSettings{}, request);
+  std::ofstream(out / "preview.html", std::ios::binary) << PreviewPage(&model, g.common, ReportSettings{}, request);
   EXPECT_GT(Screenshot(out / "report.html", out / "report.png"), 5000u);
   EXPECT_GT(Screenshot(out / "preview.html", out / "preview.png"), 5000u);
 }

@@ -49,8 +49,10 @@ std::string AsUnrtfWrites(const std::string& text) {
   std::string out;
   for (char16_t unit : Utf8ToUtf16(text)) {
     if (unit == ' ' && !out.empty() && out.back() == ' ') continue;
-    if (unit >= 0x80 || unit == '{' || unit == '}') out += '?';
-    else out += static_cast<char>(unit);
+    if (unit >= 0x80 || unit == '{' || unit == '}')
+      out += '?';
+    else
+      out += static_cast<char>(unit);
   }
   return out;
 }
@@ -73,7 +75,8 @@ TEST(RtfReaderCheckTest, UnrtfReadsTheChatAsThePlainText) {
   GameReport model = g.model();
   ReportSettings settings;
   std::string rtf = ChatLogRtf(*g.replay, model, kChatFilterAll, settings);
-  EXPECT_EQ(UnrtfText(rtf, dir), AsUnrtfWrites(WithoutTabSpace(ChatLogText(*g.replay, model, kChatFilterAll, settings))));
+  EXPECT_EQ(UnrtfText(rtf, dir),
+            AsUnrtfWrites(WithoutTabSpace(ChatLogText(*g.replay, model, kChatFilterAll, settings))));
 
   int checked = 0;
   ReplayReader reader;
