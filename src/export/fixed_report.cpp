@@ -42,6 +42,20 @@ namespace {
 // kPage is the preview page of a BB-code report: an HTML page of its own.
 enum class Form { kText, kBbCode, kHtml, kPage };
 
+// An icon name as a part of a web address: letters, digits and "-_.~" stay, every other byte is
+// written as "%XX" (icon names of maps hold spaces).
+std::string UrlPart(std::string_view name) {
+  std::string out;
+  for (unsigned char c : name) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~')
+      out += static_cast<char>(c);
+    else
+      out += FormatText("%%%02X", c);
+  }
+  return out;
+}
+
 std::string Hex(int color) { return FormatText("%06X", PlayerColorRgb(color)); }
 
 class ReportWriter {
@@ -71,9 +85,11 @@ class ReportWriter {
     return std::string(s);
   }
   std::string attr(std::string_view s) const { return HtmlEscape(s); }
-  std::string img(std::string_view icon) const { return "<img src='" + attr(s_.imageUrl) + attr(icon) + ".gif'>"; }
+  std::string img(std::string_view icon) const {
+    return "<img src='" + attr(s_.imageUrl) + attr(UrlPart(icon)) + ".gif'>";
+  }
   std::string bbImg(std::string_view icon) const {
-    return "[img]" + NeutraliseBrackets(s_.imageUrl) + NeutraliseBrackets(icon) + ".gif[/img]";
+    return "[img]" + NeutraliseBrackets(s_.imageUrl) + UrlPart(icon) + ".gif[/img]";
   }
   std::string rel(GameTime t, int flags) const { return FormatGameTime(ShownTime(g_, t, s_.relTime), flags); }
 
@@ -378,7 +394,7 @@ class ReportWriter {
   void skillBuild(const std::vector<ReportSkill>& skills) {
     bool times = opt_ & kOptSkillTime;
     size_t longest = 0;
-    for (const ReportSkill& skill : skills) longest = std::max(longest, skill.name.value_or("").size());
+    for (const ReportSkill& skill : skills) longest = std::max(longest, skill.name.value_or("?").size());
     switch (form_) {
       case Form::kText:
         out_ += "Skill build:\n";
@@ -395,7 +411,7 @@ class ReportWriter {
     }
     for (size_t i = 0; i < skills.size(); ++i) {
       const ReportSkill& skill = skills[i];
-      std::string name = text(skill.name.value_or(""));
+      std::string name = text(skill.name.value_or("?"));
       std::string icon = skill.icon.empty() ? std::string(kScrollIconName) : skill.icon;
       std::string time = rel(skill.time, kTimeSeconds);
       switch (form_) {
