@@ -17,6 +17,9 @@ int RunMpq(int argc, char** argv);
 int RunActions(int argc, char** argv);
 int RunCut(int argc, char** argv);
 int RunGendata(int argc, char** argv);
+int RunReport(int argc, char** argv);
+int RunTemplate(int argc, char** argv);
+int RunChat(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
@@ -28,6 +31,9 @@ const Command kCommands[] = {
     {"actions", "actions REPLAY [--raw] [--player NAME|ID] [--find TEXT] [--map PATH] [--war3 DIR] [--log FILE [--ignore-basic]]  every command as a line", RunActions},
     {"cut", "cut REPLAY -o OUT.w3g [--all-messages] [--observer-messages] [--all-pings] [--observer-pings] [--message N ...] [--list]  copy without chat/pings", RunCut},
     {"gendata", "gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE [--hero-numbers DATAFILE]] [--json]  build a DotA version's data file from its map", RunGendata},
+    {"report", "report REPLAY [--format text|bbcode|html] [--preset NAME|N] [--options WORD,...] [--player NAME ...] [--comment TEXT] [--html-page] [-o FILE]  the game as a forum or web report", RunReport},
+    {"template", "template TEMPLATE_FILE REPLAY | template --builtin 1|2 REPLAY  [-o FILE]  run a report template", RunTemplate},
+    {"chat", "chat REPLAY [--format text|bbcode|rtf] [--filter KIND,...] [-o FILE]  the chat log with the map's events", RunChat},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 

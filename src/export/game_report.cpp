@@ -17,16 +17,18 @@ const char* Lookup(const char* const (&names)[N], int i, const char* otherwise) 
 }
 
 ReportHero HeroOf(const HeroInfo& hero) {
-  return ReportHero{hero.index, hero.name, hero.properName, hero.shortName, hero.heroNumber};
+  return ReportHero{hero.index, hero.name, hero.properName, hero.shortName, hero.heroNumber, hero.icon};
 }
 
 ReportItem ItemOf(const DotaData& data, int32_t index, GameTime time) {
   ReportItem item;
   item.index = index;
   item.time = time;
+  item.icon = data.ItemIconName(index);
   if (const ItemInfo* info = data.ItemByIndex(index)) {
     item.name = info->name;
     item.cost = info->cost;
+    item.assembled = info->kind == ItemKind::Assembled;
   }
   return item;
 }
@@ -126,6 +128,7 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
       if (const AbilityInfo* a = data.AbilityByIndex(skill.abilityIndex); a && a->index) {
         skill.name = a->name;
         skill.slot = a->slot;
+        skill.icon = a->icon;
       }
       pr.skills.push_back(std::move(skill));
     }
@@ -137,6 +140,8 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
     const ItemPurchase& purchase = build.purchases[static_cast<size_t>(i)];
     pr.items.push_back(ItemOf(data, purchase.item, purchase.time));
   }
+  for (int32_t item : InventoryAt(build, data, r.endTime, r.dotaMajor))
+    if (item > 0) pr.endItems.push_back(ItemOf(data, item, 0));
   for (int k = 0; k < pr.level && k < kMaxLevelTimes; ++k) pr.levelTimes.push_back(LevelTimeOf(r, p, k));
   for (int d = 0; d < s.deathCount && d < kMaxDeathRecords; ++d) {
     pr.deathTimes.push_back(s.deathTimes[static_cast<size_t>(d)]);
@@ -281,6 +286,8 @@ const PlayerReport* GameReport::player(uint8_t id) const {
 GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
   GameReport g;
   g.file = options.file;
+  g.fileDateTime = r.fileDateTimeText.str();
+  g.fileTime = r.fileTime;
   g.gameName = r.gameName.str();
   g.mapPath = r.mapPath.str();
   g.hostName = r.hostName.str();

@@ -75,6 +75,7 @@ struct ReportHero {
   int32_t index = 0;  // DotaData hero index
   std::string name, properName, shortName;
   int32_t heroNumber = 0;
+  std::string icon;  // the button image's name
 };
 
 struct ReportItem {
@@ -82,6 +83,8 @@ struct ReportItem {
   std::string name;   // empty when the index is outside the tables
   int32_t cost = 0;
   GameTime time = 0;  // purchase time (0 for inventory entries)
+  std::string icon;   // the button image's name (the scroll's for an index outside the tables)
+  bool assembled = false;  // made by a recipe
 };
 
 struct ReportSkill {
@@ -90,6 +93,7 @@ struct ReportSkill {
   std::optional<std::string> name;
   int32_t slot = -1;  // skill slot 0-4, -1 unknown
   GameTime time = 0;
+  std::string icon;   // empty for an unknown skill
 };
 
 // One entry of a player's kill matrix: what he did to one player of the other side.
@@ -147,6 +151,9 @@ struct PlayerReport {
   std::array<std::optional<ReportItem>, kFinalInventorySlots> finalInventory{};
   std::vector<ReportSkill> skills;   // the resolved skill build, one entry per hero level
   std::vector<ReportItem> items;     // the purchases in order
+  // The items he owned at the end as his purchases tell (InventoryAt): up to six, most valuable
+  // first, recipes assembled. Empty for maps other than 6.xx.
+  std::vector<ReportItem> endItems;
   std::vector<GameTime> levelTimes;  // entry k: the time the hero reached level k + 1 (LevelTimeOf)
   std::vector<GameTime> deathTimes;
   std::vector<GameTime> reviveTimes;        // one per death
@@ -214,6 +221,8 @@ struct BuildingKill {
 struct GameReport {
   // File and game record.
   std::string file;
+  std::string fileDateTime;  // the file's time, "%d/%m/%Y %H:%M" in local time
+  int64_t fileTime = 0;      // seconds since the epoch
   std::string gameName;
   std::string mapPath;
   std::string hostName;

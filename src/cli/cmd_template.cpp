@@ -1,0 +1,45 @@
+// vantor-cli template TEMPLATE_FILE REPLAY [-o FILE]
+// vantor-cli template --builtin 1|2 REPLAY [-o FILE]: runs a report template over a DotA game.
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/loaded_game.h"
+#include "export/ext_presets.h"
+#include "export/template_tree.h"
+
+namespace vantor::cli {
+
+int RunTemplate(int argc, char** argv) {
+  CliArgs args;
+  if (!args.parse(argc, argv, {VANTOR_REPORT_VALUE_OPTIONS, "--builtin"}, {VANTOR_REPORT_SWITCHES}))
+    return Fail(args.error());
+  auto builtin = args.value("--builtin");
+  const size_t wanted = builtin ? 1 : 2;
+  if (args.positional().size() != wanted)
+    return Fail("usage: vantor-cli template TEMPLATE_FILE REPLAY [-o FILE] | template --builtin 1|2 REPLAY [-o FILE]");
+  std::string error;
+  LoadedGame game;
+  if (!LoadGame(args, args.positional().back(), game, &error)) return Fail(error);
+  std::string text;
+  if (builtin) {
+    int number = *builtin == "1" ? 1 : *builtin == "2" ? 2 : 0;
+    auto loaded = LoadBuiltinTemplate(game.dota.archive.get(), number);
+    if (!loaded) return Fail("--builtin: 1 or 2, not " + *builtin);
+    text = *loaded;
+  } else {
+    std::ifstream in(args.positional().front(), std::ios::binary);
+    if (!in) return Fail(args.positional().front() + ": cannot read");
+    std::ostringstream raw;
+    raw << in.rdbuf();
+    text = NormalizeTemplateText(raw.str());
+  }
+  if (!game.replay->isDota) return Fail(args.positional().back() + ": Replay is not DotA game");
+  auto engine = BuildTemplateTree(*game.replay, game.report, game.common(), game.settings);
+  TemplateResult result = vantor::RunTemplate(*engine, text);
+  if (!result.ok) return Fail("template: " + result.text);
+  if (!WriteOutput(args, result.text, &error)) return Fail(error);
+  return 0;
+}
+
+}  // namespace vantor::cli

@@ -1,0 +1,34 @@
+#pragma once
+// One replay loaded for the report commands (report, template, chat), with the DotA options
+// of "info" (--dota, --data, --data-mode, --map) and the report settings (--abs-time).
+
+#include <memory>
+#include <string>
+
+#include "cli/cli_args.h"
+#include "cli/dota_info.h"
+#include "export/game_report.h"
+#include "export/report_settings.h"
+#include "replay/replay.h"
+
+namespace vantor::cli {
+
+#define VANTOR_REPORT_VALUE_OPTIONS "--dota", "--data", "--data-mode", "--map", "-o"
+#define VANTOR_REPORT_SWITCHES "--abs-time"
+
+struct LoadedGame {
+  DotaCli dota;
+  std::unique_ptr<Replay> replay;
+  GameReport report;  // the model of the loaded replay
+  ReportSettings settings;
+  const DotaCommonData& common() const { return *dota.store->common(); }
+};
+
+// Sets up the DotA tables and loads the replay; a DotA game without tables for its version is
+// loaded without the analysis (with a note on stderr). False with a one-line reason.
+bool LoadGame(const CliArgs& args, const std::string& file, LoadedGame& game, std::string* error);
+
+// Writes text to the file of -o, or to stdout. False with a reason.
+bool WriteOutput(const CliArgs& args, std::string_view text, std::string* error);
+
+}  // namespace vantor::cli

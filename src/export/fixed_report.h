@@ -1,0 +1,40 @@
+#pragma once
+// The fixed report of a DotA game in plain text, forum BB-code or HTML, and the HTML page of its
+// browser preview: the game's facts, the two teams with one line per player, detailed reports
+// of chosen players (skill build, item build, actions, control groups) and a comment. The option
+// words of report_presets.h choose the parts.
+//
+// Replay texts are outside input: in HTML they are escaped, in BB-code their square brackets
+// become full-width brackets, so that a player's name cannot write markup of its own.
+
+#include <array>
+#include <string>
+
+#include "analysis/dota_common_data.h"
+#include "export/game_report.h"
+#include "export/report_presets.h"
+#include "export/report_settings.h"
+
+namespace vantor {
+
+struct ReportRequest {
+  uint32_t value = 0;  // PresetValue: options and format
+  uint32_t extra = 0;  // PresetExtra
+  // "Detailed report for:" boxes: 0-4 the Sentinel's players in team order, 5-9 the Scourge's.
+  std::array<bool, 10> detailed{};
+  std::string comment;
+  bool stripTags = false;  // the comment's "&", "<", ">" escaped in the HTML report
+};
+
+// The report in the format of the value's bits 30-31 ("Script" gives an empty text). game may be
+// null ("No replay loaded"). Kills and creep figures the map did not report are left out.
+std::string GenerateReport(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
+                           const ReportRequest& request);
+// The preview page for the same inputs.
+std::string PreviewPage(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
+                        const ReportRequest& request);
+
+// "&", "<", ">", '"' and "'" as HTML entities.
+std::string HtmlEscape(std::string_view text);
+
+}  // namespace vantor
