@@ -1,8 +1,10 @@
 #pragma once
 // The DotA part of "vantor-cli info": where the data tables come from (--data: a folder laid out
-// as the resource archive, or the archive itself; --data-mode, --map, --dota), the analysis hooks, and the DotA section of the text and JSON output
+// as the resource archive, or the archive itself; --data-mode, --map, --dota), the analysis hooks, and the DotA section
+// of the text and JSON output
 // (--events, --timeline).
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -10,8 +12,8 @@
 
 #include "analysis/dota_analysis.h"
 #include "analysis/dota_data_store.h"
-#include "gamedata/resource_archive.h"
 #include "cli/cli_args.h"
+#include "gamedata/resource_archive.h"
 #include "replay/replay.h"
 
 namespace vantor::cli {
@@ -30,8 +32,10 @@ struct DotaCli {
   bool timeline = false;
 };
 
-// Reads the DotA options. False with a one-line reason in *error.
-bool SetUpDota(const CliArgs& args, DotaCli& dota, std::string* error);
+// Reads the DotA options. False with a one-line reason in *error. Without --data the tables come
+// from defaultResources when given, else from resources.mpq in the default data folder.
+bool SetUpDota(const CliArgs& args, DotaCli& dota, std::string* error,
+               const std::filesystem::path& defaultResources = {});
 
 // Adds the DotA keys to the replay's JSON (top level and each entry of "players").
 void AddDotaJson(nlohmann::json& j, const Replay& replay, const DotaCli& dota);

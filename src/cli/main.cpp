@@ -17,6 +17,7 @@ int RunMpq(int argc, char** argv);
 int RunActions(int argc, char** argv);
 int RunCut(int argc, char** argv);
 int RunGendata(int argc, char** argv);
+int RunCache(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
@@ -28,6 +29,7 @@ const Command kCommands[] = {
     {"actions", "actions REPLAY [--raw] [--player NAME|ID] [--find TEXT] [--map PATH] [--war3 DIR] [--log FILE [--ignore-basic]]  every command as a line", RunActions},
     {"cut", "cut REPLAY -o OUT.w3g [--all-messages] [--observer-messages] [--all-pings] [--observer-pings] [--message N ...] [--list]  copy without chat/pings", RunCut},
     {"gendata", "gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json]  build a DotA version's data file from its map", RunGendata},
+    {"cache", "cache build DIR... [-j N] [--retry] | list [--json] | show FILE [--json]  [--data-dir D]  the game cache", RunCache},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 

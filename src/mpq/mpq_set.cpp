@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "gamedata/mpq/mpq_internal.h"
+#include "mpq/mpq_internal.h"
 
 namespace vantor {
 
