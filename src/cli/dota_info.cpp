@@ -11,10 +11,10 @@
 #include "analysis/dota_data.h"
 #include "analysis/dota_events.h"
 #include "analysis/hero_builds.h"
+#include "gamedata/mpq_resource_archive.h"
 #include "analysis/timelines.h"
 #include "core/game_time.h"
 #include "core/version_number.h"
-#include "gamedata/mpq_resource_archive.h"
 
 namespace vantor::cli {
 
@@ -31,9 +31,8 @@ class TerminalNoDataPrompt : public NoDataPrompt {
     std::fprintf(stderr, "No data for DotA %s (map %.*s).\n", FormatVersion(version).c_str(),
                  static_cast<int>(mapPath.size()), mapPath.data());
     if (closest) std::fprintf(stderr, "  1) Copy data from closest version (%s)\n", FormatVersion(closest).c_str());
-    std::fprintf(stderr,
-                 "  2) Copy data from version ...\n  3) Load data from map used in replay\n"
-                 "  4) Load data from the following map ...\n  0) Cancel\nChoice: ");
+    std::fprintf(stderr, "  2) Copy data from version ...\n  3) Load data from map used in replay\n"
+                         "  4) Load data from the following map ...\n  0) Cancel\nChoice: ");
     std::string line;
     if (!std::getline(std::cin, line)) return std::nullopt;
     NoDataChoice choice;
@@ -66,8 +65,7 @@ class TerminalNoDataPrompt : public NoDataPrompt {
 fs::path DefaultResources() {
   if (const char* home = std::getenv("VANTOR_HOME"); home && *home) return fs::path(home) / "resources.mpq";
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "vantor" / "resources.mpq";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return fs::path(home) / ".local/share/vantor/resources.mpq";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/vantor/resources.mpq";
   return {};
 }
 
@@ -78,20 +76,13 @@ const char* LaneName(int lane) {
 
 const char* WinnerText(int mapWinner) {
   switch (mapWinner) {
-    case 1:
-      return "The Sentinel (reported by the map)";
-    case 2:
-      return "The Scourge (reported by the map)";
-    case -1:
-      return "The Sentinel (judging by chat)";
-    case -2:
-      return "The Scourge (judging by chat)";
-    case -3:
-      return "The Sentinel (judging by position)";
-    case -4:
-      return "The Scourge (judging by position)";
-    default:
-      return nullptr;
+    case 1: return "The Sentinel (reported by the map)";
+    case 2: return "The Scourge (reported by the map)";
+    case -1: return "The Sentinel (judging by chat)";
+    case -2: return "The Scourge (judging by chat)";
+    case -3: return "The Sentinel (judging by position)";
+    case -4: return "The Scourge (judging by position)";
+    default: return nullptr;
   }
 }
 
@@ -104,10 +95,8 @@ const HeroRecord* MapHero(const Replay& r, const ReplayPlayer& p) {
 // The players of both sides in team order (Sentinel then Scourge, by colour).
 std::vector<uint8_t> TeamOrder(const Replay& r) {
   std::vector<uint8_t> ids;
-  for (int i = 0; i < r.builds.sentinelCount && i < kMaxSidePlayers; ++i)
-    ids.push_back(r.builds.sentinelPlayers[static_cast<size_t>(i)]);
-  for (int i = 0; i < r.builds.scourgeCount && i < kMaxSidePlayers; ++i)
-    ids.push_back(r.builds.scourgePlayers[static_cast<size_t>(i)]);
+  for (int i = 0; i < r.builds.sentinelCount && i < kMaxSidePlayers; ++i) ids.push_back(r.builds.sentinelPlayers[static_cast<size_t>(i)]);
+  for (int i = 0; i < r.builds.scourgeCount && i < kMaxSidePlayers; ++i) ids.push_back(r.builds.scourgePlayers[static_cast<size_t>(i)]);
   return ids;
 }
 
@@ -121,10 +110,7 @@ json PlayerDotaJson(const Replay& r, const ReplayPlayer& p, const DotaData& data
   const HeroRecord* record = MapHero(r, p);
   const HeroInfo* hero = record ? data.HeroByIndex(record->heroType) : nullptr;
   if (hero)
-    pj["hero"] = {{"name", hero->name},
-                  {"properName", hero->properName},
-                  {"shortName", hero->shortName},
-                  {"heroNumber", hero->heroNumber}};
+    pj["hero"] = {{"name", hero->name}, {"properName", hero->properName}, {"shortName", hero->shortName}, {"heroNumber", hero->heroNumber}};
   else
     pj["hero"] = nullptr;
   const DotaPlayerStats& s = p.mapStats;
@@ -155,9 +141,7 @@ json PlayerDotaJson(const Replay& r, const ReplayPlayer& p, const DotaData& data
   const ItemBuild& build = p.build.itemBuild;
   for (int i = 0; i < build.count && i < kMaxPurchases; ++i) {
     const ItemInfo* item = data.ItemByIndex(build.purchases[static_cast<size_t>(i)].item);
-    items.push_back({{"name", item ? item->name : ""},
-                     {"time", build.purchases[static_cast<size_t>(i)].time},
-                     {"cost", item ? item->cost : 0}});
+    items.push_back({{"name", item ? item->name : ""}, {"time", build.purchases[static_cast<size_t>(i)].time}, {"cost", item ? item->cost : 0}});
   }
   pj["items"] = items;
   return pj;
@@ -186,7 +170,7 @@ bool SetUpDota(const CliArgs& args, DotaCli& dota, std::string* error, const fs:
     dota.dotaVersion = version;
     config.dotaVersion = version;
   }
-  fs::path data = args.value("--data")        ? fs::path(*args.value("--data"))
+  fs::path data = args.value("--data") ? fs::path(*args.value("--data"))
                   : !defaultResources.empty() ? defaultResources
                                               : DefaultResources();
   std::error_code ec;
@@ -250,10 +234,7 @@ void AddDotaJson(json& j, const Replay& r, const DotaCli& dota) {
     json events = json::array();
     for (const ChatMessage& m : r.messages) {
       if (m.mode != kChatSystem) continue;
-      events.push_back({{"time", m.time},
-                        {"type", m.eventType},
-                        {"playerId", m.playerId},
-                        {"text", RenderEventText(r, m.text.view())}});
+      events.push_back({{"time", m.time}, {"type", m.eventType}, {"playerId", m.playerId}, {"text", RenderEventText(r, m.text.view())}});
     }
     j["events"] = events;
   }
@@ -266,8 +247,7 @@ void PrintDotaText(const Replay& r, const DotaCli& dota) {
   if (const char* winner = WinnerText(r.mapEvents.mapWinner)) {
     std::printf("  DotA winner: %s\n", winner);
   } else if (r.winnerTeam == 0 || r.winnerTeam == 1) {
-    std::printf("  DotA winner: %s (judging by the leave records)\n",
-                r.winnerTeam == 0 ? "The Sentinel" : "The Scourge");
+    std::printf("  DotA winner: %s (judging by the leave records)\n", r.winnerTeam == 0 ? "The Sentinel" : "The Scourge");
   } else {
     std::printf("  DotA winner: unknown\n");
   }
@@ -293,8 +273,7 @@ void PrintDotaText(const Replay& r, const DotaCli& dota) {
                 apm ? std::to_string(*apm).c_str() : "-",
                 p.hasLeft ? (", left at " + FormatGameTime(p.leaveTime, 3)).c_str() : "");
     std::string inventory;
-    for (int32_t item : s.finalInventory)
-      inventory += (inventory.empty() ? "" : ", ") + (item ? ItemName(data, item) : std::string("-"));
+    for (int32_t item : s.finalInventory) inventory += (inventory.empty() ? "" : ", ") + (item ? ItemName(data, item) : std::string("-"));
     std::printf("      Inventory: %s\n", inventory.c_str());
     if (record && record->levelCount > 0) {
       std::printf("      Skills:");
@@ -318,15 +297,13 @@ void PrintDotaText(const Replay& r, const DotaCli& dota) {
     }
     if (dota.timeline) {
       std::printf("      Experience:");
-      for (const ExperiencePoint& e : ExperienceTimeline(r, p))
-        std::printf(" %s=%d", FormatGameTime(e.time, 3).c_str(), e.experience);
+      for (const ExperiencePoint& e : ExperienceTimeline(r, p)) std::printf(" %s=%d", FormatGameTime(e.time, 3).c_str(), e.experience);
       std::printf("\n      Gold:");
       GoldLine line = GoldTimeline(r, p, data, dota.analysis->config().options.smoothGold);
       std::stable_sort(line.segments.begin(), line.segments.end(),
                        [](const GoldSegment& a, const GoldSegment& b) { return a.start < b.start; });
       for (const GoldSegment& g : line.segments)
-        std::printf(" %s-%s=%d..%d", FormatGameTime(g.start, 3).c_str(), FormatGameTime(g.end, 3).c_str(), g.startValue,
-                    g.endValue);
+        std::printf(" %s-%s=%d..%d", FormatGameTime(g.start, 3).c_str(), FormatGameTime(g.end, 3).c_str(), g.startValue, g.endValue);
       std::printf("\n");
     }
   }

@@ -1,7 +1,6 @@
 #pragma once
 // The DotA part of "vantor-cli info": where the data tables come from (--data: a folder laid out
-// as the resource archive, or the archive itself; --data-mode, --map, --dota), the analysis hooks, and the DotA section
-// of the text and JSON output
+// as the resource archive, or the archive itself; --data-mode, --map, --dota), the analysis hooks, and the DotA section of the text and JSON output
 // (--events, --timeline).
 
 #include <filesystem>
@@ -12,8 +11,8 @@
 
 #include "analysis/dota_analysis.h"
 #include "analysis/dota_data_store.h"
-#include "cli/cli_args.h"
 #include "gamedata/resource_archive.h"
+#include "cli/cli_args.h"
 #include "replay/replay.h"
 
 namespace vantor::cli {
