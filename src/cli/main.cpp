@@ -18,6 +18,7 @@ int RunActions(int argc, char** argv);
 int RunCut(int argc, char** argv);
 int RunGendata(int argc, char** argv);
 int RunCache(int argc, char** argv);
+int RunSearch(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
@@ -30,6 +31,7 @@ const Command kCommands[] = {
     {"cut", "cut REPLAY -o OUT.w3g [--all-messages] [--observer-messages] [--all-pings] [--observer-pings] [--message N ...] [--list]  copy without chat/pings", RunCut},
     {"gendata", "gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json]  build a DotA version's data file from its map", RunGendata},
     {"cache", "cache build DIR... [-j N] [--retry] | list [--json] | show FILE [--json]  [--data-dir D]  the game cache", RunCache},
+    {"search", "search DIR [--player NAME]... [--hero NAME] [--mode M] [--version V[-V]] [--min-length T] [--max-length T] [--after DATE] [--before DATE] [--chat TEXT] [--json]  replays by their game", RunSearch},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 

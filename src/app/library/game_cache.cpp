@@ -349,6 +349,12 @@ size_t GameCache::slotFor(int64_t fileTime, const std::string& path) {
   return entries_.size() - 1;
 }
 
+size_t GameCache::put(const CacheEntry& entry) {
+  size_t index = slotFor(entry.fileTime, entry.path);
+  entries_[index] = entry;
+  return index;
+}
+
 void GameCache::touch(size_t index) { entries_[index].lastUse = useCounter_++; }
 
 size_t GameCache::lookup(const fs::path& path, uint32_t required, const Filler& fill) {

@@ -84,6 +84,8 @@ class GameCache {
   // Records the summary of a replay just read in full: the entry of path's file time is
   // replaced by `summary` with path and fileTime set. Returns its index.
   size_t store(const CacheEntry& summary, const std::filesystem::path& path);
+  // Puts an entry as it is (its fileTime and path say where), without touching any file.
+  size_t put(const CacheEntry& entry);
   // Hands out the next use counter value to an entry.
   void touch(size_t index);
 
