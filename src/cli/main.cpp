@@ -19,6 +19,8 @@ int RunCut(int argc, char** argv);
 int RunGendata(int argc, char** argv);
 int RunCache(int argc, char** argv);
 int RunSearch(int argc, char** argv);
+int RunCopy(int argc, char** argv);
+int RunWatch(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
@@ -32,6 +34,8 @@ const Command kCommands[] = {
     {"gendata", "gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json]  build a DotA version's data file from its map", RunGendata},
     {"cache", "cache build DIR... [-j N] [--retry] | list [--json] | show FILE [--json]  [--data-dir D]  the game cache", RunCache},
     {"search", "search DIR [--player NAME]... [--hero NAME] [--mode M] [--version V[-V]] [--min-length T] [--max-length T] [--after DATE] [--before DATE] [--chat TEXT] [--json]  replays by their game", RunSearch},
+    {"copy", "copy SRC... --to DIR [--pattern PATTERN] [--move] [--dry-run] [--json] [--help-pattern]  replays under names from their games", RunCopy},
+    {"watch", "watch DIR [--copy-to DIR [--pattern P]] [--count N]  cache (and copy) every new LastReplay.w3g until interrupted", RunWatch},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 
