@@ -1,6 +1,6 @@
 # Debian packages the build and the tests need; sourced by run.sh and test.sh.
 VANTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev
-                       libgtest-dev libgmock-dev libbenchmark-dev)
+                       libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev)
 VANTOR_TEST_PACKAGES=(clang libclang-rt-14-dev)
 
 # Installs the named packages that are missing (apt-get update first, once).

@@ -24,48 +24,26 @@ int RunWatch(int argc, char** argv);
 int RunStats(int argc, char** argv);
 int RunHeroes(int argc, char** argv);
 int RunLobby(int argc, char** argv);
+int RunOpen(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
-    {"info",
-     "info REPLAY... [--json] [--chat] [--events] [--timeline] [--dota V] [--data DIR|MPQ] [--data-mode copy|map|ask] "
-     "[--map PATH]  the game of each replay",
-     RunInfo},
+    {"info", "info REPLAY... [--json] [--chat] [--events] [--timeline] [--dota V] [--data DIR|MPQ] [--data-mode copy|map|ask] [--map PATH]  the game of each replay", RunInfo},
     {"mpq", "mpq list|extract|add|rm|compact|info ARCHIVE ...  look into and change MPQ archives", RunMpq},
     {"config", "config [--data-dir DIR] [list [--json] | get KEY | set KEY VALUE]", RunConfig},
-    {"image", "image FILE|ARCHIVE:NAME -o OUT.png [--fit WxH] [--opaque]  decode a BLP/TGA/GIF/raw RGB picture to PNG",
-     RunImage},
+    {"image", "image FILE|ARCHIVE:NAME -o OUT.png [--fit WxH] [--opaque]  decode a BLP/TGA/GIF/raw RGB picture to PNG", RunImage},
     {"objdata", "objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]", RunObjdata},
-    {"actions",
-     "actions REPLAY [--raw] [--player NAME|ID] [--find TEXT] [--map PATH] [--war3 DIR] [--log FILE [--ignore-basic]]  "
-     "every command as a line",
-     RunActions},
-    {"cut",
-     "cut REPLAY -o OUT.w3g [--all-messages] [--observer-messages] [--all-pings] [--observer-pings] [--message N ...] "
-     "[--list]  copy without chat/pings",
-     RunCut},
-    {"gendata",
-     "gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json]  build a DotA version's "
-     "data file from its map",
-     RunGendata},
-    {"cache",
-     "cache build DIR... [-j N] [--retry] | list [--json] | show FILE [--json]  [--data-dir D]  the game cache",
-     RunCache},
-    {"search",
-     "search DIR [--player NAME]... [--hero NAME] [--mode M] [--version V[-V]] [--min-length T] [--max-length T] "
-     "[--after DATE] [--before DATE] [--chat TEXT] [--json]  replays by their game",
-     RunSearch},
-    {"copy",
-     "copy SRC... --to DIR [--pattern PATTERN] [--move] [--dry-run] [--json] [--help-pattern]  replays under names "
-     "from their games",
-     RunCopy},
-    {"watch",
-     "watch DIR [--copy-to DIR [--pattern P]] [--count N]  cache (and copy) every new LastReplay.w3g until interrupted",
-     RunWatch},
+    {"actions", "actions REPLAY [--raw] [--player NAME|ID] [--find TEXT] [--map PATH] [--war3 DIR] [--log FILE [--ignore-basic]]  every command as a line", RunActions},
+    {"cut", "cut REPLAY -o OUT.w3g [--all-messages] [--observer-messages] [--all-pings] [--observer-pings] [--message N ...] [--list]  copy without chat/pings", RunCut},
+    {"gendata", "gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json]  build a DotA version's data file from its map", RunGendata},
+    {"cache", "cache build DIR... [-j N] [--retry] | list [--json] | show FILE [--json]  [--data-dir D]  the game cache", RunCache},
+    {"search", "search DIR [--player NAME]... [--hero NAME] [--mode M] [--version V[-V]] [--min-length T] [--max-length T] [--after DATE] [--before DATE] [--chat TEXT] [--json]  replays by their game", RunSearch},
+    {"copy", "copy SRC... --to DIR [--pattern PATTERN] [--move] [--dry-run] [--json] [--help-pattern]  replays under names from their games", RunCopy},
+    {"watch", "watch DIR [--copy-to DIR [--pattern P]] [--count N]  cache (and copy) every new LastReplay.w3g until interrupted", RunWatch},
     {"stats", "stats PLAYER [--sort COLUMN] [--desc] [--json]  every cached game of a player, with the sums", RunStats},
-    {"heroes", "heroes [--player NAME] [--mode TEXT] [--hero NAME] [--json]  the hero chart over the game cache",
-     RunHeroes},
+    {"heroes", "heroes [--player NAME] [--mode TEXT] [--hero NAME] [--json]  the hero chart over the game cache", RunHeroes},
     {"lobby", "lobby SCREENSHOT.png --font SHEET.png [--json]  names in a lobby picture and their history", RunLobby},
+    {"open", "open ADDRESS [--base DIR] [--json]  resolve an address as the address bar does and load what it names", RunOpen},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 
