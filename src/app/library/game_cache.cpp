@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -283,11 +284,25 @@ bool ParseUint64(std::string_view s, uint64_t& out, int base = 10) {
 }
 
 bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out, bool* exists) {
-  std::ifstream in(path, std::ios::binary);
-  *exists = static_cast<bool>(in);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  *exists = f != nullptr;
+  if (!f) return false;
+  out.clear();
+  bool ok = true;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    std::rewind(f);
+    if (size > 0) {
+      out.resize(static_cast<size_t>(size));
+      out.resize(std::fread(out.data(), 1, out.size(), f));
+    }
+  }
+  // Whatever the size said, read to the end (a file may grow, or not report a size).
+  uint8_t buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.insert(out.end(), buffer, buffer + n);
+  ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
 // Copies a damaged file to "<name>.damaged", or ".damaged.N" when that exists already.
@@ -329,14 +344,18 @@ long GameCache::find(int64_t fileTime, const std::string& path) const {
 
 void GameCache::append(CacheEntry entry) {
   if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + kGrowStep);
-  const size_t index = entries_.size();
-  auto [it, inserted] = byTime_.try_emplace(entry.fileTime, index, index);
+  entries_.push_back(std::move(entry));
+  indexLast();
+}
+
+void GameCache::indexLast() {
+  const size_t index = entries_.size() - 1;
+  auto [it, inserted] = byTime_.try_emplace(entries_[index].fileTime, index, index);
   if (!inserted) {
     nextSameTime_[it->second.second] = static_cast<long>(index);
     it->second.second = index;
   }
   nextSameTime_.push_back(-1);
-  entries_.push_back(std::move(entry));
 }
 
 size_t GameCache::slotFor(int64_t fileTime, const std::string& path) {
@@ -446,6 +465,7 @@ GameCacheLoadResult GameCache::loadBytes(std::span<const uint8_t> bytes) {
   const size_t plausible = std::min<size_t>(count, bytes.size() / 21);
   entries_.reserve((plausible + kGrowStep - 1) / kGrowStep * kGrowStep);
   nextSameTime_.reserve(entries_.capacity());
+  byTime_.reserve(plausible);
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* start = in.pos();
     in.limit(bytes.data() + bytes.size());
@@ -464,15 +484,18 @@ GameCacheLoadResult GameCache::loadBytes(std::span<const uint8_t> bytes) {
     }
     const uint8_t* entryEnd = start + size;
     in.limit(entryEnd);
-    CacheEntry e;
+    // Read in place: the entry is appended first and taken back when it is damaged.
+    if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + kGrowStep);
+    CacheEntry& e = entries_.emplace_back();
     std::string problem;
     if (!ReadEntryFields(in, e, &problem)) {
+      entries_.pop_back();
       result.damaged = true;
       result.problem = "entry " + std::to_string(i + 1) + ": " + problem;
       break;
     }
     in.seek(entryEnd);
-    append(std::move(e));
+    indexLast();
   }
   result.entries = entries_.size();
   return result;

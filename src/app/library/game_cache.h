@@ -111,6 +111,7 @@ class GameCache {
 
  private:
   void append(CacheEntry entry);
+  void indexLast();  // adds the last entry to the file-time index
 
   std::vector<CacheEntry> entries_;
   std::unordered_map<int64_t, std::pair<size_t, size_t>> byTime_;  // file time -> first and last entry
