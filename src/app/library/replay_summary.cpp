@@ -48,7 +48,7 @@ CacheEntry SummariseReplay(const Replay& r, const DotaData& data) {
   bool anyStat = false;
   for (uint8_t id : r.orderedIds()) {
     const ReplayPlayer& p = r.players[id];
-    if (!IsDotaSlot(p.slotColor) || p.slotStatus != 2 || n >= kCacheMaxPlayers) continue;
+    if (!IsDotaSlot(p.slotColor) || p.slotStatus != 2 || p.isObserver() || n >= kCacheMaxPlayers) continue;
     CachePlayer& row = e.players[static_cast<size_t>(n++)];
     row.name = Cut(p.nameWide.view());
     const HeroInfo* hero = nullptr;
