@@ -1,6 +1,8 @@
 // Loading the replays of the shared test data: full load, quick load and inflate-only (header and
-// blocks, nothing parsed), over the whole corpus and for its median replay. Reports replays per
-// second, MB/s of decompressed data and heap allocations per load after a warm-up load.
+// blocks, nothing parsed), over the whole corpus and for its median replay, with the ISA-L and
+// the zlib inflater, on one thread and on two (each with its own reader, taking the next file).
+// Reports replays per second, MB/s of decompressed data and heap allocations per load after a
+// warm-up load.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "replay/replay.h"
@@ -89,7 +92,14 @@ const CorpusFile& Median() {
 
 enum class Mode { kFull, kQuick, kInflate };
 
-void Run(benchmark::State& state, Mode mode, bool medianOnly) {
+// One worker: its own reader and Replay, taking files until none is left.
+struct Worker {
+  explicit Worker(InflateBackend backend) : reader(backend), replay(std::make_unique<Replay>()) {}
+  ReplayReader reader;
+  std::unique_ptr<Replay> replay;
+};
+
+void Run(benchmark::State& state, Mode mode, bool medianOnly, InflateBackend backend, int threads) {
   std::vector<const CorpusFile*> files;
   if (medianOnly)
     files.push_back(&Median());
@@ -99,47 +109,77 @@ void Run(benchmark::State& state, Mode mode, bool medianOnly) {
     state.SkipWithError("no replays in the shared test data");
     return;
   }
-  ReplayReader reader;
-  auto replay = std::make_unique<Replay>();
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int i = 0; i < threads; ++i) workers.push_back(std::make_unique<Worker>(backend));
   ReplayLoadOptions options;
   options.quick = mode == Mode::kQuick;
-  auto loadAll = [&] {
-    for (const CorpusFile* f : files) {
-      replay->reset();
-      bool ok = mode == Mode::kInflate ? reader.inflate(*replay, f->bytes) : reader.load(*replay, f->bytes, options);
+  auto work = [&](Worker& w, std::atomic<size_t>& next) {
+    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < files.size();) {
+      w.replay->reset();
+      bool ok = mode == Mode::kInflate ? w.reader.inflate(*w.replay, files[i]->bytes)
+                                       : w.reader.load(*w.replay, files[i]->bytes, options);
       benchmark::DoNotOptimize(ok);
     }
   };
-  loadAll();  // warm-up: buffers and the arena reach their peak size
+  auto loadAll = [&] {
+    std::atomic<size_t> next{0};
+    if (threads == 1) return work(*workers[0], next);
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i) pool.emplace_back(work, std::ref(*workers[i]), std::ref(next));
+    work(*workers[0], next);
+    for (auto& t : pool) t.join();
+  };
+  // Warm-up: buffers reach their peak size. With two workers each must have seen every file.
+  for (auto& w : workers) {
+    std::atomic<size_t> next{0};
+    work(*w, next);
+  }
   size_t bytes = 0;
   for (const CorpusFile* f : files) bytes += f->decompressed;
   const uint64_t newBefore = gNewCount.load();
-  const uint64_t arenaBefore = reader.arena().heapAllocations();
   int64_t loads = 0;
   for (auto _ : state) {
     loadAll();
     loads += static_cast<int64_t>(files.size());
   }
-  const uint64_t allocations = gNewCount.load() - newBefore + reader.arena().heapAllocations() - arenaBefore;
+  const uint64_t allocations = gNewCount.load() - newBefore;
+  uint64_t fallbacks = 0;
+  for (auto& w : workers) fallbacks += w->reader.inflater().zlibFallbacks();
   state.SetItemsProcessed(loads);  // replays per second
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-  state.counters["allocs/load"] = loads ? static_cast<double>(allocations) / static_cast<double>(loads) : 0;
+  // With two threads the count would include std::thread's own state; one thread shows the engine's.
+  if (threads == 1)
+    state.counters["allocs/load"] = loads ? static_cast<double>(allocations) / static_cast<double>(loads) : 0;
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["zlibFallbacks"] = static_cast<double>(fallbacks);
 }
 
-void BM_CorpusFullLoad(benchmark::State& s) { Run(s, Mode::kFull, false); }
-void BM_CorpusQuickLoad(benchmark::State& s) { Run(s, Mode::kQuick, false); }
-void BM_CorpusInflateOnly(benchmark::State& s) { Run(s, Mode::kInflate, false); }
-void BM_MedianFullLoad(benchmark::State& s) { Run(s, Mode::kFull, true); }
-void BM_MedianQuickLoad(benchmark::State& s) { Run(s, Mode::kQuick, true); }
-void BM_MedianInflateOnly(benchmark::State& s) { Run(s, Mode::kInflate, true); }
+// args: backend (0 ISA-L, 1 zlib), threads
+void ApplyArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"zlib", "threads"})->Args({0, 1})->Args({1, 1})->Args({0, 2})->Args({1, 2})->UseRealTime();
+}
+InflateBackend BackendArg(const benchmark::State& s) {
+  return s.range(0) ? InflateBackend::kZlib : InflateBackend::kIsal;
+}
+int ThreadsArg(const benchmark::State& s) { return static_cast<int>(s.range(1)); }
 
-BENCHMARK(BM_CorpusFullLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CorpusQuickLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CorpusInflateOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MedianFullLoad)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MedianQuickLoad)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MedianInflateOnly)->Unit(benchmark::kMicrosecond);
+void BM_CorpusFullLoad(benchmark::State& s) { Run(s, Mode::kFull, false, BackendArg(s), ThreadsArg(s)); }
+void BM_CorpusQuickLoad(benchmark::State& s) { Run(s, Mode::kQuick, false, BackendArg(s), ThreadsArg(s)); }
+void BM_CorpusInflateOnly(benchmark::State& s) { Run(s, Mode::kInflate, false, BackendArg(s), ThreadsArg(s)); }
+void BM_MedianFullLoad(benchmark::State& s) { Run(s, Mode::kFull, true, BackendArg(s), 1); }
+void BM_MedianQuickLoad(benchmark::State& s) { Run(s, Mode::kQuick, true, BackendArg(s), 1); }
+void BM_MedianInflateOnly(benchmark::State& s) { Run(s, Mode::kInflate, true, BackendArg(s), 1); }
+
+BENCHMARK(BM_CorpusFullLoad)->Apply(ApplyArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorpusQuickLoad)->Apply(ApplyArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorpusInflateOnly)->Apply(ApplyArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MedianFullLoad)->ArgNames({"zlib", "threads"})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MedianQuickLoad)->ArgNames({"zlib", "threads"})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MedianInflateOnly)
+    ->ArgNames({"zlib", "threads"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vantor

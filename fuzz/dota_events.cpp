@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DotaEventState events;
   AnalysisOptions options;
   options.chatAssists = true;
-  DotaEventContext context{replay, state, events, *setup.load->analysis->data(), options};
+  DotaEventContext context{replay, state, events, *replay.dotaData, options};
 
   std::string_view in(reinterpret_cast<const char*>(data), size);
   int records = 0;

@@ -1,5 +1,5 @@
 # Debian packages the build and the tests need; sourced by run.sh and test.sh.
-VANTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev
+VANTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libisal-dev
                        libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev)
 VANTOR_TEST_PACKAGES=(clang libclang-rt-14-dev)
 

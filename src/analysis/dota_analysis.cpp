@@ -15,6 +15,7 @@ DotaEventContext DotaAnalysis::context(Replay& replay, ActionParseState& state) 
 
 bool DotaAnalysis::detectDotaVersion(Replay& replay) {
   data_ = store_.EmptyData();
+  replay.dotaData.reset();
   events_ = DotaEventState{};
   error_.clear();
   return DetectDotaVersion(replay, config_.dotaVersion);
@@ -30,6 +31,7 @@ bool DotaAnalysis::ensureVersionData(Replay& replay, VersionNumber version) {
     return false;
   }
   data_ = std::move(data);
+  replay.dotaData = data_;
   return true;
 }
 

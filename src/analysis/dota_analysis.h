@@ -2,8 +2,8 @@
 // The DotA reading of a replay: the analysis hooks the replay reader calls while it loads.
 // One DotaAnalysis serves one load at a time; it may be reused for the next load (each load
 // starts afresh in detectDotaVersion). Data tables come from the store, which shares them
-// between all replays of a version; the analysis keeps the tables of the replay it read last,
-// so that views and reports can look up the indices stored in the replay.
+// between all replays of a version; each loaded replay keeps its own tables (Replay::dotaData),
+// so that views and reports look up the indices stored in it, whatever was loaded since.
 
 #include <memory>
 #include <optional>
@@ -47,9 +47,6 @@ class DotaAnalysis : public ReplayAnalysisHooks {
   void postProcess(Replay& replay) override;
   size_t nameWithScore(const Replay& replay, uint8_t playerId, char* out, size_t capacity) override;
 
-  // The tables of the last DotA replay loaded (the store's empty tables before that or for a
-  // replay that is not DotA). Never null.
-  const std::shared_ptr<const DotaData>& data() const { return data_; }
   // Why the last ensureVersionData failed.
   const std::string& error() const { return error_; }
   const DotaAnalysisConfig& config() const { return config_; }

@@ -255,8 +255,10 @@ void DataKey(DotaEventContext& c, std::string_view key, int32_t value) {
         r.addMessage(ban ? kEventBan : kEventPick, 0, t, "@%s@ has %s %s", kSideLetters[side - 1], verb, heroName);
     }
   } else if (StartsWith(key, "Hero")) {
+    ev.reportedFigures |= kFigureKills | kFigureDeaths;
     HeroKill(c, PlayerOfSlot(s, TailNumber(key.substr(4))), kId, value);
   } else if (StartsWith(key, "Assist")) {
+    ev.reportedFigures |= kFigureAssists;
     Assist(c, PlayerOfSlot(s, TailNumber(key.substr(6))), kId);
   } else if (StartsWith(key, "Tower") || StartsWith(key, "Rax")) {
     const bool tower = key[0] == 'T';
@@ -319,6 +321,7 @@ void DataKey(DotaEventContext& c, std::string_view key, int32_t value) {
     std::string_view rest = key.substr(2);
     if (ReadSigned(rest, kills) && Expect(rest, 'D') && ReadSigned(rest, denies) && Expect(rest, 'N') &&
         ReadSigned(rest, neutrals)) {
+      r.mapEvents.reportedFigures |= kFigureCreepKills | kFigureCreepDenies | kFigureNeutralKills;
       k.mapStats.creepKills = kills;
       k.mapStats.creepDenies = denies;
       k.mapStats.neutralKills = neutrals;
@@ -338,7 +341,9 @@ void SlotKey(DotaEventContext& c, uint8_t pid, std::string_view key, int32_t val
     p.team = p.color > 5 ? 1 : 0;
   } else if (key.size() == 1 && key[0] >= '1' && key[0] <= '7') {
     int32_t* fields[7] = {&ps.kills, &ps.deaths, &ps.creepKills, &ps.creepDenies, &ps.assists, &ps.gold, &ps.neutralKills};
+    // Keys "1"-"7" are the figures in the order of the ReportedFigure bits.
     *fields[key[0] - '1'] = value;
+    r.mapEvents.reportedFigures |= 1u << (key[0] - '1');
   } else if (key == "9") {
     ps.heroId = static_cast<ObjectId>(value);
     if (p.build.mapHero < 0) {

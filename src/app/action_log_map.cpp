@@ -10,47 +10,6 @@ namespace vantor {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> FindReplayMap(std::string_view mapPath, const fs::path& warPath) {
-  if (mapPath.empty()) return std::nullopt;
-  std::string slashed(mapPath);
-  for (char& c : slashed)
-    if (c == '\\') c = '/';
-  std::error_code ec;
-  if (slashed.front() == '/') {
-    fs::path absolute(slashed);
-    if (fs::is_regular_file(absolute, ec)) return absolute;
-    return std::nullopt;
-  }
-  if (warPath.empty() || !fs::is_directory(warPath, ec)) return std::nullopt;
-  fs::path at = warPath;
-  size_t start = 0;
-  while (start <= slashed.size()) {
-    size_t slash = slashed.find('/', start);
-    if (slash == std::string::npos) slash = slashed.size();
-    std::string_view part = std::string_view(slashed).substr(start, slash - start);
-    start = slash + 1;
-    if (part.empty() || part == "." || part == ".." || part.find(':') != std::string_view::npos) return std::nullopt;
-    const bool last = slash == slashed.size();
-    // The exact name first, then any entry of the folder that differs only in case.
-    fs::path next = at / std::string(part);
-    bool found = last ? fs::is_regular_file(next, ec) : fs::is_directory(next, ec);
-    if (!found) {
-      for (const auto& entry : fs::directory_iterator(at, ec)) {
-        if (!EqualsNoCase(entry.path().filename().string(), part)) continue;
-        if (last ? entry.is_regular_file(ec) : entry.is_directory(ec)) {
-          next = entry.path();
-          found = true;
-          break;
-        }
-      }
-    }
-    if (!found) return std::nullopt;
-    at = next;
-    if (last) return at;
-  }
-  return std::nullopt;
-}
-
 ActionLogMap::ActionLogMap(std::unique_ptr<FileSource> map, const FileSource* game) : map_(std::move(map)) {
   data_ = game ? LoadObjectData(*game, *map_, kActionLogObjectFlags) : LoadObjectData(*map_, kActionLogObjectFlags);
   table_ = data_.table(ObjectDataKind::Units);

@@ -9,18 +9,11 @@
 #include <string_view>
 
 #include "gamedata/file_source.h"
+#include "gamedata/game_files.h"
 #include "gamedata/objdata/object_data.h"
 #include "replay/action_text.h"
 
 namespace vantor {
-
-// Where the map a replay names lies on this machine. The game record stores the path the game
-// used, relative to the game's folder and with '\' separators ("Maps\Download\DotA.w3x"), or
-// now and then absolute. An absolute path that exists is taken as it is (the user's replay names
-// that file). Otherwise the path is looked up under warPath one component at a time, without
-// regard to case; empty, "." and ".." components are refused, so a replay never leads outside
-// the game's folder. nullopt when no file is found.
-std::optional<std::filesystem::path> FindReplayMap(std::string_view mapPath, const std::filesystem::path& warPath);
 
 class ActionLogMap : public MapObjectNames {
  public:

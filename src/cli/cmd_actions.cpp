@@ -11,10 +11,9 @@
 
 #include "app/action_log_map.h"
 #include "cli/cli_args.h"
+#include "cli/game_folder_option.h"
 #include "core/text.h"
-#include "gamedata/file_source.h"
-#include "gamedata/layered_file_source.h"
-#include "gamedata/mpq_file_source.h"
+#include "gamedata/game_files.h"
 #include "replay/action_text.h"
 #include "replay/replay.h"
 #include "replay/replay_log.h"
@@ -24,26 +23,6 @@ namespace vantor::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The game's own data: a folder of unpacked files, or the game's folder with its archives
-// (war3.mpq, war3x.mpq, war3xlocal.mpq, war3patch.mpq, searched from the last one down).
-std::unique_ptr<FileSource> OpenGameData(const fs::path& dir, std::string& why) {
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    why = dir.string() + " is no folder";
-    return nullptr;
-  }
-  auto layered = std::make_unique<LayeredFileSource>("Custom_V1");
-  for (const char* name : {"war3.mpq", "war3x.mpq", "war3xlocal.mpq", "war3patch.mpq"}) {
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-      if (!EqualsNoCase(entry.path().filename().string(), name)) continue;
-      if (auto archive = MpqFileSource::OpenArchive(entry.path())) layered->addOwnedLayer(std::move(archive));
-      break;
-    }
-  }
-  if (layered->layerCount() > 0) return layered;
-  return std::make_unique<DirectoryFileSource>(dir);
-}
 
 bool AllDigits(const std::string& s) {
   if (s.empty()) return false;
@@ -56,11 +35,14 @@ bool AllDigits(const std::string& s) {
 
 int RunActions(int argc, char** argv) {
   CliArgs args;
-  if (!args.parse(argc, argv, {"--player", "--find", "--map", "--war3", "--log"}, {"--raw", "--ignore-basic"}))
+  if (!args.parse(argc, argv, {"--player", "--find", "--map", "--war3", "--data-dir", "--log"},
+                  {"--raw", "--ignore-basic"}))
     return Fail(args.error());
   if (args.positional().size() != 1)
-    return Fail("usage: vantor-cli actions REPLAY [--raw] [--player NAME|ID] [--find TEXT] [--map PATH] [--war3 DIR] "
-                "[--log FILE [--ignore-basic]]");
+    return Fail(
+        "usage: vantor-cli actions REPLAY [--raw] [--player NAME|ID] [--find TEXT] [--map PATH] [--war3 DIR] "
+        "[--data-dir DIR] "
+        "[--log FILE [--ignore-basic]]");
   const fs::path replayPath = args.positional()[0];
 
   ActionLog log;
@@ -69,21 +51,18 @@ int RunActions(int argc, char** argv) {
 
   // The map: given, or found under the game folder the way the game stored its path.
   std::string why;
-  std::unique_ptr<FileSource> game;
-  if (auto war3 = args.value("--war3")) {
-    game = OpenGameData(*war3, why);
-    if (!game) return Fail(why);
-  }
+  GameFolder game;
+  if (!OpenGameFolder(args, game, &why)) return Fail(why);
   std::unique_ptr<ActionLogMap> map;
   std::optional<fs::path> mapFile;
   if (auto given = args.value("--map")) {
     mapFile = fs::path(*given);
-  } else if (auto war3 = args.value("--war3")) {
-    mapFile = FindReplayMap(log.mapPath, *war3);
+  } else if (!game.folder.empty()) {
+    mapFile = FindReplayMap(log.mapPath, game.folder);
     if (!mapFile) std::fprintf(stderr, "vantor-cli: Could not locate the map at %s.\n", log.mapPath.c_str());
   }
   if (mapFile) {
-    map = ActionLogMap::Open(*mapFile, game.get());
+    map = ActionLogMap::Open(*mapFile, game.files.get());
     if (!map) return Fail("Could not locate the map at " + mapFile->string() + ".");
     // Read again so that object ids of the map show in brackets.
     if (!reader.readFile(replayPath, map.get(), log)) return Fail(replayPath.string() + ": " + reader.errorText());
@@ -114,7 +93,7 @@ int RunActions(int argc, char** argv) {
   if (auto logFile = args.value("--log")) {
     FileLogSink sink;
     if (!sink.open(*logFile)) return Fail("cannot write " + *logFile);
-    ReplayLoadOptions options;
+    ReplayLoadOptions options = game.app->loadOptions(nullptr);
     options.log = &sink;
     options.logIgnoreBasic = args.has("--ignore-basic");
     auto replay = std::make_unique<Replay>();

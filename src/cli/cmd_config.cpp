@@ -9,10 +9,7 @@
 #include <set>
 #include <string>
 
-#include "app/config_store.h"
-#include "app/data_folder.h"
-#include "app/platform_defaults.h"
-#include "app/settings_values.h"
+#include "app/app_context.h"
 #include "cli/cli_args.h"
 
 namespace vantor::cli {
@@ -37,14 +34,19 @@ int RunConfig(int argc, char** argv) {
   if (pos.size() > wanted || (!pos.empty() && pos.size() != wanted))
     return Fail("usage: vantor-cli config [--data-dir DIR] [list | get KEY | set KEY VALUE]");
 
-  DataFolder folder = DataFolder::Resolve(args.value("--data-dir").value_or(""));
-  ConfigStore store(folder.path());
-  ConfigLoadResult loaded = store.Load();
+  AppContextOptions options;
+  options.dataDir = args.value("--data-dir").value_or("");
+  options.openResources = false;
+  std::string why;
+  auto app = AppContext::Open(options, &why);
+  if (!app) return Fail(why);
+  const DataFolder& folder = app->dataFolder();
+  ConfigStore& store = app->configStore();
+  const ConfigLoadResult& loaded = app->configLoad();
   if (loaded.found && !loaded.complete)
     std::fprintf(stderr, "vantor-cli: warning: %s is damaged; kept the %zu entries before the damage\n",
                  store.file().c_str(), loaded.entries);
-  SettingsValues values = SettingsValues::Defaults(FindPlatformDefaults(WineSetup::FromEnvironment()));
-  LoadSettingsValues(store, values);
+  SettingsValues& values = app->settings();
 
   if (action == "get") {
     const std::string& key = pos[1];
@@ -63,8 +65,7 @@ int RunConfig(int argc, char** argv) {
   if (action == "set") {
     std::string error;
     if (!SetSettingFromText(values, pos[1], pos[2], error)) return Fail(error);
-    SaveSettingsValues(values, store);
-    if (!store.Save()) return Fail("cannot write " + store.file().string());
+    if (!app->saveSettings()) return Fail("cannot write " + store.file().string());
     return 0;
   }
 

@@ -32,7 +32,7 @@ int RunCopy(int argc, char** argv) {
   LibraryContext library;
   std::string error;
   if (!OpenLibrary(args, library, &error)) return Fail(error);
-  const std::string pattern = args.value("--pattern").value_or(library.settings.copyFormat);
+  const std::string pattern = args.value("--pattern").value_or(library.settings().copyFormat);
   const fs::path target = *args.value("--to");
   const bool dryRun = args.has("--dry-run"), move = args.has("--move"), json = args.has("--json");
   std::vector<fs::path> roots(args.positional().begin(), args.positional().end());
@@ -44,7 +44,7 @@ int RunCopy(int argc, char** argv) {
     SummaryResult read = reader->read(file);
     CopyNameSource source;
     source.path = file;
-    source.replayFolder = library.settings.replayPath;
+    source.replayFolder = library.settings().replayPath;
     if (read.ok) {
       source.replay = &reader->replay();
       source.data = &reader->data();

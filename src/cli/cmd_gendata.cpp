@@ -9,20 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "analysis/dota_data_store.h"
-#include "gamedata/mpq_resource_archive.h"
-#include "gamedata/resource_archive.h"
-#include "app/config_store.h"
-#include "app/data_folder.h"
-#include "app/platform_defaults.h"
-#include "app/settings_values.h"
-#include "app/wine_registry.h"
-#include "cli/cli_args.h"
-#include "core/version_number.h"
 #include "analysis/datagen/datagen.h"
+#include "analysis/dota_data_store.h"
+#include "cli/cli_args.h"
+#include "cli/game_folder_option.h"
+#include "core/version_number.h"
+#include "gamedata/game_files.h"
 #include "gamedata/images/icon_store.h"
 #include "gamedata/layered_file_source.h"
+#include "gamedata/mpq_resource_archive.h"
 #include "gamedata/objdata/object_data.h"
+#include "gamedata/resource_archive.h"
 
 namespace vantor::cli {
 namespace {
@@ -34,24 +31,12 @@ constexpr const char* kUsage =
     "[--no-icons]\n"
     "       vantor-cli gendata MAP --sellers [--war3 DIR]";
 
-// The game folder of the settings ("warPath").
-std::string SettingsWarPath(const std::optional<std::string>& dataDir) {
-  DataFolder folder = DataFolder::Resolve(dataDir.value_or(""));
-  ConfigStore store(folder.path());
-  store.Load();
-  SettingsValues values = SettingsValues::Defaults(FindPlatformDefaults(WineSetup::FromEnvironment()));
-  LoadSettingsValues(store, values);
-  return values.warPath;
-}
-
 // Lists the units that sell units or items: the taverns and shops dota\common.txt names.
-int ListSellers(const std::string& mapPath, const std::string& war3) {
+int ListSellers(const std::string& mapPath, const FileSource* game) {
   std::string why;
-  std::unique_ptr<FileSource> game;
-  if (!war3.empty() && !(game = OpenGameFiles(war3, &why))) return Fail(why);
   auto map = OpenMapFiles(mapPath, &why);
   if (!map) return Fail(why);
-  LayeredFileSource files("Custom_V1");
+  LayeredFileSource files;
   if (game) files.addLayer(*game);
   files.addLayer(*map);
   ObjectDataSet set = LoadObjectData(files, kObjUnits);
@@ -77,9 +62,10 @@ int RunGendata(int argc, char** argv) {
     return Fail(args.error());
   if (args.positional().size() != 1) return Fail(kUsage);
   const std::string mapPath = args.positional()[0];
-  std::string war3 = args.value("--war3").value_or("");
-  if (!args.has("--war3")) war3 = SettingsWarPath(args.value("--data-dir"));
-  if (args.has("--sellers")) return ListSellers(mapPath, war3);
+  GameFolder game;
+  std::string why;
+  if (!OpenGameFolder(args, game, &why)) return Fail(why);
+  if (args.has("--sellers")) return ListSellers(mapPath, game.files.get());
 
   auto versionText = args.value("--version");
   if (!versionText) return Fail(kUsage);
@@ -91,7 +77,6 @@ int RunGendata(int argc, char** argv) {
 
   // The resource archive: the one named, or one in memory when only a plain file is wanted.
   std::unique_ptr<ResourceArchive> archive;
-  std::string why;
   if (archivePath) {
     archive = MpqResourceArchive::Open(*archivePath, true, &why);
     if (!archive) return Fail(why);
@@ -113,7 +98,7 @@ int RunGendata(int argc, char** argv) {
   IconStore icons;
   std::unique_ptr<ResourceSink> sink;
   GenerateOptions options;
-  options.war3Folder = war3;
+  options.war3Folder = game.folder;
   if (archivePath && !args.has("--no-icons")) {
     icons.loadIcons(*archive);
     sink = MakeArchiveSink(*archive);

@@ -23,13 +23,13 @@ int RunHeroes(int argc, char** argv) {
   LibraryContext library;
   std::string error;
   if (!OpenLibrary(args, library, &error)) return Fail(error);
-  DotaDataStore& store = *library.dota.store;
+  DotaDataStore& store = library.store();
   VersionNumber version = store.StartupVersion() ? store.StartupVersion() : store.NewestVersion();
   auto data = store.LoadVersionData(version);
   if (!data) return Fail("no DotA data tables (give --data, or put resources.mpq into the data folder)");
   HeroChartFilter filter;
   filter.playerName =
-      args.value("--player") ? Utf8ToUtf16(*args.value("--player")) : FirstOwnName(library.settings.ownNames);
+      args.value("--player") ? Utf8ToUtf16(*args.value("--player")) : FirstOwnName(library.settings().ownNames);
   filter.modeText = args.value("--mode").value_or("");
   const bool json = args.has("--json");
   if (auto heroText = args.value("--hero")) {

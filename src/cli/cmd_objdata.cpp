@@ -9,76 +9,17 @@
 #include <vector>
 
 #include "cli/cli_args.h"
+#include "cli/game_folder_option.h"
 #include "core/text.h"
 #include "gamedata/file_source.h"
+#include "gamedata/game_files.h"
 #include "gamedata/layered_file_source.h"
-#include "mpq/mpq.h"
-#include "gamedata/mpq_file_source.h"
 #include "gamedata/objdata/object_data.h"
 
 namespace vantor::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The game's archives in a Warcraft III folder, in the order the game stacks them.
-constexpr const char* kGameArchives[] = {"war3.mpq", "war3x.mpq", "war3xlocal.mpq", "war3patch.mpq"};
-
-std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec))
-    if (EqualsNoCase(entry.path().filename().string(), name)) return entry.path();
-  return std::nullopt;
-}
-
-// A Warcraft III folder (its archives) or a folder laid out as inside them. Adds the layer to
-// `files`; false with why set when nothing can be read.
-bool AddGameLayer(MpqLibrary& lib, const std::string& path, LayeredFileSource& files, std::string& why) {
-  std::error_code ec;
-  if (!fs::is_directory(path, ec)) {
-    why = "'" + path + "' is not a folder (give the Warcraft III folder or a folder of unpacked game files)";
-    return false;
-  }
-  std::vector<fs::path> archives;
-  for (const char* name : kGameArchives)
-    if (auto found = FindNoCase(path, name)) archives.push_back(*found);
-  if (archives.empty()) {
-    files.addOwnedLayer(std::make_unique<DirectoryFileSource>(path));
-    return true;
-  }
-  // The game's own search: every archive under the prefix folder first, the last added first.
-  MpqArchiveSet* set = MpqSetCreate(lib, "Custom_V1");
-  int opened = 0;
-  for (const auto& archive : archives)
-    if (MpqSetOpenArchive(set, archive) == kMpqOk) ++opened;
-  if (!set || opened == 0) {
-    why = "cannot open the game archives in '" + path + "': " + MpqErrorText(MpqLastError(lib));
-    return false;
-  }
-  files.addOwnedLayer(std::make_unique<MpqFileSource>(lib, set), false);
-  return true;
-}
-
-// A map: an archive (.w3x, .w3m) or a folder of its files.
-bool AddMapLayer(const std::string& path, LayeredFileSource& files, std::string& why) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    files.addOwnedLayer(std::make_unique<DirectoryFileSource>(path));
-    return true;
-  }
-  if (!fs::is_regular_file(path, ec)) {
-    why = "cannot open '" + path + "'";
-    return false;
-  }
-  int error = 0;
-  auto archive = MpqFileSource::OpenArchive(path, &error);
-  if (!archive) {
-    why = "cannot open map archive '" + path + "': " + MpqErrorText(error);
-    return false;
-  }
-  files.addOwnedLayer(std::move(archive));
-  return true;
-}
 
 std::string Printable(std::string_view text) {
   std::string out;
@@ -97,20 +38,21 @@ std::string Printable(std::string_view text) {
 
 int RunObjdata(int argc, char** argv) {
   CliArgs args;
-  if (!args.parse(argc, argv, {"--war3", "--kind", "--id", "--field"}, {"--json", "--merged"}))
+  if (!args.parse(argc, argv, {"--war3", "--data-dir", "--kind", "--id", "--field"}, {"--json", "--merged"}))
     return Fail(args.error());
   if (args.positional().size() != 1)
     return Fail(
-        "usage: vantor-cli objdata MAP [--war3 DIR] [--kind KIND] [--id ID] [--field NAME] [--json] [--merged]");
+        "usage: vantor-cli objdata MAP [--war3 DIR] [--data-dir DIR] [--kind KIND] [--id ID] [--field NAME] [--json] "
+        "[--merged]");
 
   std::string why;
-  MpqLibrary lib;  // outlives the sources below
-  MpqInit(lib);
-  LayeredFileSource files("Custom_V1");
-  if (auto war3 = args.value("--war3")) {
-    if (!AddGameLayer(lib, *war3, files, why)) return Fail(why);
-  }
-  if (!AddMapLayer(args.positional()[0], files, why)) return Fail(why);
+  GameFolder game;
+  if (!OpenGameFolder(args, game, &why)) return Fail(why);
+  auto map = OpenMapFiles(args.positional()[0], &why);
+  if (!map) return Fail(why);
+  LayeredFileSource files;
+  if (game.files) files.addLayer(*game.files);
+  files.addLayer(*map);
 
   uint32_t flags = 0;
   std::vector<ObjectDataKind> kinds;

@@ -56,10 +56,10 @@ int RunOpen(int argc, char** argv) {
   std::string error;
   if (!OpenLibrary(args, library, &error)) return Fail(error);
   fs::path base = args.value("--base")                   ? fs::path(*args.value("--base"))
-                  : !library.settings.replayPath.empty() ? fs::path(library.settings.replayPath)
+                  : !library.settings().replayPath.empty() ? fs::path(library.settings().replayPath)
                                                          : fs::current_path();
   std::string resolved = ResolveAddress(StripCommandLineQuotes(args.positional()[0]), base);
-  OpenTarget target = ClassifyAddress(resolved, library.settings.enableUrl);
+  OpenTarget target = ClassifyAddress(resolved, library.settings().enableUrl);
   const bool json = args.has("--json");
   static const char* kKinds[] = {"replay", "player", "web", "folder", "not found"};
   if (!json) std::printf("%s: %s\n", kKinds[static_cast<int>(target.kind)], target.text.c_str());
@@ -67,7 +67,7 @@ int RunOpen(int argc, char** argv) {
     case AddressKind::kReplayFile:
       return OpenReplayFile(library, target.text, fs::path(target.text).stem().string(), target.text, json);
     case AddressKind::kWebAddress: {
-      HttpResult download = DownloadFile(target.text, library.folder.file("downloads"), "replay-");
+      HttpResult download = DownloadFile(target.text, library.folder().file("downloads"), "replay-");
       if (!download.ok) {
         std::printf("%s\n", kFileNotFound);
         std::fprintf(stderr, "vantor-cli: %s: %s\n", target.text.c_str(), download.error.c_str());
@@ -86,7 +86,7 @@ int RunOpen(int argc, char** argv) {
     }
     case AddressKind::kPlayerSearch: {
       std::vector<PlayerGameRow> rows =
-          PlayerGames(library.cache, Utf8ToUtf16(target.playerName), PlayerAliases(library.settings.playerAliases));
+          PlayerGames(library.cache, Utf8ToUtf16(target.playerName), PlayerAliases(library.settings().playerAliases));
       for (const PlayerGameRow& r : rows) {
         if (json)
           std::printf("%s\n",

@@ -58,7 +58,7 @@ int64_t ParseDate(const std::string& text, int hour, int minute, int second) {
 }
 
 int HeroNumberByName(LibraryContext& library, const std::string& name) {
-  DotaDataStore& store = *library.dota.store;
+  DotaDataStore& store = library.store();
   auto data = store.LoadVersionData(store.NewestVersion());
   if (!data) return 0;
   for (int i = 1; i < data->HeroCount(); ++i) {
@@ -127,7 +127,7 @@ int RunSearch(int argc, char** argv) {
     criteria.savedTo = ParseDate(*before, 23, 59, 59);
     if (criteria.savedTo < 0) return Fail("--before: a date as YYYY-MM-DD, not " + *before);
   }
-  PlayerAliases aliases(library.settings.playerAliases);
+  PlayerAliases aliases(library.settings().playerAliases);
 
   // Every replay under the folder is looked up in the cache (read when missing), on both cores.
   std::vector<fs::path> files = CollectReplayFiles({args.positional()[0]});

@@ -47,11 +47,11 @@ int RunStats(int argc, char** argv) {
           "--sort: one of Hero, K-D, CS, Lane, Gold, Avg. Gold, Level, Avg. Lvl, Score, Result, "
           "Left, Length, APM, Game name, Game date");
   }
-  PlayerAliases aliases(library.settings.playerAliases);
+  PlayerAliases aliases(library.settings().playerAliases);
   std::u16string name = Utf8ToUtf16(args.positional()[0]);
   std::vector<PlayerGameRow> rows = PlayerGames(library.cache, name, aliases);
   SortPlayerGames(rows, column, args.has("--desc"));
-  auto data = library.dota.store->LoadVersionData(library.dota.store->NewestVersion());
+  auto data = library.store().LoadVersionData(library.store().NewestVersion());
   auto heroName = [&](int number) -> std::string {
     const HeroInfo* hero = data ? data->HeroByNumber(number) : nullptr;
     return hero ? hero->name : number ? "Hero #" + std::to_string(number) : "No hero";

@@ -38,7 +38,7 @@ int RunWatch(int argc, char** argv) {
   std::string error;
   if (!OpenLibrary(args, library, &error)) return Fail(error);
   long limit = args.value("--count") ? std::atol(args.value("--count")->c_str()) : 0;
-  const std::string pattern = args.value("--pattern").value_or(library.settings.copyFormat);
+  const std::string pattern = args.value("--pattern").value_or(library.settings().copyFormat);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   ReplayWatcher watcher(folder);

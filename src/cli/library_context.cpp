@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "app/config_store.h"
-#include "app/platform_defaults.h"
 #include "core/text.h"
 #include "core/version_number.h"
 
@@ -14,11 +12,11 @@ namespace fs = std::filesystem;
 std::unique_ptr<ReplaySummaryReader> LibraryContext::makeReader() const {
   DotaAnalysisConfig config = dota.analysis->config();
   config.prompt = nullptr;
-  return std::make_unique<ReplaySummaryReader>(*dota.store, config);
+  return std::make_unique<ReplaySummaryReader>(dota.app->dotaData(), config);
 }
 
 bool LibraryContext::saveCache() const {
-  if (!folder.ensureExists() || !cache.save(cacheFile)) {
+  if (!folder().ensureExists() || !cache.save(cacheFile)) {
     std::fprintf(stderr, "vantor-cli: cannot write %s\n", cacheFile.c_str());
     return false;
   }
@@ -26,21 +24,14 @@ bool LibraryContext::saveCache() const {
 }
 
 bool OpenLibrary(const CliArgs& args, LibraryContext& library, std::string* error) {
-  library.folder = DataFolder::Resolve(args.value("--data-dir").value_or(""));
-  ConfigStore store(library.folder.path());
-  store.Load();
-  library.settings = SettingsValues::Defaults(FindPlatformDefaults(WineSetup::FromEnvironment()));
-  LoadSettingsValues(store, library.settings);
-  library.cacheFile = library.folder.file("gamecache");
+  if (!SetUpDota(args, library.dota, error)) return false;
+  library.cacheFile = library.folder().file("gamecache");
   GameCacheLoadResult loaded = library.cache.load(library.cacheFile);
   if (loaded.damaged)
     std::fprintf(stderr, "vantor-cli: warning: %s: %s; kept the %zu entries before the damage%s%s\n",
                  library.cacheFile.c_str(), loaded.problem.c_str(), loaded.entries,
                  loaded.keptAs.empty() ? "" : ", the file is kept as ", loaded.keptAs.c_str());
-  fs::path resources = library.folder.file("resources.mpq");
-  std::error_code ec;
-  if (!fs::exists(resources, ec)) resources.clear();
-  return SetUpDota(args, library.dota, error, resources);
+  return true;
 }
 
 nlohmann::ordered_json CacheEntryJson(const CacheEntry& e, const std::string& duplicateOf) {

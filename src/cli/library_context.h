@@ -1,8 +1,7 @@
 #pragma once
 // What every library command (cache, search, copy, watch, stats, heroes, lobby, open) shares:
 // the data folder (--data-dir: config.cfg and gamecache), the settings, the game cache, and the
-// DotA tables for reading replays (--data, --dota, --data-mode, --map as for "info"; without
-// --data, resources.mpq of the data folder when it has one).
+// DotA tables for reading replays (--data, --dota, --data-mode, --map as for "info").
 
 #include <filesystem>
 #include <memory>
@@ -14,18 +13,20 @@
 #include "app/library/replay_summary.h"
 #include "app/settings_values.h"
 #include "cli/cli_args.h"
-#include "cli/dota_info.h"
+#include "cli/dota_options.h"
 
 namespace vantor::cli {
 
-#define VANTOR_LIBRARY_VALUE_OPTIONS "--data-dir", VANTOR_DOTA_VALUE_OPTIONS
+#define VANTOR_LIBRARY_VALUE_OPTIONS VANTOR_DOTA_VALUE_OPTIONS
 
 struct LibraryContext {
-  DataFolder folder{""};
-  SettingsValues settings;
+  DotaSetup dota;  // the application context (data folder, settings, DotA data) and --dota
   GameCache cache;
   std::filesystem::path cacheFile;
-  DotaCli dota;
+
+  const DataFolder& folder() const { return dota.app->dataFolder(); }
+  const SettingsValues& settings() const { return dota.app->settings(); }
+  DotaDataStore& store() const { return dota.app->dotaData(); }
 
   // A reader of replays into summaries, for one thread (never asks on the terminal).
   std::unique_ptr<ReplaySummaryReader> makeReader() const;

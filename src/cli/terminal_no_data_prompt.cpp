@@ -61,6 +61,10 @@ std::optional<NoDataChoice> TerminalNoDataPrompt::ask(VersionNumber version, std
     return std::nullopt;
   }
 
+  if (!offerSave_) {
+    choice.save = false;
+    return choice;
+  }
   out_ << "Save data for this version? [Y/n] " << std::flush;
   if (!readLine(line)) return std::nullopt;
   choice.save = !(line == "n" || line == "N" || EqualsNoCase(line, "no"));

@@ -7,15 +7,19 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gamedata/file_source.h"
 
 namespace vantor {
 
+// The prefix folder of custom games' overrides inside the game's archives.
+inline constexpr std::string_view kCustomGamePrefix = "Custom_V1";
+
 class LayeredFileSource : public FileSource {
  public:
-  explicit LayeredFileSource(std::string prefix = "Custom_V1") : prefix_(std::move(prefix)) {}
+  explicit LayeredFileSource(std::string prefix = std::string(kCustomGamePrefix)) : prefix_(std::move(prefix)) {}
 
   // Adds a layer on top of the ones added before. The source must outlive this object.
   // searchPrefix false: the layer is asked for the plain name only (an archive set that

@@ -2,26 +2,21 @@
 
 #include <cstring>
 
+#include "core/inflater.h"
 #include "mpq/mpq.h"
 #include "mpq/mpq_codecs.h"
 
 namespace vantor::mpq {
 
 std::optional<size_t> Inflate(std::span<const uint8_t> in, std::span<uint8_t> out) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return std::nullopt;
-  z.next_in = const_cast<Bytef*>(in.data());
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  int rc = inflate(&z, Z_FINISH);
-  size_t produced = out.size() - z.avail_out;
+  // One inflater per thread keeps its state from sector to sector; archives are read on many
+  // threads at once (one MpqLibrary each), so it cannot belong to one of them.
+  thread_local Inflater inflater;
+  InflateResult r = inflater.inflate(in, out);
   // Some map tools encrypt the last partial word of a sector differently, which damages only
   // the stream's Adler-32 trailer: the data before it are complete and are taken.
-  bool trailerOnly = rc == Z_DATA_ERROR && z.msg && std::strcmp(z.msg, "incorrect data check") == 0;
-  inflateEnd(&z);
-  if (rc != Z_STREAM_END && !trailerOnly) return std::nullopt;
-  return produced;
+  if (!r.streamEnded) return std::nullopt;
+  return r.produced;
 }
 
 std::optional<std::vector<uint8_t>> Deflate(std::span<const uint8_t> in, size_t room) {
@@ -75,14 +70,22 @@ int DecompressMasked(std::span<const uint8_t> stored, std::span<uint8_t> out, si
     }
     std::optional<size_t> n;
     switch (m) {
-      case 0x08: n = Explode(current, target); break;
+      case 0x08:
+        n = Explode(current, target);
+        break;
       case 0x02:
         n = Inflate(current, target);
         if (n && remaining == 0 && *n != out.size()) n.reset();
         break;
-      case 0x01: n = HuffmanDecompress(current, target); break;
-      case 0x80: n = AdpcmDecompress(current, target, 2); break;
-      case 0x40: n = AdpcmDecompress(current, target, 1); break;
+      case 0x01:
+        n = HuffmanDecompress(current, target);
+        break;
+      case 0x80:
+        n = AdpcmDecompress(current, target, 2);
+        break;
+      case 0x40:
+        n = AdpcmDecompress(current, target, 1);
+        break;
     }
     if (!n) return kMpqBadCompression;
     if (remaining > 0) {

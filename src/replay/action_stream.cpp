@@ -4,46 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/byte_reader.h"
 #include "core/text.h"
+#include "replay/actions/action_stream_walker.h"
+#include "replay/actions/cheat_codes.h"
 #include "replay/replay.h"
 #include "replay/replay_log.h"
 
 namespace vantor {
 
 namespace {
-
-constexpr uint32_t kInvalidCoordinate = 0xFFFFFFFF;
-
-float BitsToFloat(uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-const char* CheatText(uint8_t action) {
-  switch (action) {
-    case 0x20: return "TheDudeAbides (Fast cooldown)";
-    case 0x22: return "SomebodySetUpUsTheBomb (Instant defeat)";
-    case 0x23: return "WarpTen (Speeds construction)";
-    case 0x24: return "IocainePowder (Fast Death/Decay)";
-    case 0x25: return "PointBreak (Removes food limit)";
-    case 0x26: return "WhosYourDaddy (God mode)";
-    case 0x27: return "KeyserSoze (Gives you X Gold)";
-    case 0x28: return "LeafitToMe (Gives you X Lumber)";
-    case 0x29: return "ThereIsNoSpoon (Unlimited Mana)";
-    case 0x2A: return "StrengthAndHonor (No defeat)";
-    case 0x2B: return "ItVexesMe (Disable victory conditions)";
-    case 0x2C: return "WhoIsJohnGalt (Enable research)";
-    case 0x2D: return "GreedIsGood (Gives you X Gold and Lumber)";
-    case 0x2E: return "DayLightSavings (Set a time of day)";
-    case 0x2F: return "ISeeDeadPeople (Remove fog of war)";
-    case 0x30: return "Synergy (Disable tech tree requirements)";
-    case 0x31: return "SharpAndShiny (Research upgrades)";
-    case 0x32: return "AllYourBaseAreBelongToUs (Instant victory)";
-    default: return "";
-  }
-}
 
 // Length of a zero-terminated text inside n bytes.
 size_t BoundedLength(const uint8_t* p, size_t n) {
@@ -101,116 +70,51 @@ bool Replay::parseActionStream(const ReplayLoadOptions& options) {
   }
   if (state.hooks) state.hooks->beginActionStream(*this, state);
 
-  ByteReader in(data.view());
-  in.seek(data.pos);
-  const uint32_t patch = header.patchVersion;
-  bool running = true;
-  while (running && !in.atEnd()) {
-    uint8_t id = in.u8();
-    switch (id) {
-      case 0x00:
-        running = false;
+  ActionStreamWalker walker(data.view(), data.pos, header);
+  ReplayLogSink* log = !state.quick ? options.log : nullptr;
+  StreamEvent event;
+  while (walker.next(event)) {
+    state.time = walker.time();
+    switch (event.type) {
+      case StreamEventType::kAction:
+        applyAction(*event.action, state);
+        if (log) WriteActionLog(*log, *this, walker.table(), *event.action, options.logIgnoreBasic);
         break;
-      case 0x1E:
-      case 0x1F: {
-        int n = static_cast<int16_t>(in.u16());
-        int increment = static_cast<int16_t>(in.u16());
-        if (!in.ok()) {
-          running = false;
-          break;
-        }
-        if (!state.paused) state.time += increment;
-        if (n > 2) {
-          size_t length = static_cast<size_t>(n - 2);
-          // A slot cut off by the end of the data: decode what is there, then stop.
-          if (!in.canRead(length)) {
-            length = in.remaining();
-            running = false;
-          }
-          data.pos = in.pos();
-          parseCommandData(length, state);
-          in.seek(data.pos);
-        }
-        break;
-      }
-      case 0x20:
-        if (patch >= 3) {
-          data.pos = in.pos();
-          handleChat(in, state);
-          if (!in.ok()) running = false;
-          break;
-        }
-        [[fallthrough]];
-      case 0x22: {
-        // The length byte is unsigned: replays of patch 1.30 and later carry 152-byte records,
-        // which a signed reading would turn into a step backwards.
-        size_t n = in.u8();
-        if (!in.skip(n)) running = false;
-        break;
-      }
-      case 0x17:
-        handleLeave(in, state);
-        if (!in.ok()) running = false;
-        break;
-      case 0x1A:
-      case 0x1B:
-      case 0x1C:
-        if (!in.skip(4)) running = false;
-        break;
-      case 0x23:
-        if (!in.skip(10)) running = false;
-        break;
-      case 0x2F:
-        if (!in.skip(8)) running = false;
-        break;
-      default:
-        break;
+      case StreamEventType::kCutAction: break;
+      case StreamEventType::kChat: handleChat(*event.record, state); break;
+      case StreamEventType::kLeave: handleLeave(*event.record, state); break;
     }
   }
-  data.pos = in.pos();
-  endTime = state.time;
+  data.pos = walker.pos();
+  endTime = walker.time();
+  actionStreamStop = walker.stopReason();
   if (state.hooks) state.hooks->endActionStream(*this, state);
   return true;
 }
 
-void Replay::handleChat(ByteReader& in, ActionParseState& state) {
-  uint8_t pid = in.u8();
-  size_t n = in.u16();
-  if (!in.ok() || !in.canRead(n)) {
-    in.skip(n);  // fails: the record runs past the end
-    return;
+void Replay::handleChat(const StreamRecord& record, ActionParseState& state) {
+  if (state.quick || !record.isChatLine()) return;
+  const uint8_t pid = record.playerId;
+  ChatMessage& m = appendMessage();
+  m.playerId = pid;
+  m.mode = record.chatMode > 3 ? 3 : static_cast<int32_t>(record.chatMode);
+  m.time = state.time;
+  m.sequence = state.chatSequence++;
+  size_t len = BoundedLength(record.chatText.data(), record.chatText.size());
+  if (len > decltype(m.text)::kCapacity) len = decltype(m.text)::kCapacity;
+  m.text.assignBytes(std::string_view(reinterpret_cast<const char*>(record.chatText.data()), len));
+  ConvertReplayText(m.text, &m.textWide);
+  if (m.mode == kChatAll && m.text.size() <= 4) {
+    if (ContainsNoCase(m.text.view(), "ff")) players[pid].saidFF = true;
+    if (ContainsNoCase(m.text.view(), "gg")) players[pid].saidGG = true;
   }
-  size_t end = in.pos() + n;
-  if (!state.quick && n >= 1) {
-    uint8_t flags = in.u8();
-    if (flags == 0x20 && n >= 6) {
-      uint32_t mode = in.u32();
-      size_t textBytes = n - 6;
-      const uint8_t* text = in.current();
-      ChatMessage& m = appendMessage();
-      m.playerId = pid;
-      m.mode = mode > 3 ? 3 : static_cast<int32_t>(mode);
-      m.time = state.time;
-      m.sequence = state.chatSequence++;
-      size_t len = BoundedLength(text, textBytes);
-      if (len > decltype(m.text)::kCapacity) len = decltype(m.text)::kCapacity;
-      m.text.assignBytes(std::string_view(reinterpret_cast<const char*>(text), len));
-      ConvertReplayText(m.text, &m.textWide);
-      if (m.mode == kChatAll && m.text.size() <= 4) {
-        if (ContainsNoCase(m.text.view(), "ff")) players[pid].saidFF = true;
-        if (ContainsNoCase(m.text.view(), "gg")) players[pid].saidGG = true;
-      }
-    }
-  }
-  in.seek(end);
 }
 
-void Replay::handleLeave(ByteReader& in, ActionParseState& state) {
-  uint32_t reason = in.u32();
-  uint8_t pid = in.u8();
-  uint32_t result = in.u32();
-  uint32_t counter = in.u32();
-  if (!in.ok()) return;
+void Replay::handleLeave(const StreamRecord& record, ActionParseState& state) {
+  const uint32_t reason = record.leaveReason;
+  const uint8_t pid = record.playerId;
+  const uint32_t result = record.leaveResult;
+  const uint32_t counter = record.leaveCounter;
   int64_t delta = state.haveLeave ? static_cast<int64_t>(counter) - static_cast<int64_t>(state.lastLeaveCounter) : 0;
 
   ReplayPlayer& p = players[pid];
@@ -261,23 +165,6 @@ void Replay::handleLeave(ByteReader& in, ActionParseState& state) {
   state.lastLeaveCounter = counter;
 }
 
-void Replay::parseCommandData(size_t length, ActionParseState& state) {
-  ByteReader in(data.view());
-  in.seek(data.pos);
-  const size_t end = data.pos + length;
-  while (in.pos() < end) {
-    uint8_t pid = in.u8();
-    size_t blockLength = in.u16();
-    if (!in.ok() || in.pos() > end) break;
-    size_t blockEnd = in.pos() + blockLength;
-    if (blockEnd > end) blockEnd = end;  // a block that claims more than its slot is cut there
-    ByteReader block(data.bytes.get() + in.pos(), blockEnd - in.pos());
-    decodeActions(block, pid, state);
-    in.seek(blockEnd);
-  }
-  data.pos = end;
-}
-
 void Replay::handleMapCommand(uint8_t pid, std::string_view raw, ActionParseState& state) {
   char text[1024];
   size_t len = 0;
@@ -308,267 +195,207 @@ void Replay::handleMapCommand(uint8_t pid, std::string_view raw, ActionParseStat
   }
 }
 
-void Replay::decodeActions(ByteReader& in, uint8_t pid, ActionParseState& state) {
-  ReplayPlayer& p = players[pid];
-  const uint32_t patch = header.patchVersion;
-  const uint16_t build = header.build;
-  const bool wideFlags = patch >= 13;
-  const bool hasAB = patch >= 7;
-  const bool newSubgroup = build >= 6040 || patch > 14;
-  const bool newSelectGround = build > 6040 || patch > 14;
-  const bool history = !state.quick && p.id == pid && pid != 0 && p.orderIndex < kActionHistoryLists;
-  std::vector<ActionRecord>* list = history ? &actions[p.orderIndex] : nullptr;
-  auto record = [&](int32_t kind, float x, float y, uint32_t order) {
-    if (!list) return;
-    ActionRecord& r = list->emplace_back();
-    r.kind = kind;
-    r.x = x;
-    r.y = y;
-    r.orderId = order;
-    r.time = state.time;
-  };
+void Replay::applyAction(const Action& a, ActionParseState& state) {
+  using K = ActionType;
+  switch (a.kind) {
+    case K::kPause:
+    case K::kResume:
+    case K::kSaveGame: applyGameControl(a, state); break;
+    case K::kUnitOrder: applyUnitOrder(a, state); break;
+    case K::kChangeSelection:
+    case K::kAssignGroup:
+    case K::kSelectGroup:
+    case K::kSelectSubgroup:
+    case K::kSubgroupNumber:
+    case K::kSelectGroundItem:
+    case K::kCancelHeroRevival:
+    case K::kRemoveFromQueue: applySelection(a, state); break;
+    case K::kCheat:
+      if (!state.quick) {
+        const CheatCode* cheat = FindCheatCode(a.id);
+        addMessage(kMessageCheatOrResources, a.playerId, state.time, "%s uses a cheat %s (%s).",
+                   players[a.playerId].name.c_str(), cheat->code, cheat->effect);
+      }
+      break;
+    case K::kAllyOptions:
+    case K::kTransferResources: applyAlliance(a, state); break;
+    case K::kMapCommand: handleMapCommand(a.playerId, a.text[0], state); break;
+    case K::kSyncStoredInteger:
+      if (state.hooks) state.hooks->handleSyncStoredInteger(*this, state, a.playerId, a.text[1], a.text[2], a.value);
+      break;
+    case K::kEscape:
+    case K::kUnnamedCounted:
+    case K::kMinimapPing:
+    case K::kContinueGame: applyInterfaceAction(a, state); break;
+    default: break;  // no effect besides the action log
+  }
+}
 
-  ReplayLogSink* log = !state.quick && state.options ? state.options->log : nullptr;
-  while (!in.atEnd()) {
-    const size_t actionStart = in.pos();
-    uint8_t action = in.u8();
-    switch (action) {
-      case 0x01:
-      case 0x02:
-        state.paused = action == 0x01;
-        if (!state.quick)
-          addMessage(kMessagePauseSave, pid, state.time, action == 0x01 ? "%s has paused the game." : "%s has resumed the game.",
-                     p.name.c_str());
-        break;
-      case 0x03: in.skip(1); break;
-      case 0x04:
-      case 0x05: break;
-      case 0x06: {
-        std::string_view file = in.cstring();
-        if (in.ok() && !state.quick)
-          addMessage(kMessagePauseSave, pid, state.time, "%s has saved the game to %.*s.", p.name.c_str(),
-                     static_cast<int>(file.size() > 512 ? 512 : file.size()), file.data());
-        break;
-      }
-      case 0x07: in.skip(4); break;
-      case 0x10:
-      case 0x11:
-      case 0x12:
-      case 0x13:
-      case 0x14: {
-        UnitAction a;
-        a.actionId = action;
-        a.playerId = pid;
-        a.time = state.time;
-        a.flags = wideFlags ? in.u16() : in.u8();
-        a.orderId = in.u32();
-        if (hasAB) {
-          a.hasAB = true;
-          a.ab[0] = in.u32();
-          a.ab[1] = in.u32();
-        }
-        uint32_t xBits = kInvalidCoordinate, yBits = kInvalidCoordinate;
-        if (action >= 0x11) {
-          xBits = in.u32();
-          yBits = in.u32();
-        }
-        if (action == 0x12 || action == 0x13) {
-          a.targetObject[0] = in.u32();
-          a.targetObject[1] = in.u32();
-        }
-        if (action == 0x13) {
-          a.itemObject[0] = in.u32();
-          a.itemObject[1] = in.u32();
-        }
-        if (action == 0x14) {
-          a.orderIdB = in.u32();
-          in.skip(9);
-          a.xB = in.f32();
-          a.yB = in.f32();
-        }
-        if (!in.ok()) return;  // cut off by the block's end
-        a.hasPosition = action >= 0x11 && xBits != kInvalidCoordinate && yBits != kInvalidCoordinate;
-        a.x = BitsToFloat(xBits);
-        a.y = BitsToFloat(yBits);
-        ++p.actionCount;
-        if (action == 0x13) {
-          ++p.itemGives;
-          if (a.hasPosition) record(kActionGiveItem, a.x, a.y, a.orderId);
-        } else if (action != 0x10) {
-          if (action != 0x11 && a.orderId == kOrderRightClick) {
-            ++p.rightClicks;
-            if (a.hasPosition) record(kActionRightClick, a.x, a.y, a.orderId);
-          } else if (a.orderId > kOrderLastBasicCommand) {
-            ++p.abilityUses;
-            if (a.hasPosition) record(kActionAbility, a.x, a.y, a.orderId);
-          } else {
-            ++p.basicCommands;
-            if (a.hasPosition) record(kActionBasicCommand, a.x, a.y, a.orderId);
-          }
-        }
-        if (!a.hasPosition) a.x = a.y = 0;
-        if (state.hooks) state.hooks->onUnitAction(*this, state, a);
-        break;
-      }
-      case 0x16:
-      case 0x17: {
-        uint8_t modeOrGroup = in.u8();
-        size_t count = in.u16();
-        if (!in.skip(count * 8)) return;
-        if (action == 0x16) {
-          ++p.actionCount;
-          ++p.selects;
-          record(kActionSelect, 0, 0, 0);
-        } else if (modeOrGroup <= 11) {
-          ++p.actionCount;
-          ++p.groupAssigns;
-          ++p.groupAssignCounts[modeOrGroup];
-          record(kActionGroupAssign, 0, 0, 0);
-        }
-        break;
-      }
-      case 0x18: {
-        uint8_t group = in.u8();
-        if (!in.skip(1)) return;
-        ++p.actionCount;
-        ++p.groupSelects;
-        if (group < 16) ++p.groupSelectCounts[group];
-        record(kActionGroupSelect, 0, 0, 0);
-        break;
-      }
-      case 0x19:
-        if (newSubgroup) {
-          ObjectId unit = in.u32();
-          uint32_t o1 = in.u32();
-          uint32_t o2 = in.u32();
-          if (!in.ok()) return;
-          if (p.detectedRace == 0) p.detectedRace = RaceFromUnit(unit);
-          if (state.hooks) state.hooks->onSubgroupSelect(*this, state, pid, unit, o1, o2);
-        } else {
-          uint8_t number = in.u8();
-          if (!in.ok()) return;
-          if (number != 0 && number != 255) {
-            ++p.actionCount;
-            ++p.subgroupSelects;
-            record(kActionSubgroup, 0, 0, 0);
-          }
-        }
-        break;
-      case 0x1A:
-        if (!newSelectGround) in.skip(9);
-        break;
-      case 0x1B:
-        if (in.skip(9) && !newSelectGround) ++p.actionCount;
-        break;
-      case 0x1C:
-        if (in.skip(newSelectGround ? 9 : 8)) ++p.actionCount;
-        break;
-      case 0x1D:
-        if (in.skip(newSelectGround ? 8 : 5)) ++p.actionCount;
-        break;
-      case 0x1E:
-        if (in.skip(5)) ++p.actionCount;
-        break;
-      case 0x21: in.skip(8); break;
-      case 0x20:
-      case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27: case 0x28: case 0x29:
-      case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: case 0x30: case 0x31: case 0x32: {
-        size_t payload = (action == 0x27 || action == 0x28 || action == 0x2D) ? 5 : action == 0x2E ? 4 : 0;
-        if (!in.skip(payload)) return;
-        if (!state.quick) addMessage(kMessageCheatOrResources, pid, state.time, "%s uses a cheat %s.", p.name.c_str(), CheatText(action));
-        break;
-      }
-      case 0x50: {
-        uint8_t color = in.u8();
-        uint32_t flags = in.u32();
-        if (!in.ok()) return;
-        if (color >= 16) break;
-        bool share = (flags & 0x40) != 0;
-        int ally = state.colorToPlayer[color] ? state.colorToPlayer[color] : -1;
-        if (!state.quick && ally > 0) {
-          const ReplayPlayer& a = players[ally];
-          if (share && !p.sharedControl[color])
-            addMessage(kMessageControl, pid, state.time, "@%d@%s shares control with @%d@%s.", pid, p.name.c_str(), ally,
-                       a.name.c_str());
-          else if (!share && p.sharedControl[color])
-            addMessage(kMessageControl, pid, state.time, "@%d@%s disables control sharing with @%d@%s.", pid, p.name.c_str(),
-                       ally, a.name.c_str());
-        }
-        p.sharedControl[color] = share;
-        break;
-      }
-      case 0x51: {
-        uint8_t color = in.u8();
-        uint32_t gold = in.u32();
-        uint32_t lumber = in.u32();
-        if (!in.ok()) return;
-        int receiver = color < 16 && state.colorToPlayer[color] ? state.colorToPlayer[color] : -1;
-        if (!state.quick && receiver > 0)
-          addMessage(kMessageCheatOrResources, pid, state.time, "@%d@%s sends @%d@%s %d gold and %d lumber.", pid,
-                     p.name.c_str(), receiver, players[receiver].name.c_str(), static_cast<int>(gold),
-                     static_cast<int>(lumber));
-        break;
-      }
-      case 0x60: {
-        in.skip(8);
-        std::string_view text = in.cstring();
-        if (!in.ok()) return;
-        handleMapCommand(pid, text, state);
-        break;
-      }
-      case 0x61:
-        ++p.actionCount;
-        ++p.escPresses;
-        record(kActionEsc, 0, 0, 0);
-        break;
-      case 0x62: in.skip(patch >= 7 ? 12 : 8); break;
-      case 0x65:
-      case 0x66: ++p.actionCount; break;
-      case 0x67:
-      case 0x68:
-        if ((action == 0x68) == (patch >= 7)) {
-          float x = in.f32();
-          float y = in.f32();
-          if (!in.skip(4)) return;
-          if (!state.quick) {
-            ChatMessage& m = appendMessage();
-            m.playerId = pid;
-            m.mode = kChatPing;
-            m.x = x;
-            m.y = y;
-            m.time = state.time;
-          }
-        } else if (action == 0x67) {
-          ++p.actionCount;
-        } else {
-          in.skip(16);
-        }
-        break;
-      case 0x69:
-      case 0x6A:
-        if (in.skip(16)) state.continueSeen = true;
-        break;
-      case 0x6B: {
-        in.cstring();  // the cache's file name
-        std::string_view mission = in.cstring();
-        std::string_view key = in.cstring();
-        uint32_t value = in.u32();
-        if (!in.ok()) return;
-        if (state.hooks) state.hooks->handleSyncStoredInteger(*this, state, pid, mission, key, value);
-        break;
-      }
-      case 0x70:
-        in.cstring();
-        in.cstring();
-        in.cstring();
-        break;
-      case 0x75: in.skip(1); break;
-      default: in.skip(1); break;
+void Replay::recordHistory(uint8_t pid, int32_t kind, float x, float y, uint32_t orderId, const ActionParseState& state) {
+  const ReplayPlayer& p = players[pid];
+  if (state.quick || p.id != pid || pid == 0 || p.orderIndex >= kActionHistoryLists) return;
+  ActionRecord& r = actions[p.orderIndex].emplace_back();
+  r.kind = kind;
+  r.x = x;
+  r.y = y;
+  r.orderId = orderId;
+  r.time = state.time;
+}
+
+// Pause, resume and saving the game.
+void Replay::applyGameControl(const Action& a, ActionParseState& state) {
+  if (state.quick) return;
+  const ReplayPlayer& p = players[a.playerId];
+  if (a.kind == ActionType::kSaveGame) {
+    const std::string_view file = a.text[0];
+    addMessage(kMessagePauseSave, a.playerId, state.time, "%s has saved the game to %.*s.", p.name.c_str(),
+               static_cast<int>(file.size() > 512 ? 512 : file.size()), file.data());
+  } else {
+    addMessage(kMessagePauseSave, a.playerId, state.time,
+               a.kind == ActionType::kPause ? "%s has paused the game." : "%s has resumed the game.", p.name.c_str());
+  }
+}
+
+// Unit orders 0x10-0x14: counted by kind of order, recorded with their target position, handed to
+// the analysis.
+void Replay::applyUnitOrder(const Action& a, ActionParseState& state) {
+  ReplayPlayer& p = players[a.playerId];
+  UnitAction u;
+  u.actionId = a.id;
+  u.playerId = a.playerId;
+  u.time = state.time;
+  u.flags = a.flags;
+  u.orderId = a.orderId;
+  u.hasAB = header.patchVersion >= 7;
+  u.ab[0] = a.ab[0];
+  u.ab[1] = a.ab[1];
+  u.hasPosition = a.id >= 0x11 && a.hasValidPosition();
+  if (u.hasPosition) {
+    u.x = a.x();
+    u.y = a.y();
+  }
+  if (a.id == 0x12 || a.id == 0x13) {
+    u.targetObject[0] = a.object[0];
+    u.targetObject[1] = a.object[1];
+  }
+  if (a.id == 0x13) {
+    u.itemObject[0] = a.itemObject[0];
+    u.itemObject[1] = a.itemObject[1];
+  }
+  if (a.id == 0x14) {
+    u.orderIdB = a.orderIdB;
+    u.xB = a.xB();
+    u.yB = a.yB();
+  }
+  ++p.actionCount;
+  if (a.id == 0x13) {
+    ++p.itemGives;
+    if (u.hasPosition) recordHistory(a.playerId, kActionGiveItem, u.x, u.y, u.orderId, state);
+  } else if (a.id != 0x10) {
+    if (a.id != 0x11 && u.orderId == kOrderRightClick) {
+      ++p.rightClicks;
+      if (u.hasPosition) recordHistory(a.playerId, kActionRightClick, u.x, u.y, u.orderId, state);
+    } else if (u.orderId > kOrderLastBasicCommand) {
+      ++p.abilityUses;
+      if (u.hasPosition) recordHistory(a.playerId, kActionAbility, u.x, u.y, u.orderId, state);
+    } else {
+      ++p.basicCommands;
+      if (u.hasPosition) recordHistory(a.playerId, kActionBasicCommand, u.x, u.y, u.orderId, state);
     }
-    if (!in.ok()) return;
-    if (log)
-      WriteActionLog(*log, *this, pid, state.time, in.data().subspan(actionStart, in.pos() - actionStart),
-                     state.options->logIgnoreBasic);
+  }
+  if (state.hooks) state.hooks->onUnitAction(*this, state, u);
+}
+
+// Selections, hotkey groups, subgroups and the unit queue.
+void Replay::applySelection(const Action& a, ActionParseState& state) {
+  ReplayPlayer& p = players[a.playerId];
+  using K = ActionType;
+  switch (a.kind) {
+    case K::kChangeSelection:
+      ++p.actionCount;
+      ++p.selects;
+      recordHistory(a.playerId, kActionSelect, 0, 0, 0, state);
+      break;
+    case K::kAssignGroup:
+      if (a.byte > 11) break;  // groups above 11 count nothing
+      ++p.actionCount;
+      ++p.groupAssigns;
+      ++p.groupAssignCounts[a.byte];
+      recordHistory(a.playerId, kActionGroupAssign, 0, 0, 0, state);
+      break;
+    case K::kSelectGroup:
+      ++p.actionCount;
+      ++p.groupSelects;
+      if (a.byte < 16) ++p.groupSelectCounts[a.byte];
+      recordHistory(a.playerId, kActionGroupSelect, 0, 0, 0, state);
+      break;
+    case K::kSelectSubgroup:
+      if (p.detectedRace == 0) p.detectedRace = RaceFromUnit(a.value);
+      if (state.hooks) state.hooks->onSubgroupSelect(*this, state, a.playerId, a.value, a.object[0], a.object[1]);
+      break;
+    case K::kSubgroupNumber:
+      if (a.byte == 0 || a.byte == 255) break;
+      ++p.actionCount;
+      ++p.subgroupSelects;
+      recordHistory(a.playerId, kActionSubgroup, 0, 0, 0, state);
+      break;
+    case K::kSelectGroundItem:
+    case K::kCancelHeroRevival:
+    case K::kRemoveFromQueue: ++p.actionCount; break;
+    default: break;
+  }
+}
+
+// Alliance settings (0x50: shared unit control) and resource transfers (0x51).
+void Replay::applyAlliance(const Action& a, ActionParseState& state) {
+  ReplayPlayer& p = players[a.playerId];
+  const uint8_t pid = a.playerId;
+  const uint8_t color = a.byte;
+  if (a.kind == ActionType::kTransferResources) {
+    int receiver = color < 16 && state.colorToPlayer[color] ? state.colorToPlayer[color] : -1;
+    if (!state.quick && receiver > 0)
+      addMessage(kMessageCheatOrResources, pid, state.time, "@%d@%s sends @%d@%s %d gold and %d lumber.", pid,
+                 p.name.c_str(), receiver, players[receiver].name.c_str(), static_cast<int>(a.value),
+                 static_cast<int>(a.value2));
+    return;
+  }
+  if (color >= 16) return;
+  const bool share = (a.value & 0x40) != 0;
+  int ally = state.colorToPlayer[color] ? state.colorToPlayer[color] : -1;
+  if (!state.quick && ally > 0) {
+    const ReplayPlayer& other = players[ally];
+    if (share && !p.sharedControl[color])
+      addMessage(kMessageControl, pid, state.time, "@%d@%s shares control with @%d@%s.", pid, p.name.c_str(), ally,
+                 other.name.c_str());
+    else if (!share && p.sharedControl[color])
+      addMessage(kMessageControl, pid, state.time, "@%d@%s disables control sharing with @%d@%s.", pid, p.name.c_str(),
+                 ally, other.name.c_str());
+  }
+  p.sharedControl[color] = share;
+}
+
+// ESC, the unnamed counted actions, minimap pings and continuing a saved game.
+void Replay::applyInterfaceAction(const Action& a, ActionParseState& state) {
+  ReplayPlayer& p = players[a.playerId];
+  switch (a.kind) {
+    case ActionType::kEscape:
+      ++p.actionCount;
+      ++p.escPresses;
+      recordHistory(a.playerId, kActionEsc, 0, 0, 0, state);
+      break;
+    case ActionType::kUnnamedCounted: ++p.actionCount; break;
+    case ActionType::kMinimapPing:
+      if (!state.quick) {
+        ChatMessage& m = appendMessage();
+        m.playerId = a.playerId;
+        m.mode = kChatPing;
+        m.x = a.x();
+        m.y = a.y();
+        m.time = state.time;
+      }
+      break;
+    case ActionType::kContinueGame: state.continueSeen = true; break;
+    default: break;
   }
 }
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "core/byte_reader.h"
 #include "core/text.h"
-#include "replay/action_layout.h"
+#include "replay/actions/action_stream_walker.h"
+#include "replay/actions/cheat_codes.h"
 #include "replay/order_names.h"
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
@@ -15,7 +15,6 @@ namespace vantor {
 
 namespace {
 
-constexpr uint32_t kNoCoordinate = 0xFFFFFFFF;
 constexpr size_t kMaxListedObjects = 12;  // selections and groups show this many objects
 
 bool IsAlnum(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -32,45 +31,25 @@ std::string FourChars(uint32_t id) {
   return s;
 }
 
-float AsFloat(uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
 std::string Object(uint32_t a, uint32_t b) { return FormatText("0x%08X%08X", a, b); }
 
-const char* CheatLine(uint8_t action) {
-  switch (action) {
-    case 0x20: return "0x20: Single player cheat 'TheDudeAbides' (Fast cooldown)";
-    case 0x22: return "0x22: Single player cheat 'SomebodySetUpUsTheBomb' (Instant defeat)";
-    case 0x23: return "0x23: Single player cheat 'WarpTen' (Speeds construction)";
-    case 0x24: return "0x24: Single player cheat 'IocainePowder' (Fast Death/Decay)";
-    case 0x25: return "0x25: Single player cheat 'PointBreak' (Removes food limit)";
-    case 0x26: return "0x26: Single player cheat 'WhosYourDaddy' (God mode)";
-    case 0x27: return "0x27: Single player cheat 'KeyserSoze' (Gives %d Gold)";
-    case 0x28: return "0x28: Single player cheat 'LeafitToMe' (Gives %d Lumber)";
-    case 0x29: return "0x29: Single player cheat 'ThereIsNoSpoon' (Unlimited Mana)";
-    case 0x2A: return "0x2A: Single player cheat 'StrengthAndHonor' (No defeat)";
-    case 0x2B: return "0x2B: Single player cheat 'ItVexesMe' (Disable victory conditions)";
-    case 0x2C: return "0x2C: Single player cheat 'WhoIsJohnGalt' (Enable research)";
-    case 0x2D: return "0x2D: Single player cheat 'GreedIsGood' (Gives %d Gold and Lumber)";
-    case 0x2E: return "0x2E: Single player cheat 'DayLightSavings' (Set time of day to %.2f)";
-    case 0x2F: return "0x2F: Single player cheat 'ISeeDeadPeople' (Remove fog of war)";
-    case 0x30: return "0x30: Single player cheat 'Synergy' (Disable tech tree requirements)";
-    case 0x31: return "0x31: Single player cheat 'SharpAndShiny' (Research upgrades)";
-    case 0x32: return "0x32: Single player cheat 'AllYourBaseAreBelongToUs' (Instant victory)";
-    default: return nullptr;
-  }
+// The cheat as a line: "0x27: Single player cheat 'KeyserSoze' (Gives 5000 Gold)".
+std::string CheatLine(const Action& a) {
+  const CheatCode* cheat = FindCheatCode(a.id);
+  std::string effect = cheat->effect;
+  if (a.id == 0x2E)
+    effect = FormatText(cheat->effectWithAmount, static_cast<double>(Action::Float(a.value)));
+  else if (cheat->effectWithAmount)
+    effect = FormatText(cheat->effectWithAmount, static_cast<int32_t>(a.value));
+  return FormatText("0x%02X: Single player cheat '%s' (%s)", a.id, cheat->code, effect.c_str());
 }
 
-// Decodes the records of the action stream into lines.
+// Makes the lines of the action stream's records and actions.
 class LineMaker {
  public:
-  LineMaker(ActionLog& log, const MapObjectNames* map, const ReplayHeader& header)
-      : log_(log), map_(map), layout_(ActionLayout::For(header.patchVersion, header.build)), patch_(header.patchVersion) {}
+  LineMaker(ActionLog& log, const MapObjectNames* map, const ActionTable& table) : log_(log), map_(map), table_(table) {}
 
-  void walk(ByteReader& in);
+  void event(const StreamEvent& e, GameTime time);
   // The player of a used slot of this colour (the first one counts).
   void mapColor(uint8_t color, int playerId) {
     if (colorToPlayer_[color] < 0) colorToPlayer_[color] = playerId;
@@ -89,16 +68,15 @@ class LineMaker {
     int id = colorToPlayer_[color];
     return id >= 0 ? log_.names[static_cast<size_t>(id)].name : std::string();
   }
-  void commandData(ByteReader& in, size_t length);
-  // One action of a player block; false when it ran past the block.
-  bool action(ByteReader& in, uint8_t pid);
+  void chat(const StreamRecord& r);
+  void action(const Action& a);
+  void unitOrder(const Action& a);
+  void selection(const Action& a);
 
   ActionLog& log_;
   const MapObjectNames* map_;
-  ActionLayout layout_;
-  uint32_t patch_;
+  const ActionTable& table_;
   GameTime clock_ = 0;
-  bool paused_ = false;
   std::array<int, 256> colorToPlayer_ = [] {
     std::array<int, 256> a{};
     a.fill(-1);
@@ -106,331 +84,157 @@ class LineMaker {
   }();
 };
 
-void LineMaker::walk(ByteReader& in) {
-  while (!in.atEnd()) {
-    uint8_t id = in.u8();
-    switch (id) {
-      case 0x00: return;
-      case 0x17: {
-        in.u32();
-        uint8_t pid = in.u8();
-        if (!in.skip(8)) return;
-        add(pid, "Left the game");
-        break;
-      }
-      case 0x1E:
-      case 0x1F: {
-        int n = static_cast<int16_t>(in.u16());
-        int increment = static_cast<int16_t>(in.u16());
-        if (!in.ok()) return;
-        if (!paused_) clock_ += increment;
-        if (n > 2) {
-          size_t length = static_cast<size_t>(n - 2);
-          if (length > in.remaining()) length = in.remaining();
-          size_t start = in.pos();
-          ByteReader slot(in.current(), length);
-          commandData(slot, length);
-          in.seek(start + length);
-        }
-        break;
-      }
-      case 0x20:
-        if (patch_ >= 3) {
-          uint8_t pid = in.u8();
-          size_t n = in.u16();
-          if (!in.ok() || !in.canRead(n)) return;
-          size_t end = in.pos() + n;
-          if (n >= 1 && in.u8() == 0x20 && n >= 6) {
-            uint32_t mode = in.u32();
-            size_t textBytes = n - 6;
-            const uint8_t* text = in.current();
-            const void* nul = std::memchr(text, 0, textBytes);
-            size_t len = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - text) : textBytes;
-            static const char* kModes[4] = {"[All] ", "[Allies] ", "[Observers] ", "[Private] "};
-            std::string line = kModes[mode > 3 ? 3 : mode];
-            line.append(reinterpret_cast<const char*>(text), len);
-            add(pid, std::move(line));
-          }
-          in.seek(end);
-          break;
-        }
-        [[fallthrough]];
-      case 0x22: {
-        size_t n = in.u8();
-        if (!in.skip(n)) return;
-        break;
-      }
-      case 0x1A:
-      case 0x1B:
-      case 0x1C:
-        if (!in.skip(4)) return;
-        break;
-      case 0x23:
-        if (!in.skip(10)) return;
-        break;
-      case 0x2F:
-        if (!in.skip(8)) return;
-        break;
-      default: break;
-    }
+void LineMaker::event(const StreamEvent& e, GameTime time) {
+  clock_ = time;
+  switch (e.type) {
+    case StreamEventType::kAction: action(*e.action); break;
+    case StreamEventType::kCutAction: ++log_.cutActions; break;
+    case StreamEventType::kChat: chat(*e.record); break;
+    case StreamEventType::kLeave: add(e.record->playerId, "Left the game"); break;
   }
 }
 
-void LineMaker::commandData(ByteReader& in, size_t length) {
-  while (in.pos() < length) {
-    uint8_t pid = in.u8();
-    size_t blockLength = in.u16();
-    if (!in.ok()) return;
-    size_t blockEnd = in.pos() + blockLength;
-    if (blockEnd > length) blockEnd = length;
-    ByteReader block(in.current(), blockEnd - in.pos());
-    while (!block.atEnd()) {
-      if (!action(block, pid)) {
-        ++log_.cutActions;
-        break;
-      }
-    }
-    in.seek(blockEnd);
-  }
+void LineMaker::chat(const StreamRecord& r) {
+  if (!r.isChatLine()) return;
+  const void* nul = std::memchr(r.chatText.data(), 0, r.chatText.size());
+  size_t len = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - r.chatText.data()) : r.chatText.size();
+  static const char* kModes[4] = {"[All] ", "[Allies] ", "[Observers] ", "[Private] "};
+  std::string line = kModes[r.chatMode > 3 ? 3 : r.chatMode];
+  line.append(reinterpret_cast<const char*>(r.chatText.data()), len);
+  add(r.playerId, std::move(line));
 }
 
-bool LineMaker::action(ByteReader& in, uint8_t pid) {
-  const uint8_t action = in.u8();
-  auto flagsValue = [&]() -> uint16_t {
-    return layout_.wideFlags ? in.u16() : static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(in.u8())));
-  };
-  switch (action) {
-    case 0x01:
-      paused_ = true;
-      add(pid, "0x01: Pause game");
-      return true;
-    case 0x02:
-      paused_ = false;
-      add(pid, "0x02: Resume game");
-      return true;
-    case 0x03: {
-      uint8_t speed = in.u8();
-      if (!in.ok()) return false;
-      add(pid, FormatText("0x03: Set game speed to %d", speed));
-      return true;
-    }
-    case 0x04: add(pid, "0x04: Increase game speed"); return true;
-    case 0x05: add(pid, "0x05: Decrease game speed"); return true;
-    case 0x06: {
-      std::string file(in.cstring());
-      if (!in.ok()) return false;
-      add(pid, "0x06: Saving game to " + file);
-      return true;
-    }
-    case 0x07:
-      if (!in.skip(4)) return false;
-      add(pid, "0x07: Finished saving game");
-      return true;
-    case 0x10:
-    case 0x11:
-    case 0x12:
-    case 0x13:
-    case 0x14: {
-      uint16_t flags = flagsValue();
-      uint32_t orderId = in.u32();
-      if (layout_.hasAB) in.skip(8);
-      if (action == 0x10) {
-        if (!in.ok()) return false;
-        add(pid, FormatText("0x10: Immediate order: %s (flags: 0x%04X)", order(orderId).c_str(), flags));
-        return true;
-      }
-      uint32_t xBits = in.u32(), yBits = in.u32();
-      const bool position = !(xBits == kNoCoordinate && yBits == kNoCoordinate);
-      const std::string pos = FormatText("X: %.1f, Y: %.1f", static_cast<double>(AsFloat(xBits)), static_cast<double>(AsFloat(yBits)));
-      if (action == 0x11) {
-        if (!in.ok()) return false;
-        if (position)
-          add(pid, FormatText("0x11: Point order: %s (%s, flags: 0x%04X)", order(orderId).c_str(), pos.c_str(), flags));
-        else
-          add(pid, FormatText("0x11: Point order: %s (flags: 0x%04X)", order(orderId).c_str(), flags));
-        return true;
-      }
-      if (action == 0x12 || action == 0x13) {
-        uint32_t t1 = in.u32(), t2 = in.u32();
-        uint32_t i1 = 0, i2 = 0;
-        if (action == 0x13) {
-          i1 = in.u32();
-          i2 = in.u32();
-        }
-        if (!in.ok()) return false;
-        const bool target = !(t1 == kNoCoordinate && t2 == kNoCoordinate);
-        std::string inner;
-        if (position) inner += pos + ", ";
-        if (target) inner += "Target: " + Object(t1, t2) + ", ";
-        if (action == 0x13) inner += "Object: " + Object(i1, i2) + ", ";
-        add(pid, FormatText("0x%02X: %s: %s (%sflags: 0x%04X)", action, action == 0x12 ? "Target order" : "Target+object order",
-                            order(orderId).c_str(), inner.c_str(), flags));
-        return true;
-      }
-      // 0x14: two orders, each with its own position.
-      uint32_t orderB = in.u32();
-      in.skip(9);
-      uint32_t xbBits = in.u32(), ybBits = in.u32();
-      if (!in.ok()) return false;
-      const bool positionB = !(xbBits == kNoCoordinate && ybBits == kNoCoordinate);
-      std::string a = order(orderId), b = order(orderB);
-      if (position) a += " (" + pos + ")";
-      if (positionB)
-        b += FormatText(" (X: %.1f, Y: %.1f)", static_cast<double>(AsFloat(xbBits)), static_cast<double>(AsFloat(ybBits)));
-      add(pid, FormatText("0x14: Two points order: %s, %s, flags: 0x%04X", a.c_str(), b.c_str(), flags));
-      return true;
-    }
-    case 0x16:
-    case 0x17: {
-      uint8_t modeOrGroup = in.u8();
-      size_t count = in.u16();
-      if (!in.ok() || !in.canRead(count * 8)) return in.skip(count * 8);
-      std::string text = action == 0x16 ? (modeOrGroup == 1 ? "0x16: Add to selection: " : "0x16: Remove from selection: ")
-                                        : FormatText("0x17: Assign group %c: ", modeOrGroup == 9 ? '0' : '1' + modeOrGroup);
-      for (size_t i = 0; i < count; ++i) {
-        uint32_t o1 = in.u32(), o2 = in.u32();
-        if (i >= kMaxListedObjects) continue;
+void LineMaker::unitOrder(const Action& a) {
+  const uint8_t pid = a.playerId;
+  const uint16_t flags = a.flagsAsText(table_.wideFlags());
+  if (a.id == 0x10) {
+    add(pid, FormatText("0x10: Immediate order: %s (flags: 0x%04X)", order(a.orderId).c_str(), flags));
+    return;
+  }
+  const bool position = a.hasPosition();
+  const std::string pos = FormatText("X: %.1f, Y: %.1f", static_cast<double>(a.x()), static_cast<double>(a.y()));
+  if (a.id == 0x11) {
+    if (position)
+      add(pid, FormatText("0x11: Point order: %s (%s, flags: 0x%04X)", order(a.orderId).c_str(), pos.c_str(), flags));
+    else
+      add(pid, FormatText("0x11: Point order: %s (flags: 0x%04X)", order(a.orderId).c_str(), flags));
+    return;
+  }
+  if (a.id == 0x12 || a.id == 0x13) {
+    const bool target = !(a.object[0] == kNoCoordinate && a.object[1] == kNoCoordinate);
+    std::string inner;
+    if (position) inner += pos + ", ";
+    if (target) inner += "Target: " + Object(a.object[0], a.object[1]) + ", ";
+    if (a.id == 0x13) inner += "Object: " + Object(a.itemObject[0], a.itemObject[1]) + ", ";
+    add(pid, FormatText("0x%02X: %s: %s (%sflags: 0x%04X)", a.id, a.id == 0x12 ? "Target order" : "Target+object order",
+                        order(a.orderId).c_str(), inner.c_str(), flags));
+    return;
+  }
+  // 0x14: two orders, each with its own position.
+  std::string first = order(a.orderId), second = order(a.orderIdB);
+  if (position) first += " (" + pos + ")";
+  if (a.hasPositionB())
+    second += FormatText(" (X: %.1f, Y: %.1f)", static_cast<double>(a.xB()), static_cast<double>(a.yB()));
+  add(pid, FormatText("0x14: Two points order: %s, %s, flags: 0x%04X", first.c_str(), second.c_str(), flags));
+}
+
+void LineMaker::selection(const Action& a) {
+  const uint8_t pid = a.playerId;
+  using K = ActionType;
+  switch (a.kind) {
+    case K::kChangeSelection:
+    case K::kAssignGroup: {
+      std::string text = a.kind == K::kChangeSelection
+                             ? (a.byte == 1 ? "0x16: Add to selection: " : "0x16: Remove from selection: ")
+                             : FormatText("0x17: Assign group %c: ", a.byte == 9 ? '0' : '1' + a.byte);
+      for (size_t i = 0; i < a.count && i < kMaxListedObjects; ++i) {
         if (i > 0) text += ", ";
-        text += Object(o1, o2);
+        text += Object(a.objectPart(i, 0), a.objectPart(i, 1));
       }
       add(pid, std::move(text));
-      return true;
+      break;
     }
-    case 0x18: {
-      uint8_t group = in.u8();
-      if (!in.skip(1)) return false;
-      add(pid, FormatText("0x18: Select group %c", group == 9 ? '0' : '1' + group));
-      return true;
-    }
-    case 0x19:
-      if (layout_.newSubgroup) {
-        uint32_t unit = in.u32(), o1 = in.u32(), o2 = in.u32();
-        if (!in.ok()) return false;
-        add(pid, FormatText("0x19: Select Subgroup: %s 0x%08X%08X", order(unit).c_str(), o1, o2));
-      } else if (!in.skip(1)) {
-        return false;
-      }
-      return true;
-    case 0x1A:
-      if (layout_.newSelectGround)
-        add(pid, "0x1A: Pre subselection");
-      else if (!in.skip(9))
-        return false;
-      return true;
-    case 0x1B:
-    case 0x1C: {
-      const bool groundItem = (action == 0x1B) != layout_.newSelectGround;  // old 0x1B, new 0x1C
-      const bool nineBytes = action == 0x1B || layout_.newSelectGround;
-      if (nineBytes) in.skip(1);
-      uint32_t o1 = in.u32(), o2 = in.u32();
-      if (!in.ok()) return false;
-      if (groundItem)
-        add(pid, FormatText("0x%02X: Select ground item 0x%08X%08X", action, o1, o2));
-      else if (action == 0x1C)
-        add(pid, FormatText("0x1C: Cancel hero revival 0x%08X%08X", o1, o2));
-      return true;
-    }
-    case 0x1D:
-    case 0x1E:
-      if (action == 0x1D && layout_.newSelectGround) {
-        uint32_t o1 = in.u32(), o2 = in.u32();
-        if (!in.ok()) return false;
-        add(pid, FormatText("0x1D: Cancel hero revival 0x%08X%08X", o1, o2));
-      } else {
-        uint8_t slot = in.u8();
-        uint32_t id = in.u32();
-        if (!in.ok()) return false;
-        if (slot != 0)
-          add(pid, FormatText("0x%02X: Remove unit/upgrade #%d from queue (%s)", action, slot, order(id).c_str()));
-        else
-          add(pid, FormatText("0x%02X: Cancel training/upgrading %s", action, order(id).c_str()));
-      }
-      return true;
-    case 0x21: return in.skip(8);
-    case 0x20: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27: case 0x28: case 0x29:
-    case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: case 0x30: case 0x31: case 0x32: {
-      const char* text = CheatLine(action);
-      if (action == 0x27 || action == 0x28 || action == 0x2D) {
-        in.skip(1);
-        int32_t amount = in.i32();
-        if (!in.ok()) return false;
-        add(pid, FormatText(text, amount));  // NOLINT: the format comes from the table above
-      } else if (action == 0x2E) {
-        float time = in.f32();
-        if (!in.ok()) return false;
-        add(pid, FormatText(text, static_cast<double>(time)));
-      } else {
-        add(pid, text);
-      }
-      return true;
-    }
-    case 0x50: {
-      uint8_t color = in.u8();
-      uint32_t flags = in.u32();
-      if (!in.ok()) return false;
+    case K::kSelectGroup: add(pid, FormatText("0x18: Select group %c", a.byte == 9 ? '0' : '1' + a.byte)); break;
+    case K::kSelectSubgroup:
+      add(pid, FormatText("0x19: Select Subgroup: %s 0x%08X%08X", order(a.value).c_str(), a.object[0], a.object[1]));
+      break;
+    case K::kPreSubselection: add(pid, "0x1A: Pre subselection"); break;
+    case K::kSelectGroundItem:
+      add(pid, FormatText("0x%02X: Select ground item 0x%08X%08X", a.id, a.object[0], a.object[1]));
+      break;
+    case K::kCancelHeroRevival:
+      add(pid, FormatText("0x%02X: Cancel hero revival 0x%08X%08X", a.id, a.object[0], a.object[1]));
+      break;
+    case K::kRemoveFromQueue:
+      if (a.byte != 0)
+        add(pid, FormatText("0x%02X: Remove unit/upgrade #%d from queue (%s)", a.id, a.byte, order(a.value).c_str()));
+      else
+        add(pid, FormatText("0x%02X: Cancel training/upgrading %s", a.id, order(a.value).c_str()));
+      break;
+    default: break;
+  }
+}
+
+void LineMaker::action(const Action& a) {
+  const uint8_t pid = a.playerId;
+  using K = ActionType;
+  switch (a.kind) {
+    case K::kPause: add(pid, "0x01: Pause game"); break;
+    case K::kResume: add(pid, "0x02: Resume game"); break;
+    case K::kSetSpeed: add(pid, FormatText("0x03: Set game speed to %d", a.byte)); break;
+    case K::kIncreaseSpeed: add(pid, "0x04: Increase game speed"); break;
+    case K::kDecreaseSpeed: add(pid, "0x05: Decrease game speed"); break;
+    case K::kSaveGame: add(pid, "0x06: Saving game to " + std::string(a.text[0])); break;
+    case K::kSaveFinished: add(pid, "0x07: Finished saving game"); break;
+    case K::kUnitOrder: unitOrder(a); break;
+    case K::kChangeSelection:
+    case K::kAssignGroup:
+    case K::kSelectGroup:
+    case K::kSelectSubgroup:
+    case K::kPreSubselection:
+    case K::kSelectGroundItem:
+    case K::kCancelHeroRevival:
+    case K::kRemoveFromQueue: selection(a); break;
+    case K::kCheat: add(pid, CheatLine(a)); break;
+    case K::kAllyOptions: {
       std::string words;
       auto word = [&words](const char* w) {
         if (!words.empty()) words += ", ";
         words += w;
       };
-      if (flags & 0x1F) word("allied");
-      if (flags & 0x20) word("vision");
-      if (flags & 0x40) word("control");
-      if (flags & 0x400) word("victory");
+      if (a.value & 0x1F) word("allied");
+      if (a.value & 0x20) word("vision");
+      if (a.value & 0x40) word("control");
+      if (a.value & 0x400) word("victory");
       if (words.empty()) words = "enemy";
-      add(pid, "0x50: Change ally options towards " + nameOfColor(color) + ": " + words);
-      return true;
+      add(pid, "0x50: Change ally options towards " + nameOfColor(a.byte) + ": " + words);
+      break;
     }
-    case 0x51: {
-      uint8_t color = in.u8();
-      int32_t gold = in.i32();
-      int32_t lumber = in.i32();
-      if (!in.ok()) return false;
-      add(pid, FormatText("0x51: Send %d gold and %d lumber to %s", gold, lumber, nameOfColor(color).c_str()));
-      return true;
-    }
-    case 0x60: {
-      in.skip(8);
-      std::string text(in.cstring());
-      if (!in.ok()) return false;
-      add(pid, "0x60: [Chat command] " + text);
-      return true;
-    }
-    case 0x61: add(pid, "0x61: Escape pressed"); return true;
-    case 0x62: return in.skip(layout_.hasAB ? 12 : 8);
-    case 0x65:
-    case 0x66: return true;
-    case 0x67:
-    case 0x68:
-      if ((action == 0x68) == layout_.pingIs68) {
-        float x = in.f32(), y = in.f32();
-        if (!in.skip(4)) return false;
-        add(pid, FormatText("0x%02X: Map ping (X: %.1f, Y: %.1f)", action, static_cast<double>(x), static_cast<double>(y)));
-        return true;
-      }
-      return action == 0x67 ? true : in.skip(16);
-    case 0x69:
-    case 0x6A: return in.skip(16);
-    case 0x6B: {
-      std::string cache(in.cstring()), mission(in.cstring()), key(in.cstring());
-      uint32_t value = in.u32();
-      if (!in.ok()) return false;
-      if ((map_ && map_->hasObject(value)) || AllAlnum(value))
+    case K::kTransferResources:
+      add(pid, FormatText("0x51: Send %d gold and %d lumber to %s", static_cast<int32_t>(a.value), static_cast<int32_t>(a.value2),
+                          nameOfColor(a.byte).c_str()));
+      break;
+    case K::kMapCommand: add(pid, "0x60: [Chat command] " + std::string(a.text[0])); break;
+    case K::kEscape: add(pid, "0x61: Escape pressed"); break;
+    case K::kMinimapPing:
+      add(pid, FormatText("0x%02X: Map ping (X: %.1f, Y: %.1f)", a.id, static_cast<double>(a.x()), static_cast<double>(a.y())));
+      break;
+    case K::kSyncStoredInteger: {
+      std::string cache(a.text[0]), mission(a.text[1]), key(a.text[2]);
+      if ((map_ && map_->hasObject(a.value)) || AllAlnum(a.value))
         add(0, FormatText("0x6B: SyncStoredInteger (%s, %s, %s, [%s])", cache.c_str(), mission.c_str(), key.c_str(),
-                          FourChars(value).c_str()));
+                          FourChars(a.value).c_str()));
       else
         add(0, FormatText("0x6B: SyncStoredInteger (%s, %s, %s, %d)", cache.c_str(), mission.c_str(), key.c_str(),
-                          static_cast<int32_t>(value)));
-      return true;
+                          static_cast<int32_t>(a.value)));
+      break;
     }
-    case 0x70: {
-      std::string a(in.cstring()), b(in.cstring()), c(in.cstring());
-      if (!in.ok()) return false;
-      add(0, FormatText("0x6B: SyncStored? (%s, %s, %s)", a.c_str(), b.c_str(), c.c_str()));
-      return true;
+    case K::kSyncStoredString: {
+      std::string first(a.text[0]), second(a.text[1]), third(a.text[2]);
+      add(0, FormatText("0x6B: SyncStored? (%s, %s, %s)", first.c_str(), second.c_str(), third.c_str()));
+      break;
     }
-    case 0x75: return in.skip(1);
-    default: return in.skip(1);
+    default: break;  // no line
   }
 }
 
@@ -452,6 +256,7 @@ void ActionLog::clear() {
   header = ReplayHeader();
   mapPath.clear();
   cutActions = 0;
+  streamStop = {};
 }
 
 std::string OrderText(uint32_t id, const MapObjectNames* map) {
@@ -556,16 +361,17 @@ bool ActionLogReader::readRecords(const MapObjectNames* map, ActionLog& log) {
     const ReplayPlayer& p = r.players[r.playerOrder[i]];
     log.names[p.id].name = p.rawName.str();
   }
-  LineMaker maker(log, map, r.header);
+  ActionStreamWalker walker(r.data.view(), r.data.pos, r.header);
+  LineMaker maker(log, map, walker.table());
   for (int id = 0; id < kMaxPlayerIds; ++id) {
     const ReplayPlayer& p = r.players[static_cast<size_t>(id)];
     if (p.slotStatus != 2) continue;
     log.names[static_cast<size_t>(id)].slotColor = p.slotColor;
     maker.mapColor(p.slotColor, id);
   }
-  ByteReader in(r.data.view());
-  in.seek(r.data.pos);
-  maker.walk(in);
+  StreamEvent event;
+  while (walker.next(event)) maker.event(event, walker.time());
+  log.streamStop = walker.stopReason();
   return true;
 }
 

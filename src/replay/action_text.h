@@ -70,6 +70,8 @@ struct ActionLog {
   // Actions that claimed more bytes than their player block held: they make no line, and the
   // decoder goes on at the next block.
   uint32_t cutActions = 0;
+  // Why the stream ended early (the game clock ran out of range); empty when it did not.
+  std::string_view streamStop;
 
   void clear();
 };

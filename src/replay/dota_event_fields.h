@@ -40,10 +40,23 @@ struct DotaPlayerStats {
   std::array<int32_t, kFinalInventorySlots> finalInventory{};
 };
 
+// The player figures a map may report (bits of DotaMapEvents::reportedFigures). Older maps
+// report none of them, some only the hero kills; what was not reported is unknown, not 0.
+enum ReportedFigure : uint32_t {
+  kFigureKills = 1u << 0,
+  kFigureDeaths = 1u << 1,
+  kFigureCreepKills = 1u << 2,
+  kFigureCreepDenies = 1u << 3,
+  kFigureAssists = 1u << 4,
+  kFigureGold = 1u << 5,
+  kFigureNeutralKills = 1u << 6,
+};
+
 // The replay's map reports (Replay::mapEvents). mapEndTime and gameStartTime live in Replay
 // itself, as do gameModeFlags / gameModeText and endInventoryFlag (any inventory report).
 struct DotaMapEvents {
   bool hasMapStats = false;  // the map sent at least one store
+  uint32_t reportedFigures = 0;  // ReportedFigure bits: the figures the map reported for anyone
   // 1 Sentinel, 2 Scourge as the map reported; the post-processing adds guesses as -1 ... -4.
   int32_t mapWinner = 0;
   // By building index: the time the building fell, 0 while standing.

@@ -15,6 +15,7 @@ void Replay::reset() {
   data.pos = 0;
   actionStreamStart = 0;
   endInventoryFlag = false;
+  dotaData.reset();
 
   gameName.clear();
   gameNameWide.clear();
@@ -45,6 +46,7 @@ void Replay::reset() {
   for (auto& list : actions) list.clear();
   wards.clear();
   endTime = 0;
+  actionStreamStop = {};
   leaveCount = 0;
   saverId = 0;
   winnerTeam = -1;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/game_time.h"
@@ -24,7 +25,10 @@
 
 namespace vantor {
 
+class DotaData;  // the DotA data tables (analysis layer); the replay only holds them
 class ReplayLogSink;
+struct Action;
+struct StreamRecord;
 
 // What a load needs besides the file: the caller's settings and the analysis hooks.
 struct ReplayLoadOptions {
@@ -57,7 +61,6 @@ struct ReplayData {
 
 // The parser's state for one pass over the action stream.
 struct ActionParseState {
-  bool paused = false;
   bool continueSeen = false;  // a continue-game action (0x69/0x6A) was seen
   bool quick = false;
   GameTime time = 0;
@@ -103,8 +106,6 @@ class Replay {
   bool readGameRecord();
   // Action stream from data.pos to the end of the data.
   bool parseActionStream(const ReplayLoadOptions& options);
-  // One time slot's command data of `length` bytes at data.pos.
-  void parseCommandData(size_t length, ActionParseState& state);
 
   // Appends a system message (mode 127) formatted with printf rules.
   void addMessage(int32_t eventType, uint8_t playerId, GameTime time, const char* format, ...)
@@ -115,9 +116,6 @@ class Replay {
   // chat record of the stream counts, removed or not). Write the result with writeReplay.
   CutResult cutStream(std::span<const int32_t> selected, bool allMessages, bool observerMessages, bool allPings,
                       bool observerPings);
-  // Removes the minimap pings from one time slot's command data of `length` bytes at data.pos
-  // (only the blocks of observers when observersOnly); returns the number of bytes removed.
-  size_t removePings(size_t length, bool observersOnly);
 
   // Writes the data as a new .w3g: header with CRC-32, 8192-byte zlib blocks with checksums.
   // The header fields for sizes, block count, length and checksum are updated.
@@ -174,6 +172,8 @@ class Replay {
   std::array<std::vector<ActionRecord>, kActionHistoryLists> actions;  // by orderIndex
   std::vector<WardRecord> wards;
   GameTime endTime = 0;
+  // Why the action stream ended early (the game clock ran out of range); empty when it did not.
+  std::string_view actionStreamStop;
   int32_t leaveCount = 0;
   int32_t saverId = 0;
   int32_t winnerTeam = -1;  // 15: the saver's team, resolved by the analysis
@@ -191,6 +191,9 @@ class Replay {
   GameTime gameStartTime = 0;        // the map's start report; 0 when none
   DotaMapEvents mapEvents;           // the DotA map's other reports (buildings, draft, winner)
   ReplayBuildFields builds;          // heroes, teams, scores, movement paths (DotA analysis)
+  // The data tables of the map version this replay was read with: every hero, item and ability
+  // index above is an index into them. Set by the DotA analysis; null for other games.
+  std::shared_ptr<const DotaData> dotaData;
 
   // ---- file
   std::filesystem::path filePath;
@@ -202,9 +205,16 @@ class Replay {
  private:
   void readPlayerRecord(class ByteReader& in);
   bool addOrderedPlayer(uint8_t id);
-  void decodeActions(class ByteReader& in, uint8_t playerId, ActionParseState& state);
-  void handleLeave(class ByteReader& in, ActionParseState& state);
-  void handleChat(class ByteReader& in, ActionParseState& state);
+  // The effects of one decoded action, by family.
+  void applyAction(const Action& action, ActionParseState& state);
+  void applyGameControl(const Action& action, ActionParseState& state);
+  void applyUnitOrder(const Action& action, ActionParseState& state);
+  void applySelection(const Action& action, ActionParseState& state);
+  void applyAlliance(const Action& action, ActionParseState& state);
+  void applyInterfaceAction(const Action& action, ActionParseState& state);
+  void recordHistory(uint8_t playerId, int32_t kind, float x, float y, uint32_t orderId, const ActionParseState& state);
+  void handleLeave(const StreamRecord& record, ActionParseState& state);
+  void handleChat(const StreamRecord& record, ActionParseState& state);
   void handleMapCommand(uint8_t playerId, std::string_view text, ActionParseState& state);
   ChatMessage& appendMessage();
   bool tooManyPlayers_ = false;

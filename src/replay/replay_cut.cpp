@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/byte_reader.h"
-#include "replay/action_layout.h"
+#include "replay/actions/action_table.h"
+#include "replay/actions/stream_records.h"
 #include "replay/replay.h"
 
 namespace vantor {
@@ -26,15 +26,14 @@ void Erase(ReplayData& data, size_t at, size_t n) {
   data.length -= n;
 }
 
-}  // namespace
-
-size_t Replay::removePings(size_t length, bool observersOnly) {
-  const ActionLayout layout = ActionLayout::For(header.patchVersion, header.build);
-  const uint8_t ping = layout.pingAction();
-  size_t at = data.pos;
-  if (at > data.length) return 0;
-  if (length > data.length - at) length = data.length - at;
-  size_t end = at + length;
+// Removes the minimap pings from one time slot's command data (`length` bytes at `start`; only
+// the blocks of observers when observersOnly). Each block's length field shrinks by what it
+// lost; an action that runs past its block leaves the rest of the block alone. Returns the
+// number of bytes removed.
+size_t RemovePings(Replay& replay, const ActionTable& table, size_t start, size_t length, bool observersOnly) {
+  ReplayData& data = replay.data;
+  size_t at = start;
+  size_t end = start + length;
   size_t removed = 0;
   while (at + 3 <= end) {
     uint8_t* head = data.bytes.get() + at;
@@ -43,13 +42,13 @@ size_t Replay::removePings(size_t length, bool observersOnly) {
     size_t blockStart = at + 3;
     if (blockLength > end - blockStart) blockLength = end - blockStart;  // cut at the slot's end
     size_t blockEnd = blockStart + blockLength;
-    if (!observersOnly || players[pid].isObserver()) {
+    if (!observersOnly || replay.players[pid].isObserver()) {
       size_t p = blockStart;
       while (p < blockEnd) {
         std::span<const uint8_t> rest(data.bytes.get() + p, blockEnd - p);
-        auto size = ActionLength(rest, layout);
-        if (!size) break;  // runs past the block: the rest of the block is left alone
-        if (rest[0] == ping && *size == kPingSize) {
+        auto size = table.length(rest);
+        if (!size) break;
+        if (table.shape(rest[0]).kind == ActionType::kMinimapPing) {
           Erase(data, p, kPingSize);
           blockEnd -= kPingSize;
           end -= kPingSize;
@@ -65,6 +64,8 @@ size_t Replay::removePings(size_t length, bool observersOnly) {
   return removed;
 }
 
+}  // namespace
+
 CutResult Replay::cutStream(std::span<const int32_t> selectedLines, bool allMessages, bool observerMessages, bool allPings,
                             bool observerPings) {
   CutResult result;
@@ -77,84 +78,33 @@ CutResult Replay::cutStream(std::span<const int32_t> selectedLines, bool allMess
     selected.erase(selected.begin());
   }
   const bool pings = allPings || observerPings;
-  const uint32_t patch = header.patchVersion;
-  size_t i = 0;       // next selected number to find
-  int32_t chat = 0;   // chat records met so far
-  size_t at = actionStreamStart;
-  while (at < data.length) {
-    if (!allMessages && !observerMessages && i >= selected.size() && !pings) break;
-    const uint8_t id = data.bytes[at];
-    const size_t rest = data.length - at;
-    size_t step = 1;
-    bool stop = false;
-    switch (id) {
-      case 0x00: stop = true; break;
-      case 0x17: step = 14; break;
-      case 0x1A: case 0x1B: case 0x1C: step = 5; break;
-      case 0x23: step = 11; break;
-      case 0x2F: step = 9; break;
-      case 0x1E:
-      case 0x1F: {
-        if (rest < 5) {
-          stop = true;
-          break;
-        }
-        int n = static_cast<int16_t>(GetU16(&data.bytes[at + 1]));
-        size_t length = n > 2 ? static_cast<size_t>(n - 2) : 0;
-        if (length > rest - 5) length = rest - 5;
-        if (pings && length > 0) {
-          data.pos = at + 5;
-          size_t removed = removePings(length, !allPings);
-          if (removed) {
-            PutU16(&data.bytes[at + 1], static_cast<uint16_t>(GetU16(&data.bytes[at + 1]) - removed));
-            result.pingsRemoved += static_cast<int32_t>(removed / kPingSize);
-          }
-          length -= removed;
-        }
-        step = 5 + length;
-        break;
+  const ActionTable table(header);
+  size_t i = 0;      // next selected number to find
+  int32_t chat = 0;  // chat lines met so far, numbered as the decoder numbers them
+  StreamRecordReader records(data.view(), actionStreamStart, header.patchVersion);
+  StreamRecord r;
+  while (allMessages || observerMessages || i < selected.size() || pings) {
+    if (!records.next(r)) break;
+    if (r.type == StreamRecordType::kTimeSlot && pings && !r.commandData.empty()) {
+      const size_t removed = RemovePings(*this, table, r.commandDataOffset, r.commandData.size(), !allPings);
+      if (removed) {
+        PutU16(&data.bytes[r.offset + 1], static_cast<uint16_t>(GetU16(&data.bytes[r.offset + 1]) - removed));
+        result.pingsRemoved += static_cast<int32_t>(removed / kPingSize);
+        records.reseat(data.view(), r.commandDataOffset + r.commandData.size() - removed);
       }
-      case 0x20:
-        if (patch >= 3) {
-          if (rest < 4) {
-            stop = true;
-            break;
-          }
-          size_t n = GetU16(&data.bytes[at + 2]);
-          step = 4 + n;
-          if (step > rest) {
-            stop = true;
-            break;
-          }
-          if (n < 1 || data.bytes[at + 4] != 0x20) break;  // not a chat line
-          uint32_t mode = n >= 5 ? static_cast<uint32_t>(data.bytes[at + 5] | (data.bytes[at + 6] << 8) |
-                                                         (data.bytes[at + 7] << 16) | (data.bytes[at + 8] << 24))
-                                 : 0xFFFFFFFF;
-          bool remove = allMessages || (observerMessages && mode == kChatObservers);
-          if (i < selected.size() && selected[i] == chat) {
-            remove = true;
-            ++i;
-          }
-          ++chat;
-          if (remove) {
-            Erase(data, at, step);
-            ++result.messagesRemoved;
-            step = 0;
-          }
-          break;
-        }
-        [[fallthrough]];
-      case 0x22:
-        if (rest < 2) {
-          stop = true;
-          break;
-        }
-        step = 2 + data.bytes[at + 1];
-        break;
-      default: break;
+    } else if (r.isChatLine()) {
+      bool remove = allMessages || (observerMessages && r.chatMode == kChatObservers);
+      if (i < selected.size() && selected[i] == chat) {
+        remove = true;
+        ++i;
+      }
+      ++chat;
+      if (remove) {
+        Erase(data, r.offset, r.size);
+        ++result.messagesRemoved;
+        records.reseat(data.view(), r.offset);
+      }
     }
-    if (stop) break;
-    at += step;
   }
   for (; i < selected.size(); ++i) result.notFound.push_back(selected[i]);
   data.pos = 0;

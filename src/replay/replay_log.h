@@ -16,6 +16,8 @@
 namespace vantor {
 
 class Replay;
+class ActionTable;
+struct Action;
 
 class ReplayLogSink {
  public:
@@ -47,10 +49,9 @@ class FileLogSink : public ReplayLogSink {
   std::FILE* file_ = nullptr;
 };
 
-// The log lines of one action of player `playerId` (`action` holds the whole action, id first),
-// decoded at `time`. With ignoreBasic, unit orders below 0x000D0021 and the pre-subselection are
-// left out.
-void WriteActionLog(ReplayLogSink& sink, const Replay& replay, uint8_t playerId, GameTime time,
-                    std::span<const uint8_t> action, bool ignoreBasic);
+// The log lines of one decoded action (of its player, at its time), read with the layouts of
+// `table`. With ignoreBasic, unit orders below 0x000D0021 and the pre-subselection are left out.
+void WriteActionLog(ReplayLogSink& sink, const Replay& replay, const ActionTable& table, const Action& action,
+                    bool ignoreBasic);
 
 }  // namespace vantor

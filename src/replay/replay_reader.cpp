@@ -1,7 +1,5 @@
 #include "replay/replay_reader.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +11,9 @@ namespace vantor {
 namespace {
 
 // The wrapper some services put around a replay.
-bool IsGrbnWrapped(std::span<const uint8_t> file) { return file.size() >= 4 && std::memcmp(file.data(), "GRBN", 4) == 0; }
+bool IsGrbnWrapped(std::span<const uint8_t> file) {
+  return file.size() >= 4 && std::memcmp(file.data(), "GRBN", 4) == 0;
+}
 
 }  // namespace
 
@@ -47,7 +47,8 @@ bool ReplayReader::readHeader(std::span<const uint8_t> file, ReplayHeader& h) {
   errorText_.clear();
   ByteReader in(file);
   if (file.size() < 48 || std::memcmp(file.data(), kReplaySignature, kReplaySignatureLength) != 0) {
-    if (file.size() >= 48 && IsGrbnWrapped(file)) return fail(ReplayError::kNotAReplay, "not a Warcraft III replay (wrapped file)");
+    if (file.size() >= 48 && IsGrbnWrapped(file))
+      return fail(ReplayError::kNotAReplay, "not a Warcraft III replay (wrapped file)");
     if (file.size() < 48 && file.size() >= static_cast<size_t>(kReplaySignatureLength) &&
         std::memcmp(file.data(), kReplaySignature, kReplaySignatureLength) == 0)
       return fail(ReplayError::kTruncatedHeader, "truncated header");
@@ -87,7 +88,8 @@ bool ReplayReader::inflate(Replay& replay, std::span<const uint8_t> file) {
   ReplayHeader& h = replay.header;
   if (!readHeader(file, h)) return false;
   ByteReader in(file);
-  if (!in.seek(h.headerSize)) return fail(ReplayError::kTruncatedBlock, "truncated block 0 (header size beyond the file)");
+  if (!in.seek(h.headerSize))
+    return fail(ReplayError::kTruncatedBlock, "truncated block 0 (header size beyond the file)");
 
   ReplayData& data = replay.data;
   data.length = 0;
@@ -104,21 +106,10 @@ bool ReplayReader::inflate(Replay& replay, std::span<const uint8_t> file) {
     if (!in.ok()) return fail(ReplayError::kTruncatedBlock, "truncated block " + std::to_string(block));
     data.reserveMore(static_cast<size_t>(m));
 
-    arena_.reset();
-    z_stream z{};
-    z.zalloc = &ScratchArena::ZlibAlloc;
-    z.zfree = &ScratchArena::ZlibFree;
-    z.opaque = &arena_;
-    if (inflateInit(&z) != Z_OK) return fail(ReplayError::kBlockInflate, "block " + std::to_string(block) + " does not inflate");
-    z.next_in = const_cast<Bytef*>(compressed.data());
-    z.avail_in = static_cast<uInt>(compressed.size());
-    z.next_out = data.bytes.get() + data.length;
-    z.avail_out = static_cast<uInt>(m);
-    ::inflate(&z, Z_FINISH);
-    uLong produced = z.total_out;
-    inflateEnd(&z);
+    InflateResult r =
+        inflater_.inflate(compressed, std::span<uint8_t>(data.bytes.get() + data.length, static_cast<size_t>(m)));
     // Only the output size counts: the game's blocks end without a final flush now and then.
-    if (produced != static_cast<uLong>(m))
+    if (r.produced != static_cast<size_t>(m))
       return fail(ReplayError::kBlockInflate, "block " + std::to_string(block) + " does not inflate");
     data.length += static_cast<size_t>(m);
   }
@@ -134,8 +125,7 @@ bool ReplayReader::parse(Replay& replay, const ReplayLoadOptions& options) {
   error_ = ReplayError::kNone;
   replay.data.pos = 4;  // a 4-byte value precedes the game record
   if (!replay.readHostRecord() || !replay.readGameRecord()) {
-    if (replay.tooManyPlayers())
-      return fail(ReplayError::kTooManyPlayers, "more than 16 players in the game record");
+    if (replay.tooManyPlayers()) return fail(ReplayError::kTooManyPlayers, "more than 16 players in the game record");
     return fail(ReplayError::kGameRecord, "the game record runs past the end of the data");
   }
 

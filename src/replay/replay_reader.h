@@ -1,7 +1,7 @@
 #pragma once
 // Reading a .w3g file: header, zlib blocks, then the game record and the action stream.
 //
-// A ReplayReader owns the scratch memory of loading (the file buffer and the inflater's arena)
+// A ReplayReader owns the scratch memory of loading (the file buffer and the inflater's state)
 // and is reused across loads; one reader serves one thread at a time. Two readers with two
 // Replay objects load independently.
 
@@ -11,27 +11,27 @@
 #include <string>
 #include <vector>
 
+#include "core/inflater.h"
 #include "replay/replay.h"
-#include "replay/scratch_arena.h"
 
 namespace vantor {
 
 enum class ReplayError {
   kNone,
-  kCannotOpen,        // the file cannot be read
-  kNotAReplay,        // no signature
-  kTruncatedHeader,   // the header tail is cut off
-  kNewerFormat,       // the container of patch 1.32 and later
-  kTruncatedBlock,    // a block header or block data is cut off
-  kBlockInflate,      // a block does not inflate to its declared size
-  kGameRecord,        // the game record runs past the end of the data
-  kTooManyPlayers,    // more than 16 players listed
-  kMapData,           // the data tables of the detected DotA version cannot be loaded
+  kCannotOpen,       // the file cannot be read
+  kNotAReplay,       // no signature
+  kTruncatedHeader,  // the header tail is cut off
+  kNewerFormat,      // the container of patch 1.32 and later
+  kTruncatedBlock,   // a block header or block data is cut off
+  kBlockInflate,     // a block does not inflate to its declared size
+  kGameRecord,       // the game record runs past the end of the data
+  kTooManyPlayers,   // more than 16 players listed
+  kMapData,          // the data tables of the detected DotA version cannot be loaded
 };
 
 class ReplayReader {
  public:
-  ReplayReader() = default;
+  explicit ReplayReader(InflateBackend backend = InflateBackend::kIsal) : inflater_(backend) {}
   ReplayReader(const ReplayReader&) = delete;
   ReplayReader& operator=(const ReplayReader&) = delete;
 
@@ -53,7 +53,7 @@ class ReplayReader {
   // "not a Warcraft III replay", "block 3 does not inflate", ...
   const std::string& errorText() const { return errorText_; }
 
-  const ScratchArena& arena() const { return arena_; }
+  const Inflater& inflater() const { return inflater_; }
 
   // Reads a whole file into the reader's reused buffer.
   bool readFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
@@ -62,7 +62,7 @@ class ReplayReader {
   bool fail(ReplayError error, std::string text);
 
   std::vector<uint8_t> fileBuffer_;
-  ScratchArena arena_;
+  Inflater inflater_;
   ReplayError error_ = ReplayError::kNone;
   std::string errorText_;
 };

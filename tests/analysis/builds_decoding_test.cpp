@@ -35,7 +35,7 @@ TEST(BuildsDecoding, SelectedHeroBecomesThePlayersHeroWithItsSkills) {
   auto load = LoadWithOptions(game.file(), {});
   ASSERT_TRUE(load->ok) << load->error;
   const Replay& r = *load->replay;
-  const DotaData& data = *load->analysis->data();
+  const DotaData& data = *load->replay->dotaData;
   ASSERT_EQ(r.builds.heroes.size(), 2u);
   const HeroRecord* storm = HeroOf(r, 1);
   const HeroRecord* night = HeroOf(r, 6);

@@ -60,7 +60,7 @@ TEST(BuildsPostProcess, TeamsScoresBuildCostAndInventory) {
   auto load = LoadWithOptions(game.file(), {});
   ASSERT_TRUE(load->ok) << load->error;
   const Replay& r = *load->replay;
-  const DotaData& data = *load->analysis->data();
+  const DotaData& data = *load->replay->dotaData;
   const ReplayPlayer& p1 = r.player(1);
   EXPECT_EQ(p1.build.itemBuild.count, 7);
   EXPECT_EQ(p1.build.buildCost, 150u + 185 + 190 + 185 + 185 + 200 + 500 + 321);

@@ -122,7 +122,7 @@ TEST(EventsMap, Draft) {
   auto load = LoadDota(game.until(30000).file());
   ASSERT_TRUE(load->ok) << load->error;
   const DotaMapEvents& ev = load->replay->mapEvents;
-  const DotaData& data = *load->analysis->data();
+  const DotaData& data = *load->replay->dotaData;
   auto heroName = [&](int index) { return data.HeroByIndex(index)->name; };
   ASSERT_EQ(ev.heroPoolCount, 2);
   EXPECT_EQ(heroName(ev.heroPool[0]), "Storm Walker");
@@ -213,8 +213,8 @@ TEST(EventsMap, FinalFiguresHeroInventoryWinner) {
   const ReplayPlayer& p7 = r.player(PlayerInColor(7));
   EXPECT_EQ(p7.mapStats.heroId, TextToObjectId("UN01"));
   ASSERT_GE(p7.build.mapHero, 0);
-  EXPECT_EQ(r.builds.heroes[static_cast<size_t>(p7.build.mapHero)].heroType, load->analysis->data()->HeroByUnitId(TextToObjectId("UN01"))->index);
-  const int bracer = load->analysis->data()->ItemById(TextToObjectId("I005"))->index;
+  EXPECT_EQ(r.builds.heroes[static_cast<size_t>(p7.build.mapHero)].heroType, load->replay->dotaData->HeroByUnitId(TextToObjectId("UN01"))->index);
+  const int bracer = load->replay->dotaData->ItemById(TextToObjectId("I005"))->index;
   EXPECT_EQ(p7.mapStats.finalInventory, (std::array<int32_t, 6>{bracer, 0, 0, 0, 0, bracer}));
   EXPECT_TRUE(r.endInventoryFlag);
   EXPECT_EQ(r.player(0).mapStats.kills, 0);

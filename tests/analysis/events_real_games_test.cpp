@@ -49,7 +49,7 @@ TEST(EventsRealGames, AllLoadAsDotaWithTheVersionGiven) {
     EXPECT_FALSE(r.gameModeText.empty());
     // Every kill, tower and draft report names a slot; nothing may land on player id 0.
     EXPECT_EQ(r.player(0).mapStats.kills, 0);
-    for (int i = 0; i < r.mapEvents.heroPoolCount; ++i) EXPECT_NE(load->analysis->data()->HeroByIndex(r.mapEvents.heroPool[i]), nullptr);
+    for (int i = 0; i < r.mapEvents.heroPoolCount; ++i) EXPECT_NE(load->replay->dotaData->HeroByIndex(r.mapEvents.heroPool[i]), nullptr);
 
     // Without the version the renamed map is not DotA, and the load still succeeds.
     auto plain = test::LoadDota(bytes);

@@ -89,7 +89,7 @@ TEST(MapVersion, OverrideForRenamedMaps) {
   EXPECT_EQ(load->replay->dotaMajor, 6);
   EXPECT_EQ(load->replay->dotaMinor, 84);
   EXPECT_EQ(load->replay->dotaVersion, MakeVersion(6, 84));
-  EXPECT_EQ(load->analysis->data()->version, MakeVersion(6, 84));
+  EXPECT_EQ(load->replay->dotaData->version, MakeVersion(6, 84));
   EXPECT_EQ(load->replay->gameModeText.view(), "Normal mode");
 
   // A version without data fails the load with a reason.

@@ -27,9 +27,22 @@ class InfoDota : public ::testing::Test {
     test::DotaGame game;
     auto& b = game.builder();
     game.command(2000, 1, "-apsd")
+        .store(5000, "Data", "Pool1", 1)
+        .store(5000, "Data", "Pool2", 2)
+        .store(5000, "Data", "Pool3", 3)
+        .store(6000, "Data", "Ban7", 3)
+        .store(7000, "Data", "Ban1", 2)
+        .store(8000, "Data", "Pick7", 2)
+        .store(9000, "Data", "Pick1", 1)
+        .store(90000, "Data", "GameStart", 1)
         .at(100000, 1, b.subgroup(TextToObjectId("HW01")))
         .at(101000, 1, b.ability(TextToObjectId("AW01")))
         .at(102000, 1, b.ability(TextToObjectId("I003")))
+        .at(200000, 1, b.targetOrder(0x000D0003, 100, 100))
+        .at(200500, 1, b.targetOrder(0x000D0003, 200, 200))
+        .at(201000, 1, b.assignGroup(0, 1))
+        .at(202000, 1, b.selectGroup(0))
+        .at(203000, 1, b.selectGroup(0))
         .store(300000, "Data", "Hero7", 1)
         .store(300100, "Data", "Assist2", 7)
         .store(310000, "Data", "RuneStore3", 1)
@@ -73,10 +86,64 @@ TEST_F(InfoDota, Json) {
   EXPECT_EQ(j["players"][1]["assists"], 1);
   std::vector<std::string> texts;
   for (const auto& e : j["events"]) texts.push_back(e["text"]);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "P7 (0-1) was killed by P1 (1-0)."), texts.end());
+  // The setting "chatAssists" (on by default) names the assisting heroes.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "P7 (0-1) was killed by P1 (1-0). Assist: P2"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "P1 has bottled the Double Damage rune"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Sentinel middle level 1 tower was destroyed by P7 (0-1)."),
             texts.end());
+}
+
+// What the engine works out beyond the figures above: the values of one game, pinned.
+TEST_F(InfoDota, DerivedFacts) {
+  test::CliResult r = RunCli("info --json --data " + data_ + " " + test::ShellQuote(file_));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["gameStartTime"], 90000);
+  EXPECT_EQ(j["creepSpawnTime"], 90000);
+  EXPECT_EQ(j["mapEndTime"], 1000000);
+  EXPECT_EQ(j["winnerSource"], "map");
+  EXPECT_EQ(j["statsFromMap"], true);
+  EXPECT_EQ(j["inventoryFromMap"], true);
+  const auto& draft = j["draft"];
+  EXPECT_EQ(draft["pool"], nlohmann::json({"Storm Walker", "Iron Guard", "Moonblade"}));
+  EXPECT_EQ(draft["firstSide"], 1);  // the Scourge banned first
+  EXPECT_EQ(draft["bans"], nlohmann::json::parse(R"([{"side":1,"hero":"Moonblade"},{"side":0,"hero":"Iron Guard"}])"));
+  EXPECT_EQ(draft["picks"], nlohmann::json::parse(R"([{"side":1,"hero":"Iron Guard"},{"side":0,"hero":"Storm Walker"}])"));
+  EXPECT_EQ(draft["captains"], nlohmann::json({1, 6}));
+  // Tower011: the Sentinel's middle level 1 tower; the winner report brings down the Frozen Throne.
+  EXPECT_EQ(j["buildingKills"], nlohmann::json::parse(R"([
+      {"index":3,"side":0,"name":"Sentinel middle level 1 tower","time":320000},
+      {"index":35,"side":1,"name":"Scourge Frozen Throne","time":1000000}])"));
+  const auto& p1 = j["players"][0];
+  const auto& p7 = j["players"][5];
+  ASSERT_EQ(p7["name"], "P7");
+  EXPECT_EQ(p7["deathTimes"], nlohmann::json({300000}));
+  EXPECT_EQ(p7["reviveTimes"], nlohmann::json({304000}));
+  EXPECT_EQ(p1["killMatrix"][0], nlohmann::json::parse(R"({"playerId":6,"kills":1,"deaths":0})"));
+  EXPECT_EQ(p1["killMatrix"].size(), 5u);
+  // The map reported kills, gold and assists but no creep figures: those are unknown.
+  EXPECT_EQ(p1["kills"], 9);
+  EXPECT_TRUE(p1["creepKills"].is_null());
+  EXPECT_TRUE(p1["neutralKills"].is_null());
+  const auto& categories = p1["actionCategories"];
+  ASSERT_EQ(categories.size(), 10u);
+  EXPECT_EQ(categories[0], nlohmann::json::parse(R"({"name":"Right click","count":2})"));
+  EXPECT_EQ(categories[2]["count"], 2);
+  EXPECT_EQ(categories[3]["count"], 1);
+  EXPECT_EQ(p1["hotkeyGroups"][0], nlohmann::json::parse(R"({"group":1,"assigned":1,"selected":2})"));
+  // 100 bins of 10 s over the game; the series stops at the bin of the last action (3:23: five
+  // actions in 10 s are 30 per minute).
+  ASSERT_TRUE(p1["apmSeries"].is_object());
+  EXPECT_EQ(p1["apmSeries"]["binWidth"], 10000);
+  EXPECT_EQ(p1["apmSeries"]["maxRate"], 30);
+  ASSERT_EQ(p1["apmSeries"]["rates"].size(), 21u);
+  EXPECT_EQ(p1["apmSeries"]["rates"][20], 30);
+  // From the last group selection to the map's end report, which ends the game.
+  EXPECT_EQ(p1["longestIdle"], nlohmann::json::parse(R"({"start":203000,"duration":797000})"));
+  const auto& sentinel = j["teams"][0];
+  EXPECT_EQ(sentinel["name"], "The Sentinel");
+  EXPECT_EQ(sentinel["captain"], 1);
+  EXPECT_EQ(sentinel["players"], nlohmann::json({1, 2, 3, 4, 5}));
 }
 
 TEST_F(InfoDota, Text) {
@@ -86,6 +153,8 @@ TEST_F(InfoDota, Text) {
   EXPECT_NE(r.out.find("DotA winner: The Sentinel (reported by the map)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("P1: Storm Walker (Ka Dun)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Inventory: Bracer, -"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("K/D/A 9/0/0, creeps ?/?/?, gold 321"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Buildings: 5:20 Sentinel middle level 1 tower"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("P7 (0-1) was killed by P1 (1-0)."), std::string::npos) << r.out;
 }
 
@@ -100,15 +169,40 @@ TEST_F(InfoDota, Options) {
   test::CliResult copy = RunCli("info --dota 6.85 --data-mode copy --data " + data_ + " " + test::ShellQuote(file_));
   EXPECT_EQ(copy.status, 0) << copy.out;
   EXPECT_NE(copy.out.find("DotA 6.85"), std::string::npos) << copy.out;
-  // Building data from a map is not available yet: the game is shown with the reason.
+  // Building data from a map that is not there: the game is shown without the analysis, with the reason.
   test::CliResult map = RunCli("info --dota 6.85 --data-mode map --map x.w3x --data " + data_ + " " + test::ShellQuote(file_));
-  EXPECT_NE(map.out.find("building data from a map is not available; shown without the DotA analysis"),
-            std::string::npos) << map.out;
+  EXPECT_NE(map.out.find("no map at x.w3x; shown without the DotA analysis"), std::string::npos) << map.out;
   for (const char* bad : {"--data-mode sometimes", "--dota 6.8", "--data /nonexistent/folder"}) {
     test::CliResult r = RunCli(std::string("info ") + bad + " " + test::ShellQuote(file_));
     EXPECT_NE(r.status, 0) << bad;
     EXPECT_NE(r.out.find("vantor-cli:"), std::string::npos) << r.out;
   }
+}
+
+// "dataMode" 2: the data are built from the map the replay names, looked up under the game folder
+// of the settings ("warPath"), and used for the run without being written anywhere.
+TEST_F(InfoDota, DataBuiltFromTheReplaysMap) {
+  const auto realMap = test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.41.w3x";
+  if (!std::filesystem::exists(realMap)) GTEST_SKIP() << "test data missing";
+  const auto war = dir_ / "war3";
+  std::filesystem::create_directories(war / "maps" / "download");
+  std::filesystem::copy_file(realMap, war / "maps" / "download" / "dota allstars v6.84.w3x");
+  const auto home = dir_ / "home";
+  test::CliResult set = RunCli("config --data-dir " + test::ShellQuote(home) + " set warPath " + test::ShellQuote(war));
+  ASSERT_EQ(set.status, 0) << set.out;
+  // A copy of the fixture tables, so that a write would show.
+  const auto resources = dir_ / "resources";
+  std::filesystem::copy(test::DotaFixtureResources(), resources, std::filesystem::copy_options::recursive);
+
+  test::CliResult r = RunCli("info --json --dota 6.85 --data-mode map --data-dir " + test::ShellQuote(home) + " --data " +
+                             test::ShellQuote(resources) + " " + test::ShellQuote(file_));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("shown without the DotA analysis"), std::string::npos) << r.out;
+  auto j = nlohmann::json::parse(r.out.substr(r.out.find('{')));
+  EXPECT_EQ(j["isDota"], true);
+  EXPECT_EQ(j["dotaVersion"], "6.85");
+  EXPECT_FALSE(std::filesystem::exists(resources / "dota" / "6.85.txt"));
+  EXPECT_FALSE(std::filesystem::exists(resources / "dota" / "temp.txt"));
 }
 
 TEST_F(InfoDota, DataFromAnArchive) {

@@ -57,8 +57,8 @@ TEST_F(ObjdataCli, Failures) {
       {"objdata '" + map_ + "' --kind heroes", "unknown kind 'heroes'"},
       {"objdata '" + map_ + "' --war3 '" + game_ + "' --kind units --id Zzzz", "no object 'Zzzz'"},
       {"objdata '" + (test::TestDataDir() / "gamedata" / "dota-6.84-ai" / "war3mapMisc.txt").string() + "'",
-       "cannot open map archive"},
-      {"objdata /nonexistent/folder", "cannot open"},
+       "cannot open the map"},
+      {"objdata /nonexistent/folder", "no map at /nonexistent/folder"},
       {"objdata", "usage:"},
   };
   for (const auto& c : cases) {

@@ -12,11 +12,13 @@
 #include <string>
 
 #include "analysis/dota_data_store.h"
+#include "gamedata/game_files.h"
 #include "gamedata/mpq_resource_archive.h"
 #include "gamedata/resource_archive.h"
 #include "core/object_id.h"
 #include "core/version_number.h"
 #include "gamedata/objdata/object_table.h"
+#include "support/dota_fixtures.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -388,6 +390,41 @@ TEST(DatagenRun, SmallMapFolderEndToEnd) {
   // A map that is not there: false, nothing written.
   EXPECT_FALSE(GenerateVersionData("dota\\6.98.txt", dir / "missing.w3x", store, {}, nullptr, &error));
   EXPECT_FALSE(archive.hasFile("dota\\6.98.txt"));
+}
+
+// A replay names its map relative to the game folder with '\' separators; it is looked up there
+// without regard to case, and a path that climbs out of the folder is not followed.
+TEST(DatagenRun, ReplayMapPathUnderTheGameFolder) {
+  auto dir = SmallMap("datagen_war_map");
+  auto war = test::MakeTempDir("datagen_war") / "Warcraft III";
+  std::filesystem::create_directories(war / "Maps" / "Download");
+  {
+    std::string why;
+    auto packed = MpqResourceArchive::Open(war / "Maps" / "Download" / "Small v6.97.w3x", true, &why);
+    ASSERT_TRUE(packed) << why;
+    ASSERT_TRUE(test::FillArchiveFromFolder(*packed, dir));
+  }
+  MemoryResourceArchive archive;
+  DotaDataStore store(archive);
+  ASSERT_TRUE(LoadSmallCommonData(archive, store));
+  GenerateOptions options;
+  options.war3Folder = war;
+  struct Case {
+    const char* mapPath;
+    bool found;
+  } cases[] = {
+      {"Maps\\Download\\Small v6.97.w3x", true},
+      {"maps\\DOWNLOAD\\small V6.97.W3X", true},
+      {"Maps/Download/Small v6.97.w3x", true},
+      {"Maps\\Download\\..\\Download\\Small v6.97.w3x", false},
+      {"..\\Warcraft III\\Maps\\Download\\Small v6.97.w3x", false},
+      {"Maps\\Download\\Missing.w3x", false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(GenerateVersionData("dota\\6.97.txt", c.mapPath, store, options, nullptr, &error), c.found)
+        << c.mapPath << ": " << error;
+  }
 }
 
 TEST(DatagenRun, StoreBuildsMissingVersionFromTheMap) {

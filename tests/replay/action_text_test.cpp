@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "replay/action_layout.h"
+#include "replay/actions/action_table.h"
 #include "replay/action_text.h"
 #include "replay/order_names.h"
 #include "replay/replay.h"
@@ -428,12 +428,24 @@ TEST(LogFile, OneFlagByteIsSignExtended) {
   EXPECT_NE(LogOf(b, false).find("0x10: Ability. flags: 0xFF80, ItemID: 0x000D0021, unknownA"), std::string::npos);
 }
 
-TEST(ActionLayout, SizesFollowThePatchAndBuild) {
-  ActionLayout now = ActionLayout::For(26, 6059);
-  ActionLayout old = ActionLayout::For(6, 4656);
+TEST(ActionTab, TheClockNeverGoesNegative) {
+  ReplayBuilder b;
+  b.human(1, "Alice", 0, 0);
+  for (int i = 0; i < 66000; ++i) b.timeSlot(32767, {{1, b.esc()}});
+  ActionLog log = Read(b);
+  ASSERT_EQ(log.lines.size(), 65538u);  // the lines of the slots that fit
+  EXPECT_EQ(log.lines.back().time, 65538 * 32767);
+  for (const ActionLogLine& line : log.lines) ASSERT_GE(line.time, 0);
+  EXPECT_FALSE(log.streamStop.empty());
+}
+
+TEST(ActionTable, SizesFollowThePatchAndBuild) {
+  const ActionTable now(26, 6059);
+  const ActionTable old(6, 4656);
+  const ActionTable keys(10031, 6072);  // 1.31
   struct Case {
     Bytes bytes;
-    const ActionLayout* layout;
+    const ActionTable* layout;
     std::optional<size_t> size;
   } cases[] = {
       {{0x10, 0, 0, 0, 0, 0, 0}, &old, 6},  // one flags byte, no extra values
@@ -444,8 +456,10 @@ TEST(ActionLayout, SizesFollowThePatchAndBuild) {
       {{0x99, 0}, &now, 2},  // unknown: id and one byte
       {{0x1A}, &now, 1},
       {{0x1A}, &old, std::nullopt},
+      {{0x7A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, &keys, 21},  // a key event
+      {{0x7A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, &now, 2},  // unknown before 1.31
   };
-  for (const Case& c : cases) EXPECT_EQ(ActionLength(c.bytes, *c.layout), c.size) << int(c.bytes[0]);
+  for (const Case& c : cases) EXPECT_EQ(c.layout->length(c.bytes), c.size) << int(c.bytes[0]);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/byte_reader.h"
+#include "replay/action_text.h"
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
 #include "replay/replay_writer.h"
@@ -142,6 +143,17 @@ TEST(Corpus, SecondLoadIntoTheSameReplayEqualsAFreshLoad) {
   }
 }
 
+TEST(Corpus, KeyEventsOfPatch131StayInsideTheirBlocks) {
+  // Patch 1.31 records pressed and released keys as action 0x7A (an object, the event, the key
+  // and the modifier keys); this replay holds 493 of them.
+  const fs::path file = ReplayDir() / "classic" / "PBug90_w3gjs__test__replays__131__action0x7a.w3g";
+  ActionLog log;
+  ActionLogReader reader;
+  ASSERT_TRUE(reader.readFile(file, nullptr, log)) << reader.errorText();
+  EXPECT_EQ(log.cutActions, 0u);
+  EXPECT_TRUE(log.streamStop.empty());
+}
+
 TEST(Corpus, NewerFilesAreRefusedWithAReason) {
   ReplayReader reader;
   auto replay = std::make_unique<Replay>();
@@ -185,6 +197,26 @@ TEST(Corpus, WriterChecksumsMatchTheStoredOnes) {
       EXPECT_EQ(BlockChecksum(n, m, compressed), stored) << "block " << b;
     }
   }
+}
+
+// ISA-L inflates every block of every real replay to the same bytes as zlib, and never needs
+// zlib to take over.
+TEST(Corpus, IsalAndZlibInflateEveryBlockAlike) {
+  ReplayReader isal(InflateBackend::kIsal), zlib(InflateBackend::kZlib);
+  auto a = std::make_unique<Replay>(), b = std::make_unique<Replay>();
+  for (const char* folder : {"classic", "dota"}) {
+    for (const fs::path& file : Replays(folder)) {
+      SCOPED_TRACE(Key(file));
+      std::vector<uint8_t> bytes = ReadAll(file);
+      a->reset();
+      b->reset();
+      ASSERT_TRUE(isal.inflate(*a, bytes)) << isal.errorText();
+      ASSERT_TRUE(zlib.inflate(*b, bytes)) << zlib.errorText();
+      ASSERT_EQ(a->data.length, b->data.length);
+      EXPECT_EQ(std::memcmp(a->data.bytes.get(), b->data.bytes.get(), a->data.length), 0);
+    }
+  }
+  EXPECT_EQ(isal.inflater().zlibFallbacks(), 0u);
 }
 
 // Cuts every replay at sampled offsets and flips sampled bytes of its file and of its inflated

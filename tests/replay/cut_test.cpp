@@ -144,6 +144,27 @@ TEST(Cut, PingBlockLengthsStayConsistent) {
   EXPECT_EQ(again->endTime, 200);
 }
 
+TEST(Cut, MalformedChatRecordsAreNotNumbered) {
+  // A chat record with the chat flags but no room for a mode is no chat line for the decoder,
+  // so it must not be one for the cutter either: line 0 is "first".
+  ReplayBuilder b;
+  b.human(1, "Alice", 0, 0);
+  b.raw({0x20, 1, 3, 0, 0x20, 'x', 0}).chat(1, 0, "first").chat(1, 0, "second").timeSlot(100);
+  auto r = Load(b.file());
+  std::vector<WorkshopChatLine> lines = WorkshopChatLines(*r);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].sequence, 0);
+  EXPECT_EQ(lines[0].text, "0:00 [All] Alice: first");
+  const size_t before = r->data.length;
+  CutResult result = r->cutStream(std::vector<int32_t>{0}, false, false, false, false);
+  EXPECT_EQ(result.messagesRemoved, 1);
+  EXPECT_TRUE(result.notFound.empty());
+  EXPECT_EQ(r->data.length, before - (4 + 1 + 4 + 6));  // header, flags, mode, "first" and its terminator
+  Bytes out;
+  ASSERT_TRUE(r->writeReplay(out));
+  EXPECT_EQ(Messages(*Load(out)).chat, std::vector<std::string>{"second"});
+}
+
 TEST(Workshop, ChatLinesOfTheFirstFifteenSeconds) {
   auto r = Load(Game().file());
   std::vector<WorkshopChatLine> lines = WorkshopChatLines(*r);

@@ -9,7 +9,6 @@
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
 #include "replay/replay_writer.h"
-#include "replay/scratch_arena.h"
 #include "support/replay_builder.h"
 
 namespace vantor {
@@ -152,24 +151,6 @@ TEST(Container, TwoLoadsInARowEqualOneFreshLoad) {
   EXPECT_EQ(replay->actions[0].size(), fresh->actions[0].size());
   EXPECT_EQ(replay->lostTeam, fresh->lostTeam);
   EXPECT_EQ(replay->endTime, 50);
-}
-
-TEST(ScratchArena, SettlesAtThePeakNeed) {
-  ScratchArena arena;
-  arena.reset();
-  void* a = arena.allocate(1000);  // first round: from the heap
-  EXPECT_EQ(arena.capacity(), 0u);
-  arena.free(a);
-  arena.reset();  // now sized to the first round
-  EXPECT_GE(arena.capacity(), 1000u);
-  void* b = arena.allocate(1000);
-  EXPECT_EQ(arena.used(), arena.requested());
-  void* c = arena.allocate(5000);  // does not fit: heap
-  EXPECT_GT(arena.requested(), arena.capacity());
-  arena.free(b);
-  arena.free(c);
-  arena.reset();
-  EXPECT_GE(arena.capacity(), 6000u);
 }
 
 // ---------------------------------------------------------------- game record
@@ -349,6 +330,40 @@ TEST(ActionStream, PauseStopsTheClockFromTheNextSlot) {
   EXPECT_EQ(l->messages[0].mode, kChatSystem);
   EXPECT_EQ(l->messages[0].eventType, kMessagePauseSave);
   EXPECT_EQ(l->messages[3].time, 200);
+}
+
+TEST(ActionStream, TheClockStopsTheStreamBeforeItOverflows) {
+  // 66,000 slots of 32,767 ms come to 2,162,622,000 ms, past the largest GameTime. The stream
+  // ends after the last slot that fits (65,538 slots), and no time is negative.
+  ReplayBuilder b = TwoPlayers();
+  b.timeSlot(100, {{1, b.esc()}});
+  for (int i = 0; i < 66000; ++i) b.timeSlot(32767, {{1, b.esc()}});
+  b.chat(2, 0, "too late");
+  for (bool quick : {false, true}) {
+    SCOPED_TRACE(quick);
+    ReplayLoadOptions options;
+    options.quick = quick;
+    Loaded l = Load(b, options);
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l->endTime, 100 + 65537 * 32767);
+    EXPECT_GE(l->endTime, 0);
+    EXPECT_FALSE(l->actionStreamStop.empty());
+    EXPECT_EQ(l->player(1).escPresses, 65538u);
+    for (const ChatMessage& m : l->messages) EXPECT_GE(m.time, 0);
+    if (!quick) {
+      ASSERT_EQ(l->actions[l->player(1).orderIndex].size(), 65538u);
+      EXPECT_EQ(l->actions[l->player(1).orderIndex].back().time, l->endTime);
+    }
+  }
+}
+
+TEST(ActionStream, AnOrdinaryStreamHasNoStopReason) {
+  ReplayBuilder b = TwoPlayers();
+  b.timeSlot(32767).timeSlot(32767);
+  Loaded l = Load(b);
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(l->endTime, 65534);
+  EXPECT_TRUE(l->actionStreamStop.empty());
 }
 
 TEST(ActionStream, FlagsAndExtraValuesFollowThePatch) {

@@ -7,6 +7,7 @@
 #include "gamedata/resource_archive.h"
 #include "core/object_id.h"
 #include "core/text.h"
+#include "gamedata/game_files.h"
 #include "gamedata/images/icon_store.h"
 #include "gamedata/layered_file_source.h"
 #include "gamedata/mpq_file_source.h"
@@ -806,39 +807,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The game's archives, each in its own library object so the set owns everything it needs.
-class GameArchiveSource : public FileSource {
- public:
-  GameArchiveSource() { MpqInit(lib_); }
-  ~GameArchiveSource() override {
-    source_.reset();
-    set_.reset();
-  }
-  bool open(const std::vector<fs::path>& archives, std::string* error) {
-    set_.reset(MpqSetCreate(lib_, ""));
-    if (!set_) return false;
-    // The set searches the archive added last first: the patch goes in last.
-    for (const fs::path& path : archives) {
-      int code = MpqSetOpenArchive(set_.get(), path);
-      if (code != kMpqOk) {
-        if (error) *error = "cannot open " + path.string() + ": " + MpqErrorText(code);
-        return false;
-      }
-    }
-    source_ = std::make_unique<MpqFileSource>(lib_, set_.get());
-    return true;
-  }
-  bool readFile(std::string_view name, std::vector<uint8_t>& out) const override {
-    return source_->readFile(name, out);
-  }
-  std::vector<std::string> listFiles() const override { return source_->listFiles(); }
-
- private:
-  MpqLibrary lib_;
-  MpqSetHandle set_;
-  std::unique_ptr<MpqFileSource> source_;
-};
-
 class ArchiveSink : public ResourceSink {
  public:
   explicit ArchiveSink(ResourceArchive& archive) : archive_(archive) {}
@@ -856,50 +824,14 @@ std::unique_ptr<ResourceSink> MakeArchiveSink(ResourceArchive& archive) {
   return std::make_unique<ArchiveSink>(archive);
 }
 
-std::unique_ptr<FileSource> OpenGameFiles(const fs::path& folder, std::string* error) {
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    if (error) *error = "the game folder " + folder.string() + " does not exist";
-    return nullptr;
-  }
-  // Searched from the last to the first: the patch over the expansion's localised and main
-  // archives over the original game's.
-  std::vector<fs::path> archives;
-  for (const char* name : {"war3.mpq", "war3x.mpq", "war3xlocal.mpq", "war3patch.mpq"})
-    if (fs::path path = FindChildNoCase(folder, name); !path.empty() && fs::is_regular_file(path, ec))
-      archives.push_back(path);
-  if (archives.empty()) return std::make_unique<DirectoryFileSource>(folder);
-  auto source = std::make_unique<GameArchiveSource>();
-  if (!source->open(archives, error)) return nullptr;
-  return source;
-}
-
-std::unique_ptr<FileSource> OpenMapFiles(const fs::path& path, std::string* error) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::make_unique<DirectoryFileSource>(path);
-  if (!fs::is_regular_file(path, ec)) {
-    if (error) *error = "no map at " + path.string();
-    return nullptr;
-  }
-  int code = 0;
-  auto source = MpqFileSource::OpenArchive(path, &code);
-  if (!source) {
-    if (error) *error = "cannot open the map " + path.string() + ": " + MpqErrorText(code);
-    return nullptr;
-  }
-  return source;
-}
-
 bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, DotaDataStore& store,
                          const GenerateOptions& options, DataGenReport* report, std::string* error, DotaData* tables) {
   std::string why;
   std::unique_ptr<FileSource> map = OpenMapFiles(mapPath, &why);
-  if (!map && !options.war3Folder.empty() && mapPath.is_relative()) {
+  if (!map && !options.war3Folder.empty()) {
     // A replay names its map relative to the game's folder ("Maps\Download\DotA v6.83d.w3x").
-    std::string name = mapPath.string();
-    std::replace(name.begin(), name.end(), '\\', '/');
     std::string ignored;
-    map = OpenMapFiles(options.war3Folder / name, &ignored);
+    if (auto found = FindReplayMap(mapPath.string(), options.war3Folder)) map = OpenMapFiles(*found, &ignored);
   }
   if (!map) {
     if (error) *error = why;
@@ -913,7 +845,7 @@ bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, D
       return false;
     }
   }
-  LayeredFileSource files("Custom_V1");
+  LayeredFileSource files;
   if (game) files.addLayer(*game);
   files.addLayer(*map);
 

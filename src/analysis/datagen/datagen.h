@@ -90,14 +90,6 @@ DotaData BuildVersionTables(const ObjectTable* units, const ObjectTable* items, 
 DotaData BuildVersionTables(const ObjectDataSet& objects, const DotaCommonData& common, DataGenReport* report,
                             const IconImport& icons = {}, const DataGenProgress& progress = {});
 
-// The game's archives or files: a Warcraft III folder holding war3.mpq, war3x.mpq, war3xlocal.mpq
-// and war3patch.mpq (opened as one archive set, the patch searched first), or a plain folder laid
-// out as inside the archives. nullptr with a reason when the folder cannot be used.
-std::unique_ptr<FileSource> OpenGameFiles(const std::filesystem::path& folder, std::string* error);
-
-// A map: an MPQ archive, or a folder laid out as inside one. nullptr with a reason on failure.
-std::unique_ptr<FileSource> OpenMapFiles(const std::filesystem::path& path, std::string* error);
-
 struct GenerateOptions {
   std::filesystem::path war3Folder;  // the game's folder (setting "warPath"); empty: none
   IconStore* icons = nullptr;        // with iconSink: import the art of new entries

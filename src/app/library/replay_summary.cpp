@@ -93,7 +93,7 @@ uint64_t GameKeyOf(const Replay& r) {
 }
 
 ReplaySummaryReader::ReplaySummaryReader(DotaDataStore& store, const DotaAnalysisConfig& config)
-    : replay_(std::make_unique<Replay>()), analysis_(store, config) {
+    : store_(store), replay_(std::make_unique<Replay>()), analysis_(store, config) {
   options_.hooks = &analysis_;
   options_.dotaVersion = config.dotaVersion;
 }
@@ -109,9 +109,13 @@ SummaryResult ReplaySummaryReader::read(const std::filesystem::path& path) {
   }
   replay_->setFileInfo(path);
   result.ok = true;
-  result.entry = SummariseReplay(*replay_, *analysis_.data());
+  result.entry = SummariseReplay(*replay_, data());
   result.gameKey = GameKeyOf(*replay_);
   return result;
+}
+
+const DotaData& ReplaySummaryReader::data() const {
+  return replay_->dotaData ? *replay_->dotaData : *store_.EmptyData();
 }
 
 }  // namespace vantor

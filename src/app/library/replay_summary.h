@@ -39,9 +39,11 @@ class ReplaySummaryReader {
   SummaryResult read(const std::filesystem::path& path);
   // The replay read last (valid after a successful read).
   const Replay& replay() const { return *replay_; }
-  const DotaData& data() const { return *analysis_.data(); }
+  // The DotA tables of the replay read last (empty tables when it has none).
+  const DotaData& data() const;
 
  private:
+  DotaDataStore& store_;
   ReplayReader reader_;
   std::unique_ptr<Replay> replay_;
   DotaAnalysis analysis_;

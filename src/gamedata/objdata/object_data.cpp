@@ -219,7 +219,7 @@ ObjectDataSet LoadObjectData(const FileSource& files, uint32_t flags) {
 }
 
 ObjectDataSet LoadObjectData(const FileSource& game, const FileSource& map, uint32_t flags) {
-  LayeredFileSource layered("Custom_V1");
+  LayeredFileSource layered;
   layered.addLayer(game);
   layered.addLayer(map);
   return LoadObjectData(layered, flags);

@@ -1,0 +1,103 @@
+#pragma once
+// What a running Vantor owns, set up in one place for every front end: the data folder, the
+// settings values of config.cfg, the resource archive with the DotA data store, the game's files
+// (the setting "warPath"), the generator that builds a version's data from its map, and the
+// "No data" question. Replay loads take their options from here, so a setting means the same in
+// the command line, the desktop program and the library.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "analysis/datagen/datagen.h"
+#include "analysis/dota_analysis.h"
+#include "analysis/dota_data_store.h"
+#include "app/config_store.h"
+#include "app/data_folder.h"
+#include "app/settings_values.h"
+#include "export/game_report.h"
+#include "gamedata/file_source.h"
+#include "gamedata/resource_archive.h"
+#include "replay/replay.h"
+#include "replay/replay_log.h"
+
+namespace vantor {
+
+struct AppContextOptions {
+  std::string dataDir;  // --data-dir; empty: the usual places (DataFolder::Resolve)
+  // The DotA data: a folder laid out as the resource archive, or an archive, instead of
+  // resources.mpq in the data folder.
+  std::optional<std::filesystem::path> resources;
+  // Data files built or copied for replays stay in memory instead of being written into the
+  // resources (a command-line run never changes them unasked).
+  bool keepResourcesUnchanged = true;
+  // False: no resources are opened (the store stays empty); for commands that only need the
+  // settings.
+  bool openResources = true;
+  EnvironmentLookup env = ProcessEnvironment;
+};
+
+class AppContext {
+ public:
+  // Resolves the data folder, loads config.cfg (defaults where it is missing or damaged), opens
+  // the resources and loads the DotA common data. Without resources (none given and no
+  // resources.mpq in the data folder) the store is empty and DotA replays load without tables.
+  // nullptr with a one-line reason when given resources cannot be opened.
+  static std::unique_ptr<AppContext> Open(const AppContextOptions& options, std::string* error);
+
+  AppContext(const AppContext&) = delete;
+  AppContext& operator=(const AppContext&) = delete;
+  ~AppContext();
+
+  const DataFolder& dataFolder() const { return folder_; }
+  ConfigStore& configStore() { return config_; }
+  const ConfigLoadResult& configLoad() const { return configLoad_; }
+  SettingsValues& settings() { return settings_; }
+  const SettingsValues& settings() const { return settings_; }
+  // Writes the settings values into config.cfg. False when the file cannot be written.
+  bool saveSettings();
+
+  ResourceArchive& resources() { return *resources_; }
+  DotaDataStore& dotaData() { return *store_; }
+
+  // The game's archives from "warPath" (opened on first use); nullptr with a reason when the
+  // setting is empty or the folder cannot be used.
+  const FileSource* gameFiles(std::string* error = nullptr);
+  // Builds a version's data from its map, reading the game's files under "warPath".
+  DataGenerator& mapDataGenerator() { return *generator_; }
+  // The "No data" question (nullptr: a version without data fails unless "dataMode" decides).
+  void setNoDataPrompt(NoDataPrompt* prompt) { prompt_ = prompt; }
+
+  // The settings as the analysis and the loads read them ("chatAssists", "relTime", "ownNames",
+  // "repDelay", "repDelayItem", "smoothGold"; "dataMode", "dataSave").
+  AnalysisOptions analysisOptions() const;
+  DataSettings dataSettings() const;
+  // A DotA analysis set up with the settings, the prompt and the generator.
+  DotaAnalysisConfig analysisConfig() const;
+  // The options of a full replay load with these hooks ("chatAssists", and "useLog" with
+  // "ignoreBasic": the action log log.txt in the data folder).
+  ReplayLoadOptions loadOptions(ReplayAnalysisHooks* hooks);
+  // The options of a game report ("smoothGold").
+  GameReportOptions reportOptions() const;
+
+ private:
+  AppContext() = default;
+
+  DataFolder folder_{{}};
+  ConfigStore config_;
+  ConfigLoadResult configLoad_;
+  SettingsValues settings_;
+  std::unique_ptr<ResourceArchive> base_;     // the resources as opened
+  std::unique_ptr<ResourceArchive> overlay_;  // writes kept in memory, over base_
+  ResourceArchive* resources_ = nullptr;
+  std::unique_ptr<DotaDataStore> store_;
+  std::unique_ptr<FileSource> gameFiles_;
+  std::string gameFilesError_;
+  bool gameFilesTried_ = false;
+  std::unique_ptr<MapDataGenerator> generator_;
+  NoDataPrompt* prompt_ = nullptr;
+  FileLogSink log_;
+};
+
+}  // namespace vantor

@@ -1,0 +1,442 @@
+#include "export/game_report.h"
+
+#include <algorithm>
+
+#include "analysis/dota_data.h"
+#include "analysis/dota_events.h"
+#include "analysis/game_mode.h"
+#include "analysis/hero_builds.h"
+
+namespace vantor {
+
+namespace {
+
+template <size_t N>
+const char* Lookup(const char* const (&names)[N], int i, const char* otherwise) {
+  return i >= 0 && static_cast<size_t>(i) < N ? names[i] : otherwise;
+}
+
+ReportHero HeroOf(const HeroInfo& hero) {
+  return ReportHero{hero.index, hero.name, hero.properName, hero.shortName, hero.heroNumber};
+}
+
+ReportItem ItemOf(const DotaData& data, int32_t index, GameTime time) {
+  ReportItem item;
+  item.index = index;
+  item.time = time;
+  if (const ItemInfo* info = data.ItemByIndex(index)) {
+    item.name = info->name;
+    item.cost = info->cost;
+  }
+  return item;
+}
+
+// The name of a building by its fixed index (BuildingIndex): 0-8 towers by lane and level, 9-11
+// melee and 12-14 ranged barracks by lane, 15-16 the towers beside the main building, 17 the main
+// building; the Scourge's from 18 on.
+std::string BuildingName(int index) {
+  static const char* const kSides[] = {"Sentinel", "Scourge"};
+  static const char* const kLanes[] = {"top", "middle", "bottom"};
+  const int side = index / 18, i = index % 18;
+  std::string name = kSides[side];
+  if (i < 9) return name + " " + kLanes[i / 3] + " level " + std::to_string(i % 3 + 1) + " tower";
+  if (i < 12) return name + " " + kLanes[i - 9] + " melee barracks";
+  if (i < 15) return name + " " + kLanes[i - 12] + " ranged barracks";
+  if (i < 17) return name + " level 4 tower";
+  return side == 0 ? "Sentinel World Tree" : "Scourge Frozen Throne";
+}
+
+WinnerSource SourceOfMapWinner(int32_t mapWinner) {
+  switch (mapWinner) {
+    case 1:
+    case 2:
+      return WinnerSource::kMap;
+    case kSentinelByChat:
+    case kScourgeByChat:
+      return WinnerSource::kChat;
+    case kSentinelByPosition:
+    case kScourgeByPosition:
+      return WinnerSource::kPosition;
+    default:
+      return WinnerSource::kNone;
+  }
+}
+
+// The sides of a draft in order: for bans the first side's i-th at 2i and the other's at 2i + 1;
+// for picks one of the first side, then two of each in turn. When one side runs out the other's
+// remaining entries follow.
+std::vector<DraftEntry> DraftOrder(const DotaData& data, const DotaMapEvents& ev, bool picks, int firstSide) {
+  const auto& lists = picks ? ev.picks : ev.bans;
+  const auto& counts = picks ? ev.pickCount : ev.banCount;
+  std::array<int, 2> taken{};
+  std::array<int, 2> count{std::clamp(counts[0], 0, kMaxDraftHeroes), std::clamp(counts[1], 0, kMaxDraftHeroes)};
+  std::vector<DraftEntry> out;
+  int side = firstSide;
+  int run = 1;  // entries the current side takes before the turn passes
+  while (taken[0] < count[0] || taken[1] < count[1]) {
+    if (taken[static_cast<size_t>(side)] >= count[static_cast<size_t>(side)]) {
+      side = 1 - side;
+      run = kMaxDraftHeroes * 2;
+      continue;
+    }
+    const int32_t index = lists[static_cast<size_t>(side)][static_cast<size_t>(taken[static_cast<size_t>(side)]++)];
+    DraftEntry entry;
+    entry.side = side;
+    if (const HeroInfo* hero = data.HeroByIndex(index))
+      entry.hero = HeroOf(*hero);
+    else
+      entry.hero.index = index;
+    out.push_back(std::move(entry));
+    if (--run == 0) {
+      side = 1 - side;
+      run = picks ? 2 : 1;
+    }
+  }
+  return out;
+}
+
+void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const ReplayPlayer& p, const GameReport& game,
+              const GameReportOptions& options) {
+  const uint32_t figures = r.mapEvents.reportedFigures;
+  const DotaPlayerStats& s = p.mapStats;
+  auto figure = [&](uint32_t bit, int32_t value) {
+    return (figures & bit) ? std::optional<int32_t>(value) : std::nullopt;
+  };
+  pr.kills = figure(kFigureKills, s.kills);
+  pr.deaths = figure(kFigureDeaths, s.deaths);
+  pr.assists = figure(kFigureAssists, s.assists);
+  pr.creepKills = figure(kFigureCreepKills, s.creepKills);
+  pr.creepDenies = figure(kFigureCreepDenies, s.creepDenies);
+  pr.neutralKills = figure(kFigureNeutralKills, s.neutralKills);
+  pr.gold = figure(kFigureGold, s.gold);
+  pr.buildCost = p.build.buildCost;
+  pr.lane = p.build.lane;
+  pr.level = HeroLevel(r, p);
+
+  const HeroRecord* record = nullptr;
+  if (p.build.mapHero >= 0 && static_cast<size_t>(p.build.mapHero) < r.builds.heroes.size())
+    record = &r.builds.heroes[static_cast<size_t>(p.build.mapHero)];
+  if (record) {
+    if (const HeroInfo* hero = data.HeroByIndex(record->heroType)) pr.hero = HeroOf(*hero);
+    for (int level = 0; level < record->levelCount && level < kMaxHeroLevels; ++level) {
+      ReportSkill skill;
+      skill.level = level + 1;
+      skill.abilityIndex = record->skillAtLevel[static_cast<size_t>(level)];
+      skill.time = record->levelTime[static_cast<size_t>(level)];
+      if (const AbilityInfo* a = data.AbilityByIndex(skill.abilityIndex); a && a->index) {
+        skill.name = a->name;
+        skill.slot = a->slot;
+      }
+      pr.skills.push_back(std::move(skill));
+    }
+  }
+  for (size_t slot = 0; slot < s.finalInventory.size(); ++slot)
+    if (s.finalInventory[slot]) pr.finalInventory[slot] = ItemOf(data, s.finalInventory[slot], 0);
+  const ItemBuild& build = p.build.itemBuild;
+  for (int i = 0; i < build.count && i < kMaxPurchases; ++i) {
+    const ItemPurchase& purchase = build.purchases[static_cast<size_t>(i)];
+    pr.items.push_back(ItemOf(data, purchase.item, purchase.time));
+  }
+  for (int k = 0; k < pr.level && k < kMaxLevelTimes; ++k) pr.levelTimes.push_back(LevelTimeOf(r, p, k));
+  for (int d = 0; d < s.deathCount && d < kMaxDeathRecords; ++d) {
+    pr.deathTimes.push_back(s.deathTimes[static_cast<size_t>(d)]);
+    pr.reviveTimes.push_back(s.reviveTimes[static_cast<size_t>(d)]);
+  }
+  if (figures & kFigureKills) {
+    for (const TeamReport& team : game.teams) {
+      if (team.side == pr.side) continue;
+      for (uint8_t other : team.playerIds) pr.killMatrix.push_back({other, s.killsOf[other], s.killedBy[other]});
+    }
+  }
+  for (const WardRecord& ward : r.wards)
+    if (ward.playerId == p.id) pr.wards.push_back({ward.time, ward.x, ward.y});
+  pr.experience = ExperienceTimeline(r, p);
+  pr.goldLine = GoldTimeline(r, p, data, options.smoothGold);
+}
+
+}  // namespace
+
+const char* SpeedName(int speed) {
+  static const char* const kNames[] = {"Slow", "Normal", "Fast"};
+  return Lookup(kNames, speed, "Unknown");
+}
+
+const char* VisibilityName(int visibility) {
+  static const char* const kNames[] = {"Hide terrain", "Map explored", "Always visible", "Default"};
+  return Lookup(kNames, visibility, "Unknown");
+}
+
+const char* ObserversName(int observers) {
+  static const char* const kNames[] = {"No observers", "Observers (1)", "Observers on defeat", "Full observers",
+                                       "Referees"};
+  return Lookup(kNames, observers, "Unknown");
+}
+
+const char* ColorName(int color) {
+  // Colours 12-23 exist from patch 1.29 on (24-player games).
+  static const char* const kNames[] = {"red",    "blue",     "teal",      "purple",     "yellow",     "orange",
+                                       "green",  "pink",     "gray",      "light blue", "dark green", "brown",
+                                       "maroon", "navy",     "turquoise", "violet",     "wheat",      "peach",
+                                       "mint",   "lavender", "coal",      "snow",       "emerald",    "peanut"};
+  return Lookup(kNames, color, "observer");
+}
+
+const char* RaceName(int race) {
+  static const char* const kNames[] = {"", "Human", "Orc", "Night Elf", "Undead", "Random"};
+  return Lookup(kNames, race, "");
+}
+
+const char* AiName(int level) {
+  static const char* const kNames[] = {"Easy", "Normal", "Insane"};
+  return Lookup(kNames, level, "");
+}
+
+const char* ChatModeName(int mode) {
+  switch (mode) {
+    case kChatAll:
+      return "All";
+    case kChatAllies:
+      return "Allies";
+    case kChatObservers:
+      return "Observers";
+    case kChatPrivate:
+      return "Private";
+    default:
+      return "";
+  }
+}
+
+const char* LaneName(int lane) {
+  static const char* const kNames[] = {"unknown", "top", "middle", "bottom", "none"};
+  return Lookup(kNames, lane, "unknown");
+}
+
+const char* SideName(int side) {
+  static const char* const kNames[] = {"The Sentinel", "The Scourge"};
+  return Lookup(kNames, side, "");
+}
+
+const char* WinnerSourceName(WinnerSource source) {
+  switch (source) {
+    case WinnerSource::kMap:
+      return "map";
+    case WinnerSource::kChat:
+      return "chat";
+    case WinnerSource::kPosition:
+      return "position";
+    case WinnerSource::kLeaveRecords:
+      return "leaveRecords";
+    default:
+      return "none";
+  }
+}
+
+std::string PatchText(const ReplayHeader& h) {
+  if (h.patchVersion >= 10000) {
+    uint32_t minor = h.patchVersion - 10000;
+    return minor == 30 ? "1.30.2" : FormatText("1.%02u", minor);
+  }
+  return FormatVersion(PatchVersionNumber(h.patchVersion, h.build));
+}
+
+std::string StripMarkup(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '@') {
+      size_t j = i + 1;
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+      if (j > i + 1 && j < text.size() && text[j] == '@') {
+        i = j;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+int ResolvedWinnerTeam(const Replay& r) {
+  if (r.winnerTeam == 15) return r.saverId != 0 ? r.players[static_cast<uint8_t>(r.saverId)].team : -1;
+  return r.winnerTeam;
+}
+
+GameTime TimeInGame(const Replay& r, const ReplayPlayer& p) {
+  return p.leaveTime == kNeverTime ? r.endTime : p.leaveTime;
+}
+
+std::optional<uint32_t> PlayerApm(const Replay& r, const ReplayPlayer& p) {
+  ReplayPlayer copy = p;
+  copy.leaveTime = TimeInGame(r, p);
+  return ApmOf(copy);
+}
+
+bool IsPlaying(const ReplayPlayer& p) { return !p.isObserver() || (p.slotStatus == 0 && p.actionCount > 0); }
+
+const PlayerReport* GameReport::player(uint8_t id) const {
+  for (const PlayerReport& p : players)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
+  GameReport g;
+  g.file = options.file;
+  g.gameName = r.gameName.str();
+  g.mapPath = r.mapPath.str();
+  g.hostName = r.hostName.str();
+  g.header = r.header;
+  g.patch = PatchText(r.header);
+  g.length = r.endTime;
+  g.speed = r.speed;
+  g.visibility = r.visibility;
+  g.observers = r.observers;
+  g.teamsTogether = r.teamsTogether;
+  g.fixedTeams = r.fixedTeams;
+  g.fullSharedControl = r.fullSharedControl;
+  g.randomHero = r.randomHero;
+  g.randomRaces = r.randomRaces;
+  g.saverId = static_cast<uint8_t>(r.saverId);
+  if (r.saverId != 0) g.saverName = r.players[g.saverId].name.str();
+
+  for (const ChatMessage& m : r.messages) {
+    if (m.isChatLine())
+      ++g.chatLines;
+    else if (m.mode == kChatPing)
+      ++g.pings;
+    else if (m.mode == kChatSystem)
+      ++g.systemMessages;
+    else if (m.mode == kChatCommand)
+      ++g.mapCommands;
+    ReportMessage rm;
+    rm.time = m.time;
+    rm.playerId = m.playerId;
+    rm.mode = m.mode;
+    rm.eventType = m.eventType;
+    rm.x = m.x;
+    rm.y = m.y;
+    if (m.mode != kChatPing) rm.text = m.mode == kChatSystem ? StripMarkup(m.text.view()) : m.text.str();
+    g.messages.push_back(std::move(rm));
+    if (r.isDota && m.mode == kChatSystem)
+      g.events.push_back({m.time, m.eventType, m.playerId, RenderEventText(r, m.text.view())});
+  }
+
+  // The winner, once: the DotA map's report or guess first, then the game record.
+  g.winnerTeam = ResolvedWinnerTeam(r);
+  if (g.winnerTeam >= 0) g.winnerSource = WinnerSource::kLeaveRecords;
+  if (r.isDota) {
+    g.mapWinner = r.mapEvents.mapWinner;
+    if (WinnerSource source = SourceOfMapWinner(g.mapWinner); source != WinnerSource::kNone) {
+      g.winnerSource = source;
+      g.winnerTeam = g.mapWinner == 1 || g.mapWinner == kSentinelByChat || g.mapWinner == kSentinelByPosition ? 0 : 1;
+    } else if (g.winnerTeam != 0 && g.winnerTeam != 1) {
+      g.winnerTeam = -1;
+      g.winnerSource = WinnerSource::kNone;
+    }
+  }
+  if (g.winnerTeam < 0) g.winnerSource = WinnerSource::kNone;
+
+  const bool dota = r.isDota && r.dotaData;
+  static const DotaData kNoTables;
+  const DotaData& data = dota ? *r.dotaData : kNoTables;
+  if (r.isDota) {
+    g.isDota = true;
+    g.dotaVersion = r.dotaVersion;
+    g.dotaVersionText = FormatVersion(r.dotaVersion);
+    g.gameMode = r.gameModeText.str();
+    if (r.gameStartTime != 0) g.gameStartTime = r.gameStartTime;
+    g.creepSpawnTime = CreepSpawnTime(r);
+    // The winner report ends the game: when it came before the last action, the post-processing
+    // made it the end time and kept the end of the stream in mapEndTime.
+    if (r.mapEvents.mapWinner == 1 || r.mapEvents.mapWinner == 2) g.mapEndTime = std::min(r.mapEndTime, r.endTime);
+    g.statsFromMap = r.mapEvents.reportedFigures != 0;
+    g.inventoryFromMap = r.endInventoryFlag;
+
+    for (int side = 0; side < 2; ++side) {
+      TeamReport team;
+      team.side = side;
+      team.name = SideName(side);
+      const auto& ids = side == 0 ? r.builds.sentinelPlayers : r.builds.scourgePlayers;
+      const int count = std::clamp(side == 0 ? r.builds.sentinelCount : r.builds.scourgeCount, 0, kMaxSidePlayers);
+      team.playerIds.assign(ids.begin(), ids.begin() + count);
+      team.captain = SideCaptain(r, side + 1);
+      team.score = side == 0 ? r.builds.sentinelScore : r.builds.scourgeScore;
+      g.teams.push_back(std::move(team));
+    }
+
+    const DotaMapEvents& ev = r.mapEvents;
+    for (int i = 0; i < std::clamp(ev.heroPoolCount, 0, kMaxDraftHeroes); ++i) {
+      const int32_t index = ev.heroPool[static_cast<size_t>(i)];
+      ReportHero hero;
+      if (const HeroInfo* info = data.HeroByIndex(index))
+        hero = HeroOf(*info);
+      else
+        hero.index = index;
+      g.draft.pool.push_back(std::move(hero));
+    }
+    const int first = ev.firstDraftSide == 2 ? 1 : 0;
+    g.draft.bans = DraftOrder(data, ev, false, first);
+    g.draft.picks = DraftOrder(data, ev, true, first);
+    g.draft.firstSide = ev.firstDraftSide == 0 ? -1 : first;
+    g.draft.captains = {SideCaptain(r, 1), SideCaptain(r, 2)};
+
+    for (int i = 0; i < kBuildingCount; ++i) {
+      const GameTime t = ev.buildingDeathTimes[static_cast<size_t>(i)];
+      if (t != 0) g.buildingKills.push_back({i, i / 18, BuildingName(i), t});
+    }
+    std::stable_sort(g.buildingKills.begin(), g.buildingKills.end(),
+                     [](const BuildingKill& a, const BuildingKill& b) { return a.time < b.time; });
+  }
+
+  for (uint8_t id : r.orderedIds()) {
+    const ReplayPlayer& p = r.players[id];
+    PlayerReport pr;
+    pr.id = p.id;
+    pr.name = p.name.str();
+    pr.isHost = p.isHost;
+    pr.isComputer = p.isComputer;
+    pr.isObserver = p.isObserver();
+    pr.isPlaying = IsPlaying(p);
+    pr.slotStatus = p.slotStatus;
+    pr.team = p.team;
+    pr.color = p.color;
+    pr.race = p.race;
+    pr.detectedRace = static_cast<int>(p.detectedRace);
+    pr.aiLevel = p.aiLevel;
+    pr.handicap = p.handicap;
+    pr.actionCount = p.actionCount;
+    pr.apm = PlayerApm(r, p);
+    pr.hasLeft = p.hasLeft;
+    pr.leaveTime = p.leaveTime;
+    pr.leaveReason = p.leaveReason;
+    pr.leaveResult = p.leaveResult;
+    pr.timeInGame = TimeInGame(r, p);
+    for (int c = 0; c < kActionCategoryCount; ++c)
+      pr.actionCategories[static_cast<size_t>(c)] = ActionCategoryCount(p, c);
+    pr.groupAssigns = p.groupAssignCounts;
+    pr.groupSelects = p.groupSelectCounts;
+    if (options.apmSeriesWidth > 0) pr.apmSeries = ApmSeries(r, id, options.apmSeriesWidth);
+    pr.longestIdle = LongestIdle(r, id);
+    if (dota && !p.isObserver()) {
+      for (const TeamReport& team : g.teams)
+        if (std::find(team.playerIds.begin(), team.playerIds.end(), id) != team.playerIds.end()) pr.side = team.side;
+      FillDota(r, data, pr, p, g, options);
+    }
+    if (g.winnerTeam >= 0 && p.team == g.winnerTeam && !p.isObserver()) g.winnerNames.push_back(pr.name);
+    g.players.push_back(std::move(pr));
+  }
+
+  for (TeamReport& team : g.teams) {
+    std::vector<GoldLine> lines;
+    for (uint8_t id : team.playerIds) {
+      const PlayerReport* pr = g.player(id);
+      if (!pr) continue;
+      team.gold += pr->buildCost;
+      team.experience += pr->level > 0 ? ExperienceForLevel(pr->level) : 0;
+      lines.push_back(pr->goldLine);
+    }
+    team.goldTimeline = TeamGoldTotal(lines);
+  }
+  return g;
+}
+
+}  // namespace vantor
