@@ -1,6 +1,6 @@
 # Debian packages the build and the tests need; sourced by run.sh and test.sh.
 VANTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libisal-dev
-                       libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev
+                       libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libcurl4-openssl-dev
                        qt6-base-dev libgl-dev fonts-dejavu-core fonts-noto-cjk)
 VANTOR_TEST_PACKAGES=(clang libclang-rt-14-dev unrtf chromium)
 

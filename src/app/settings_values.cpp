@@ -107,6 +107,9 @@ void VisitSettings(Values& v, F&& f) {
   f("curPresetEx", v.curPresetEx);
   f("numExtPresets", v.numExtPresets);
   f("lastUpdate", v.lastUpdate);
+  f("playerAliases", v.playerAliases);
+  f("updateVersionUrl", v.updateVersionUrl);
+  f("updateChangelogUrl", v.updateChangelogUrl);
 }
 
 std::string PresetKey(int n, const char* field) { return "preset" + std::to_string(n) + field; }

@@ -110,6 +110,12 @@ struct SettingsValues {
   bool useLog = false;
   bool ignoreBasic = false;
   int32_t lastUpdate = 0;  // day number of the last automatic update check
+  // Several names of one person, for the statistics and the search: "Person=name,name;..."
+  // (app/library/player_aliases.h).
+  std::u16string playerAliases;
+  // Where the update check reads the latest version and the change log; empty: no check.
+  std::string updateVersionUrl;
+  std::string updateChangelogUrl;
   // Written by the windows that own them.
   bool byDate = false;
   // Main window placement; unset until the window has stored one (its default is the window's

@@ -20,6 +20,14 @@ int RunGendata(int argc, char** argv);
 int RunReport(int argc, char** argv);
 int RunTemplate(int argc, char** argv);
 int RunChat(int argc, char** argv);
+int RunCache(int argc, char** argv);
+int RunSearch(int argc, char** argv);
+int RunCopy(int argc, char** argv);
+int RunWatch(int argc, char** argv);
+int RunStats(int argc, char** argv);
+int RunHeroes(int argc, char** argv);
+int RunLobby(int argc, char** argv);
+int RunOpen(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
@@ -34,6 +42,14 @@ const Command kCommands[] = {
     {"report", "report REPLAY [--format text|bbcode|html] [--preset NAME|N] [--options WORD,...] [--player NAME ...] [--comment TEXT] [--html-page] [-o FILE]  the game as a forum or web report", RunReport},
     {"template", "template TEMPLATE_FILE REPLAY | template --builtin 1|2 REPLAY  [-o FILE]  run a report template", RunTemplate},
     {"chat", "chat REPLAY [--format text|bbcode|rtf] [--filter KIND,...] [-o FILE]  the chat log with the map's events", RunChat},
+    {"cache", "cache build DIR... [-j N] [--retry] | list [--json] | show FILE [--json]  [--data-dir D]  the game cache", RunCache},
+    {"search", "search DIR [--player NAME]... [--hero NAME] [--mode M] [--version V[-V]] [--min-length T] [--max-length T] [--after DATE] [--before DATE] [--chat TEXT] [--json]  replays by their game", RunSearch},
+    {"copy", "copy SRC... --to DIR [--pattern PATTERN] [--move] [--dry-run] [--json] [--help-pattern]  replays under names from their games", RunCopy},
+    {"watch", "watch DIR [--copy-to DIR [--pattern P]] [--count N]  cache (and copy) every new LastReplay.w3g until interrupted", RunWatch},
+    {"stats", "stats PLAYER [--sort COLUMN] [--desc] [--json]  every cached game of a player, with the sums", RunStats},
+    {"heroes", "heroes [--player NAME] [--mode TEXT] [--hero NAME] [--json]  the hero chart over the game cache", RunHeroes},
+    {"lobby", "lobby SCREENSHOT.png --font SHEET.png [--json]  names in a lobby picture and their history", RunLobby},
+    {"open", "open ADDRESS [--base DIR] [--json]  resolve an address as the address bar does and load what it names", RunOpen},
 };
 const int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
 

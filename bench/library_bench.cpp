@@ -1,0 +1,143 @@
+// The replay library: filling the game cache for the test corpus with 1 and 2 workers, loading
+// a gamecache of 100,000 generated entries (against only reading its bytes), and a search over
+// 100,000 entries.
+
+#include <benchmark/benchmark.h>
+#include <sys/time.h>
+
+#include <cstdio>
+
+#include "app/library/cache_builder.h"
+#include "app/library/search_criteria.h"
+#include "gamedata/resource_archive.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vantor;
+
+// The corpus (all folders) copied once, each file with a modification time of its own.
+const std::vector<fs::path>& CorpusCopy() {
+  static std::vector<fs::path> files = [] {
+    fs::path dir = test::MakeTempDir("library_bench_corpus");
+    int64_t t = 1200000000;
+    std::vector<fs::path> sources = CollectReplayFiles({test::TestDataDir() / "replays"});
+    for (size_t i = 0; i < sources.size(); ++i) {
+      fs::path copy = dir / (std::to_string(i) + "_" + sources[i].filename().string());
+      fs::copy_file(sources[i], copy, fs::copy_options::overwrite_existing);
+      struct timeval times[2] = {{static_cast<time_t>(t + static_cast<int64_t>(i)), 0},
+                                 {static_cast<time_t>(t + static_cast<int64_t>(i)), 0}};
+      utimes(copy.c_str(), times);
+    }
+    return CollectReplayFiles({dir});
+  }();
+  return files;
+}
+
+void BM_CacheBuildCorpus(benchmark::State& state) {
+  const auto& files = CorpusCopy();
+  MemoryResourceArchive archive;
+  DotaDataStore store(archive);
+  for (auto _ : state) {
+    GameCache cache;
+    CacheBuildOptions options;
+    options.workers = static_cast<int>(state.range(0));
+    CacheBuildReport report = BuildCache(
+        cache, files, [&] { return std::make_unique<ReplaySummaryReader>(store, DotaAnalysisConfig{}); }, options);
+    benchmark::DoNotOptimize(report.read);
+  }
+  state.counters["replays/s"] = benchmark::Counter(
+      static_cast<double>(files.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CacheBuildCorpus)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 100,000 entries as a real library has them: ten players each, names, DotA summaries.
+GameCache GeneratedCache(size_t count) {
+  GameCache cache;
+  for (size_t i = 0; i < count; ++i) {
+    CacheEntry e;
+    e.present = kSummaryBits;
+    e.fileTime = 1100000000 + static_cast<int64_t>(i);
+    e.path =
+        "/home/player/replays/Autocopy/2009-0" + std::to_string(i % 9 + 1) + "/replay" + std::to_string(i) + ".w3g";
+    e.gameName = u"dota -apem no noobs " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+    e.ratio = "5v5";
+    e.length = static_cast<int32_t>(1800000 + i % 1800000);
+    e.mode = i % 3 ? "-apem" : "-ardm";
+    e.playerCount = 10;
+    e.mapVersion = 17000 + static_cast<int32_t>(i % 60);
+    e.patchVersion = 2626;
+    for (int k = 0; k < 10; ++k) {
+      CachePlayer& p = e.players[static_cast<size_t>(k)];
+      p.name = u"Player" + std::u16string(1, static_cast<char16_t>(u'A' + (i * 7 + static_cast<size_t>(k)) % 40));
+      p.heroNumber = static_cast<uint8_t>((i + static_cast<size_t>(k) * 11) % 100 + 1);
+      p.stats = {5, 6, 100, 10, 7};
+      p.leaveTime = e.length;
+      p.buildCost = 10000;
+      p.heroLevel = 16;
+      p.lane = static_cast<uint8_t>(k % 4);
+      p.team = k < 5 ? 0 : 1;
+      p.apm = 120;
+    }
+    e.winner = 1;
+    cache.put(e);
+  }
+  return cache;
+}
+
+const fs::path& GeneratedFile() {
+  static fs::path file = [] {
+    fs::path f = test::MakeTempDir("library_bench_cache") / "gamecache";
+    GeneratedCache(100000).save(f);
+    return f;
+  }();
+  return file;
+}
+
+void BM_GameCacheReadBytes100k(benchmark::State& state) {
+  const fs::path& file = GeneratedFile();
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::vector<uint8_t> bytes(fs::file_size(file));
+    size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    benchmark::DoNotOptimize(n);
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(file));
+}
+BENCHMARK(BM_GameCacheReadBytes100k)->Unit(benchmark::kMillisecond);
+
+void BM_GameCacheLoad100k(benchmark::State& state) {
+  const fs::path& file = GeneratedFile();
+  for (auto _ : state) {
+    GameCache cache;
+    cache.load(file);
+    benchmark::DoNotOptimize(cache.count());
+  }
+}
+BENCHMARK(BM_GameCacheLoad100k)->Unit(benchmark::kMillisecond);
+
+void BM_Search100k(benchmark::State& state) {
+  static GameCache cache = GeneratedCache(100000);
+  SearchCriteria criteria = SearchCriteria::Defaults(1700000000);
+  criteria.players[0] = {TextMatch::kMatches, u"playerc", 0};
+  criteria.players[1] = {TextMatch::kContains, u"", 42};
+  criteria.modeMatch = ModeMatch::kContains;
+  criteria.mode = "ap";
+  criteria.lengthFrom = 31 * 60000;  // the longer half of the games
+  size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const CacheEntry& e : cache.entries()) {
+      std::string_view title(e.path);
+      title = title.substr(title.rfind('/') + 1);
+      found += MatchesSearch(e, title.substr(0, title.size() - 4), criteria);
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["matches"] = static_cast<double>(found);
+}
+BENCHMARK(BM_Search100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace

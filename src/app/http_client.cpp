@@ -1,0 +1,140 @@
+#include "app/http_client.h"
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+#include <system_error>
+
+#include "core/text.h"
+
+namespace vantor {
+
+namespace fs = std::filesystem;
+
+bool IsWebAddress(std::string_view text) {
+  return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://");
+}
+
+namespace {
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Sink {
+  std::string* memory = nullptr;
+  int fd = -1;
+  uint64_t written = 0;
+  uint64_t limit = 0;
+  bool tooLarge = false;
+  bool writeFailed = false;
+};
+
+size_t OnData(char* data, size_t size, size_t count, void* user) {
+  Sink& sink = *static_cast<Sink*>(user);
+  size_t n = size * count;
+  if (sink.written + n > sink.limit) {
+    sink.tooLarge = true;
+    return 0;  // stops the transfer
+  }
+  if (sink.memory) {
+    sink.memory->append(data, n);
+  } else {
+    for (size_t done = 0; done < n;) {
+      ssize_t w = ::write(sink.fd, data + done, n - done);
+      if (w <= 0) {
+        sink.writeFailed = true;
+        return 0;
+      }
+      done += static_cast<size_t>(w);
+    }
+  }
+  sink.written += n;
+  return n;
+}
+
+HttpResult Transfer(const std::string& url, Sink& sink, const HttpLimits& limits) {
+  HttpResult result;
+  if (!IsWebAddress(url)) {
+    result.error = "not an http or https address";
+    return result;
+  }
+  GlobalInit();
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    result.error = "cannot start a web request";
+    return result;
+  }
+  sink.limit = limits.maxBytes;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.timeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, std::min<long>(limits.timeoutSeconds, 20));
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_FILETIME, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Vantor");
+  CURLcode code = curl_easy_perform(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+  curl_off_t fileTime = -1;
+  if (curl_easy_getinfo(curl, CURLINFO_FILETIME_T, &fileTime) == CURLE_OK) result.lastModified = fileTime;
+  curl_easy_cleanup(curl);
+  if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    result.error = "larger than " + std::to_string(limits.maxBytes) + " bytes";
+  } else if (sink.writeFailed) {
+    result.error = "cannot write the download";
+  } else if (code != CURLE_OK) {
+    result.error = curl_easy_strerror(code);
+  } else if (result.status < 200 || result.status >= 300) {
+    result.error = "the server answered " + std::to_string(result.status);
+  } else {
+    result.ok = true;
+  }
+  return result;
+}
+
+}  // namespace
+
+HttpResult FetchText(const std::string& url, const HttpLimits& limits) {
+  std::string body;
+  Sink sink;
+  sink.memory = &body;
+  HttpResult result = Transfer(url, sink, limits);
+  if (result.ok) result.body = std::move(body);
+  return result;
+}
+
+HttpResult DownloadFile(const std::string& url, const fs::path& folder, const std::string& prefix,
+                        const HttpLimits& limits) {
+  HttpResult result;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  ::chmod(folder.c_str(), 0700);
+  std::string pattern = (folder / (prefix + "XXXXXX")).string();
+  int fd = ::mkstemp(pattern.data());  // mode 0600, a name nobody else can take
+  if (fd < 0) {
+    result.error = "cannot create a file in " + folder.string();
+    return result;
+  }
+  Sink sink;
+  sink.fd = fd;
+  result = Transfer(url, sink, limits);
+  ::close(fd);
+  if (!result.ok) {
+    fs::remove(pattern, ec);
+    return result;
+  }
+  result.file = pattern;
+  return result;
+}
+
+}  // namespace vantor

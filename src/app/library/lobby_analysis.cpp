@@ -1,0 +1,79 @@
+#include "app/library/lobby_analysis.h"
+
+#include <map>
+#include <unordered_set>
+
+#include "app/library/duplicate_games.h"
+#include "core/game_time.h"
+#include "core/text.h"
+
+namespace vantor {
+
+std::vector<std::string> AnalysePlayers(std::vector<LobbyPlayer>& players, const GameCache& cache,
+                                        int64_t currentGameTime, const PlayerAliases& aliases) {
+  // The named rows, numbered for the sets (at most 12).
+  std::vector<size_t> named;
+  std::vector<std::u16string> wide;
+  for (size_t i = 0; i < players.size() && named.size() < 12; ++i) {
+    players[i].games = players[i].wins = players[i].losses = 0;
+    players[i].hasKd = false;
+    if (players[i].name.empty()) continue;
+    named.push_back(i);
+    wide.push_back(Utf8ToUtf16(players[i].name));
+  }
+  std::map<uint32_t, int> together;
+  uint32_t currentSet = 0;
+  std::unordered_set<int64_t> seenTimes;
+  std::unordered_set<uint64_t> seenGames;
+  for (const CacheEntry& e : cache.entries()) {
+    if (!e.has(kPlayerStatsBits)) continue;
+    if (!seenTimes.insert(e.fileTime).second) continue;
+    uint64_t key = DuplicateKeyOf(cache, e);
+    if (key && !seenGames.insert(key).second) continue;
+    uint32_t set = 0;
+    int winner = WinningTeam(e.winner);
+    for (int k = 0; k < e.playerCount && k < kCacheMaxPlayers; ++k) {
+      const CachePlayer& p = e.players[static_cast<size_t>(k)];
+      if (p.heroNumber == 0) continue;
+      for (size_t n = 0; n < named.size(); ++n) {
+        if (!aliases.samePerson(p.name, wide[n])) continue;
+        set |= 1u << n;
+        LobbyPlayer& row = players[named[n]];
+        ++row.games;
+        int kills = p.stats[0], deaths = p.stats[1];
+        if (kills >= 0 && deaths >= 0) {
+          auto better = [](int k1, int d1, int k2, int d2) {  // (k1, d1) above (k2, d2)
+            int64_t a = int64_t{k1} * d2, b = int64_t{k2} * d1;
+            if (a != b) return a > b;
+            if (k1 != k2) return k1 > k2;
+            return d1 < d2;
+          };
+          if (!row.hasKd || better(kills, deaths, row.bestKills, row.bestDeaths)) {
+            row.bestKills = kills;
+            row.bestDeaths = deaths;
+          }
+          if (!row.hasKd || better(row.worstKills, row.worstDeaths, kills, deaths)) {
+            row.worstKills = kills;
+            row.worstDeaths = deaths;
+          }
+          row.hasKd = true;
+        }
+        if (winner >= 0) ++(winner == p.team ? row.wins : row.losses);
+      }
+    }
+    if (set & (set - 1)) ++together[set];
+    if (currentGameTime && e.fileTime == currentGameTime) currentSet = set;
+  }
+  if (currentSet && together.count(currentSet) && together[currentSet] == 1) together[currentSet] = 0;
+  std::vector<std::string> report;
+  for (const auto& [set, count] : together) {
+    if (count <= 0) continue;
+    std::string line;
+    for (size_t n = 0; n < named.size(); ++n)
+      if (set & (1u << n)) line += (line.empty() ? "" : ", ") + players[named[n]].name;
+    report.push_back(line + FormatText(" have played %d games together.", count));
+  }
+  return report;
+}
+
+}  // namespace vantor

@@ -1,0 +1,34 @@
+#pragma once
+// What the game cache knows about the players of a lobby (or of an opened replay): per name the
+// games played, the best and worst kill-death result and the share of games won; and which of
+// them have played together before. Each game counts once (the same game saved twice too).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/library/game_cache.h"
+#include "app/library/player_aliases.h"
+
+namespace vantor {
+
+struct LobbyPlayer {
+  std::string name;  // UTF-8; empty rows are skipped
+  int color = 0;     // slot colour
+  int games = 0;
+  bool hasKd = false;
+  int bestKills = 0, bestDeaths = 0, worstKills = 0, worstDeaths = 0;
+  int wins = 0, losses = 0;
+  bool found() const { return games > 0; }
+  // "Won %": wins x 100 / (wins + losses); -1 without a decided game.
+  int wonPercent() const { return wins + losses ? wins * 100 / (wins + losses) : -1; }
+};
+
+// Fills the statistics of the players and returns the played-together report: one line for each
+// exact set of two or more names seen together in cached games, in increasing order of the
+// set's bit mask ("A, B have played 3 games together."). currentGameTime: the file time of the
+// replay at hand (0 none); a set seen only in that game is not history and is left out.
+std::vector<std::string> AnalysePlayers(std::vector<LobbyPlayer>& players, const GameCache& cache,
+                                        int64_t currentGameTime = 0, const PlayerAliases& aliases = {});
+
+}  // namespace vantor

@@ -1,0 +1,54 @@
+#pragma once
+// Reading the player names from a picture of the Warcraft III game lobby, by matching it against
+// a sheet of the game font's glyphs.
+//
+// The sheet: glyphs of the codes 32-126 in cells of 20 x 20 pixels, 16 cells a row, code ch in
+// column ch mod 16 of row ch / 16 - 2. A glyph stands on its cell's pixel row 18 and is 19 pixels
+// high; a pure red pixel on that row ends it, its column giving the glyph's width.
+//
+// The lobby: in a picture 1024 pixels high, names start at x = 47 on twelve baselines (five
+// Sentinel slots, five Scourge slots, two observers); a picture of height H is sampled at
+// coordinate x H / 1024 on both axes.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // 3 bytes a pixel, top row first
+
+  uint8_t blue(int x, int y) const { return rgb[(static_cast<size_t>(y) * width + x) * 3 + 2]; }
+};
+
+inline constexpr std::array<int, 12> kLobbyBaselines = {106, 149, 191, 234, 277, 343, 386, 428, 471, 514, 580, 623};
+inline constexpr int kLobbyNameX = 47;
+
+class GlyphSheet {
+ public:
+  static constexpr int kCell = 20;
+  static constexpr int kBaseline = 18;
+  static constexpr int kHeight = 19;
+
+  // False when the picture is too small for the 95 glyphs.
+  bool load(const RgbImage& sheet);
+  // The glyph's width (0 for a code without a marker or outside 32-126).
+  int width(int ch) const { return ch >= 32 && ch <= 126 ? widths_[static_cast<size_t>(ch - 32)] : 0; }
+  // The blue component of pixel column i, j rows above the baseline.
+  int blue(int ch, int i, int j) const;
+
+ private:
+  RgbImage sheet_;
+  std::array<int, 95> widths_{};
+};
+
+// The name on one baseline of the lobby picture (reference coordinates); empty when none.
+std::string RecogniseLobbyName(const RgbImage& picture, const GlyphSheet& sheet, int baseline);
+// The twelve names of a lobby picture, in baseline order.
+std::array<std::string, 12> RecogniseLobby(const RgbImage& picture, const GlyphSheet& sheet);
+
+}  // namespace vantor

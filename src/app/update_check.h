@@ -1,0 +1,49 @@
+#pragma once
+// The update check: the program's version against the version file on its web server, and the
+// change log of the newer versions. The addresses are settings ("updateVersionUrl",
+// "updateChangelogUrl"); an empty address means no check (there is no update server yet).
+
+#include <string>
+#include <string_view>
+
+#include "core/version_number.h"
+
+namespace vantor {
+
+inline constexpr VersionNumber kProgramVersion = 5434;  // "2.09"
+
+// The latest version from the version file's text: its first line (at most 255 characters); 0
+// when that is not a version.
+VersionNumber ParseLatestVersion(std::string_view versionFile);
+
+// The change log lines of the versions newer than `current`: reading stops at a line beginning
+// with "**" whose version (trailing blanks, line ends and "*" ignored) is valid and not newer.
+// Lines are at most 2043 characters; line ends become "\r\n".
+std::string NewerChangelog(std::string_view changelog, VersionNumber current);
+
+// "Current version: %s\r\nLast version: %s\r\n".
+std::string UpdateVersionLines(VersionNumber current, VersionNumber latest);
+
+// The automatic check on the settings timer. today = UTC seconds / 86400.
+struct AutomaticCheckStep {
+  bool startCheck = false;  // fetch the version file (in the background)
+  bool markDay = false;     // store lastUpdate = today
+  bool showDialog = false;  // show the updates with their change log
+};
+AutomaticCheckStep AutomaticUpdateStep(bool autoUpdate, int32_t lastUpdate, int64_t today, VersionNumber latest,
+                                       bool haveAddress, VersionNumber current = kProgramVersion);
+
+// Fetches the latest version (0 when the address is empty or the fetch fails).
+VersionNumber FetchLatestVersion(const std::string& versionUrl);
+
+struct UpdateReport {
+  VersionNumber latest = 0;
+  std::string text;  // as the updates dialog shows it
+};
+// The whole check as the updates dialog runs it: the version lines and, when a newer version
+// exists, "\r\nChangelog:\r\n" and the change log of the newer versions ("Loading changelog..."
+// stays when the change log cannot be read).
+UpdateReport CheckForUpdates(const std::string& versionUrl, const std::string& changelogUrl,
+                             VersionNumber current = kProgramVersion);
+
+}  // namespace vantor

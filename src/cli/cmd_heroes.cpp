@@ -1,0 +1,84 @@
+// vantor-cli heroes: the hero chart, how often each hero was played over the game cache, by
+// tavern; optionally only one player's games and games whose mode contains a text; with --hero,
+// the games of one hero.
+//
+//   vantor-cli heroes [--player NAME] [--mode TEXT] [--hero NAME] [--json] [--data-dir D]
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "analysis/dota_data.h"
+#include "app/library/hero_chart.h"
+#include "cli/library_context.h"
+#include "core/text.h"
+
+namespace vantor::cli {
+
+int RunHeroes(int argc, char** argv) {
+  CliArgs args;
+  if (!args.parse(argc, argv, {VANTOR_LIBRARY_VALUE_OPTIONS, "--player", "--mode", "--hero"}, {"--json"}))
+    return Fail(args.error());
+  if (!args.positional().empty())
+    return Fail("usage: vantor-cli heroes [--player NAME] [--mode TEXT] [--hero NAME] [--json]");
+  LibraryContext library;
+  std::string error;
+  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  DotaDataStore& store = library.store();
+  VersionNumber version = store.StartupVersion() ? store.StartupVersion() : store.NewestVersion();
+  auto data = store.LoadVersionData(version);
+  if (!data) return Fail("no DotA data tables (give --data, or put resources.mpq into the data folder)");
+  HeroChartFilter filter;
+  filter.playerName =
+      args.value("--player") ? Utf8ToUtf16(*args.value("--player")) : FirstOwnName(library.settings().ownNames);
+  filter.modeText = args.value("--mode").value_or("");
+  const bool json = args.has("--json");
+  if (auto heroText = args.value("--hero")) {
+    const HeroInfo* hero = nullptr;
+    for (int i = 1; i < data->HeroCount() && !hero; ++i) {
+      const HeroInfo* h = data->HeroByIndex(i);
+      if (h && (EqualsNoCase(h->name, *heroText) || EqualsNoCase(h->properName, *heroText) ||
+                EqualsNoCase(h->shortName, *heroText)))
+        hero = h;
+    }
+    if (!hero) return Fail("--hero: no hero called '" + *heroText + "'");
+    for (const HeroGameRow& r : HeroGames(library.cache, hero->heroNumber, filter)) {
+      if (json)
+        std::printf("%s\n", nlohmann::ordered_json{{"path", r.path},
+                                                   {"gameName", Utf16ToUtf8(r.gameName)},
+                                                   {"score", r.score},
+                                                   {"level", r.level},
+                                                   {"gold", r.gold}}
+                                .dump()
+                                .c_str());
+      else
+        std::printf("%s\t%s\t%d\t%d\t%s\n", Utf16ToUtf8(r.gameName).c_str(), r.score.c_str(), r.level, r.gold,
+                    r.path.c_str());
+    }
+    return 0;
+  }
+  std::array<int, 256> counts = CountHeroGames(library.cache, *data, filter);
+  TavernLists taverns = BuildTavernLists(*data);
+  const auto& tavernNames = store.common()->taverns;
+  for (int t = 0; t < kChartTaverns; ++t) {
+    std::string tavernName =
+        static_cast<size_t>(t) < tavernNames.size() ? tavernNames[static_cast<size_t>(t)].name : "";
+    if (!json) std::printf("%s %s\n", t < 6 ? "Sentinel" : "Scourge", tavernName.c_str());
+    for (int index : taverns[static_cast<size_t>(t)]) {
+      const HeroInfo* hero = data->HeroByIndex(index);
+      int games = counts[static_cast<size_t>(hero->heroNumber & 0xFF)];
+      if (json)
+        std::printf("%s\n", nlohmann::ordered_json{{"tavern", t},
+                                                   {"tavernName", tavernName},
+                                                   {"hero", hero->name},
+                                                   {"heroNumber", hero->heroNumber},
+                                                   {"games", games}}
+                                .dump()
+                                .c_str());
+      else
+        std::printf("  %-32s %d\n", hero->name.c_str(), games);
+    }
+  }
+  return 0;
+}
+
+}  // namespace vantor::cli

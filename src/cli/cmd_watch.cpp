@@ -1,0 +1,81 @@
+// vantor-cli watch: waits for new games in a replay folder (each new "LastReplay.w3g"), caches
+// them and, with --copy-to, copies each under a name of its own; runs until interrupted.
+//
+//   vantor-cli watch DIR [--copy-to DIR [--pattern P]] [--count N] [--data-dir D]
+//
+// --count N stops after N new replays. Without --pattern the setting "copyFormat" names copies.
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "app/library/copy_name.h"
+#include "app/library/replay_watcher.h"
+#include "cli/library_context.h"
+#include "core/text.h"
+
+namespace vantor::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+volatile std::sig_atomic_t gInterrupted = 0;
+void OnInterrupt(int) { gInterrupted = 1; }
+
+}  // namespace
+
+int RunWatch(int argc, char** argv) {
+  CliArgs args;
+  if (!args.parse(argc, argv, {VANTOR_LIBRARY_VALUE_OPTIONS, "--copy-to", "--pattern", "--count"}, {}))
+    return Fail(args.error());
+  if (args.positional().size() != 1)
+    return Fail("usage: vantor-cli watch DIR [--copy-to DIR [--pattern P]] [--count N] [--data-dir D]");
+  fs::path folder = args.positional()[0];
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return Fail(folder.string() + ": no such folder");
+  LibraryContext library;
+  std::string error;
+  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  long limit = args.value("--count") ? std::atol(args.value("--count")->c_str()) : 0;
+  const std::string pattern = args.value("--pattern").value_or(library.settings().copyFormat);
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  ReplayWatcher watcher(folder);
+  auto reader = library.makeReader();
+  std::fprintf(stderr, "Watching %s (Ctrl+C stops)\n", watcher.file().c_str());
+  long seen = 0;
+  while (!gInterrupted && (limit <= 0 || seen < limit)) {
+    std::optional<fs::path> fresh = watcher.poll();
+    if (!fresh) {
+      for (int i = 0; i < 10 && !gInterrupted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
+    }
+    ++seen;
+    SummaryResult read = reader->read(*fresh);
+    if (!read.ok) {
+      std::printf("New replay %s: %s\n", fresh->c_str(), read.reason.c_str());
+      std::fflush(stdout);
+      continue;
+    }
+    library.cache.store(read.entry, *fresh);
+    library.cache.setGameKey(fresh->string(), FileModificationTime(*fresh), read.gameKey);
+    std::printf("New replay: %s (%s)\n", Utf16ToUtf8(read.entry.gameName).c_str(), fresh->c_str());
+    if (args.value("--copy-to") && read.entry.playerCount > 0) {
+      CopyNameSource source{&reader->replay(), &reader->data(), *fresh, folder};
+      CopyResult copied = CopyReplayTo(*fresh, *args.value("--copy-to"), ExpandCopyName(source, pattern), false);
+      if (copied.ok) {
+        library.cache.store(read.entry, copied.destination);
+        std::printf("  copied to %s\n", copied.destination.c_str());
+      } else {
+        std::printf("  not copied: %s\n", copied.error.c_str());
+      }
+    }
+    std::fflush(stdout);
+    library.saveCache();
+  }
+  library.saveCache();
+  return 0;
+}
+
+}  // namespace vantor::cli

@@ -1,0 +1,158 @@
+// Names for copied replays: the pattern language, names from replay contents that never leave
+// the target folder, and the numbering of <n>.
+
+#include "app/library/copy_name.h"
+
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <fstream>
+
+#include "support/test_paths.h"
+
+namespace vantor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CopyName : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = test::MakeTempDir("copy_name");
+    source_ = dir_ / "Dota" / "IHL" / "LastReplay.w3g";
+    fs::create_directories(source_.parent_path());
+    std::ofstream(source_) << "replay";
+    // 26 June 2007, 18:20:30 local time.
+    std::tm tm{};
+    tm.tm_year = 107;
+    tm.tm_mon = 5;
+    tm.tm_mday = 26;
+    tm.tm_hour = 18;
+    tm.tm_min = 20;
+    tm.tm_sec = 30;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    struct timeval times[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(utimes(source_.c_str(), times), 0);
+
+    replay_ = std::make_unique<Replay>();
+    Replay& r = *replay_;
+    r.gameName.assign("dota -ap");
+    r.mapPath.assign("Maps\\Download\\DotA Allstars 6.49b.w3x");
+    r.hostName.assign("Host");
+    r.header.patchVersion = 21;
+    r.header.build = 6401;
+    r.endTime = 3954000;
+    r.isDota = true;
+    r.dotaMajor = 6;
+    r.dotaMinor = 49;
+    r.dotaLetter = 1;
+    r.builds.sentinelCount = 1;
+    r.builds.scourgeCount = 1;
+    r.builds.sentinelScore = 12;
+    r.builds.scourgeScore = 7;
+    r.mapEvents.hasMapStats = true;
+    r.mapEvents.mapWinner = -4;
+    AddPlayer(1, "Host", 1, 0);
+    AddPlayer(2, "..", 7, 1);  // colour 7 is Scourge player 6
+    r.saverId = 2;
+  }
+  void AddPlayer(uint8_t id, const char* name, uint8_t color, uint8_t team) {
+    Replay& r = *replay_;
+    ReplayPlayer& p = r.players[id];
+    p.id = id;
+    p.name.assign(name);
+    p.slotStatus = 2;
+    p.slotColor = p.color = color;
+    p.team = team;
+    p.mapStats.kills = id * 3;
+    r.playerOrder[static_cast<size_t>(r.playerCount++)] = id;
+  }
+  std::string Expand(std::string_view pattern, bool withReplay = true) {
+    CopyNameSource s{withReplay ? replay_.get() : nullptr, nullptr, source_, dir_};
+    return ExpandCopyName(s, pattern);
+  }
+  fs::path dir_, source_;
+  std::unique_ptr<Replay> replay_;
+};
+
+TEST_F(CopyName, Tags) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Autocopy\\replay<n>", "Autocopy/replay?.w3g"},
+      {"<date> <name>", "2007-06-26 dota -ap.w3g"},
+      {"<date2>_<time>", "26-06-2007_18_20.w3g"},
+      {"<patch> <version> <map>", "1.21 6.49b DotA Allstars 6.49b.w3g"},
+      {"<sentinel>v<scourge> <sentinel kills>-<scourge kills>", "1v1 12-7.w3g"},
+      {"<length>", "1:05:54.w3g"},
+      {"<winner>", ".w3g"},  // judged by position: no winner text
+      {"<win 1> <win 6> <win host> <win saver>", "Lost Won Lost Won.w3g"},
+      {"<player 1>,<kills 1>,<kills 6>,<kills host>", "Host,3,6,3.w3g"},
+      {"<player saver>|<player 6>", ".w3g"},  // a name of dots inserts nothing
+      {"<file> <path>", "LastReplay Dota/IHL/.w3g"},
+      {"a<n>b<n>c", "a?bc.w3g"},
+      {"keep<name", "keep.w3g"},
+      {"/\\\\x:y?z<unknown>", "xyz.w3g"},
+      {"caf\xc3\xa9", "caf.w3g"},  // bytes of a pattern above 127 are dropped
+  };
+  for (const Case& c : cases) EXPECT_EQ(Expand(c.pattern), c.name) << c.pattern;
+  EXPECT_EQ(Expand("<file>_<name>_<player 1>", false), "LastReplay__.w3g");
+}
+
+TEST_F(CopyName, NamesFromTheReplayNeverLeaveTheFolder) {
+  struct Case {
+    const char* gameName;
+    const char* cleaned;
+  };
+  const Case cases[] = {
+      {"../../etc/passwd", "....etcpasswd"},
+      {"..", ""},
+      {"a\\b/c", "abc"},
+      {"tab\there\x7f", "tabhere"},
+      {"no:*?\"<>|", "no"},
+      {"剑狂 -ap", "剑狂 -ap"},
+      {"broken \xff\xfe utf8", "broken  utf8"},
+  };
+  for (const Case& c : cases) {
+    replay_->gameName.assign(c.gameName);
+    EXPECT_EQ(Expand("<name>"), std::string(c.cleaned) + ".w3g") << c.gameName;
+    CopyResult r = CopyReplayTo(source_, dir_ / "out", Expand("<name>/<name><n>"), false);
+    ASSERT_TRUE(r.ok) << c.gameName << ": " << r.error;
+    fs::path inside = r.destination.lexically_normal().lexically_relative(dir_ / "out");
+    EXPECT_FALSE(inside.empty() || *inside.begin() == "..") << r.destination;
+  }
+  // Dots from the pattern itself climb nowhere either.
+  CopyResult up = CopyReplayTo(source_, dir_ / "out", "../../x/./y.w3g", false, true);
+  EXPECT_EQ(up.destination, dir_ / "out" / "x" / "y.w3g");
+}
+
+TEST_F(CopyName, NumbersFillTheFirstGap) {
+  fs::path out = dir_ / "Autocopy";
+  fs::create_directories(out);
+  std::ofstream(out / "replay1.w3g") << 1;
+  std::ofstream(out / "replay3.w3g") << 3;
+  CopyResult r = CopyReplayTo(source_, dir_, "Autocopy/replay?.w3g", false);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.destination, out / "replay2.w3g");
+  EXPECT_TRUE(fs::exists(source_));
+  r = CopyReplayTo(source_, dir_, "Autocopy/replay?.w3g", false);
+  EXPECT_EQ(r.destination, out / "replay4.w3g");
+  // A dry run writes nothing but counts its own earlier names as taken.
+  std::set<fs::path> claimed;
+  EXPECT_EQ(CopyReplayTo(source_, dir_, "Autocopy/replay?.w3g", false, true, &claimed).destination,
+            out / "replay5.w3g");
+  EXPECT_EQ(CopyReplayTo(source_, dir_, "Autocopy/replay?.w3g", false, true, &claimed).destination,
+            out / "replay6.w3g");
+  EXPECT_FALSE(fs::exists(out / "replay5.w3g"));
+  // A move leaves no source behind.
+  r = CopyReplayTo(source_, dir_, "moved.w3g", true);
+  ASSERT_TRUE(r.ok);
+  EXPECT_FALSE(fs::exists(source_));
+  EXPECT_TRUE(fs::exists(dir_ / "moved.w3g"));
+}
+
+}  // namespace
+}  // namespace vantor

@@ -1,0 +1,144 @@
+// Player statistics, the hero chart and the lobby report over game cache summaries.
+
+#include "app/library/player_stats.h"
+
+#include <gtest/gtest.h>
+
+#include "app/library/hero_chart.h"
+#include "app/library/lobby_analysis.h"
+
+namespace vantor {
+namespace {
+
+struct P {
+  const char16_t* name;
+  int hero, kills, deaths, team, lane;
+};
+
+CacheEntry Game(int64_t time, std::vector<P> players, int winner, const char* mode = "-ap") {
+  CacheEntry e;
+  e.present = kSummaryBits;
+  e.fileTime = time;
+  e.path = "/r/" + std::to_string(time) + ".w3g";
+  e.length = 3000000 + static_cast<int32_t>(time);  // different games differ in length
+  e.mode = mode;
+  e.winner = static_cast<int8_t>(winner);
+  e.playerCount = static_cast<uint8_t>(players.size());
+  for (size_t k = 0; k < players.size(); ++k) {
+    CachePlayer& c = e.players[k];
+    c.name = players[k].name;
+    c.heroNumber = static_cast<uint8_t>(players[k].hero);
+    c.stats = {static_cast<int16_t>(players[k].kills), static_cast<int16_t>(players[k].deaths), 50, 5, 0};
+    c.team = static_cast<uint8_t>(players[k].team);
+    c.lane = static_cast<uint8_t>(players[k].lane);
+    c.leaveTime = 3000000;
+    c.buildCost = 1000 * static_cast<int>(k + 1);
+    c.heroLevel = 10;
+  }
+  return e;
+}
+
+TEST(PlayerStats, RowsAndKillDeathOrder) {
+  GameCache cache;
+  cache.put(Game(1, {{u"Me", 5, 3, 1, 0, 1}, {u"Ally", 6, 0, 0, 0, 1}, {u"Foe", 7, 1, 3, 1, 2}}, 1));
+  cache.put(Game(2, {{u"me", 5, 10, 2, 1, 2}, {u"Foe", 7, 2, 10, 0, 4}}, -4));
+  cache.put(Game(3, {{u"ME", 8, 10, 0, 0, 3}}, 0));
+  cache.put(Game(4, {{u"Me", 0, 10, 0, 0, 1}}, 1));  // no hero: not listed
+  std::vector<PlayerGameRow> rows = PlayerGames(cache, u"mE");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].laneKind, 2);  // two of his team on lane 1
+  EXPECT_EQ(rows[1].laneKind, 1);
+  EXPECT_EQ(rows[0].result, 0);
+  EXPECT_EQ(rows[1].result, 0);  // Scourge won judging by position; he was Scourge
+  EXPECT_EQ(rows[2].result, 2);
+  EXPECT_EQ(rows[0].ownScore, 3);  // the other team's deaths
+  EXPECT_EQ(rows[0].enemyScore, 1);
+  EXPECT_EQ(rows[0].averageGold, 2000);
+  SortPlayerGames(rows, 1, false);  // 10-0, 10-2, 3-1
+  EXPECT_EQ(rows[0].date, 3);
+  EXPECT_EQ(rows[1].date, 2);
+  EXPECT_EQ(rows[2].date, 1);
+  SortPlayerGames(rows, 14, true);
+  EXPECT_EQ(rows[0].date, 3);
+  PlayerTotals t = SumPlayerGames(rows);
+  EXPECT_EQ(t.games, 3);
+  EXPECT_EQ(t.wins, 2);
+  EXPECT_EQ(t.losses, 0);
+  EXPECT_EQ(t.favouriteHero, 5);
+  EXPECT_TRUE(PlayerGames(cache, u"Nobody").empty());
+  cache.put(Game(5, {{u"Alt", 9, 1, 1, 0, 1}}, 1));
+  PlayerAliases aliases(u"Me=Alt");
+  EXPECT_EQ(PlayerGames(cache, u"me", aliases).size(), 4u);
+  EXPECT_EQ(PlayerGames(cache, u"alt", aliases).size(), 4u);
+}
+
+TEST(PlayerStats, TheSameGameSavedTwiceCountsOnce) {
+  GameCache cache;
+  cache.put(Game(1, {{u"Me", 5, 3, 1, 0, 1}, {u"Foe", 7, 1, 3, 1, 2}}, 1));
+  CacheEntry copy = Game(2, {{u"Me", 5, 3, 1, 0, 1}, {u"Foe", 7, 1, 3, 1, 2}}, 1);
+  cache.put(copy);
+  cache.setGameKey(cache.entry(0).path, 1, 99);
+  cache.setGameKey(copy.path, 2, 99);
+  EXPECT_EQ(PlayerGames(cache, u"Me").size(), 1u);
+  std::vector<LobbyPlayer> lobby(1);
+  lobby[0].name = "Me";
+  AnalysePlayers(lobby, cache);
+  EXPECT_EQ(lobby[0].games, 1);
+}
+
+TEST(LobbyAnalysis, PlayedTogetherCountsExactSets) {
+  GameCache cache;
+  for (int t = 1; t <= 3; ++t)
+    cache.put(Game(t, {{u"A", 1, 5, 1, 0, 1}, {u"B", 2, 1, 1, 0, 1}, {u"C", 3, 0, 2, 1, 1}}, 1));
+  cache.put(Game(4, {{u"A", 1, 9, 0, 0, 1}, {u"B", 2, 1, 4, 0, 1}, {u"C", 3, 0, 2, 1, 1}, {u"D", 4, 1, 1, 1, 1}}, 2));
+  cache.put(Game(5, {{u"D", 4, 1, 1, 0, 1}, {u"E", 5, 1, 1, 1, 1}}, 1));
+  std::vector<LobbyPlayer> players(5);
+  const char* names[] = {"a", "B", "C", "D", "Nobody"};
+  for (int i = 0; i < 5; ++i) players[static_cast<size_t>(i)].name = names[i];
+  std::vector<std::string> report = AnalysePlayers(players, cache);
+  EXPECT_EQ(report, (std::vector<std::string>{"a, B, C have played 3 games together.",
+                                              "a, B, C, D have played 1 games together."}));
+  EXPECT_EQ(players[0].games, 4);
+  EXPECT_EQ(players[0].bestKills, 9);
+  EXPECT_EQ(players[0].bestDeaths, 0);
+  EXPECT_EQ(players[0].worstKills, 5);
+  EXPECT_EQ(players[0].wonPercent(), 75);
+  EXPECT_FALSE(players[4].found());
+  // The game at hand alone is not history.
+  std::vector<LobbyPlayer> pair(2);
+  pair[0].name = "D";
+  pair[1].name = "E";
+  EXPECT_TRUE(AnalysePlayers(pair, cache, 5).empty());
+  EXPECT_EQ(AnalysePlayers(pair, cache).size(), 1u);
+}
+
+TEST(HeroChart, CountsAndGames) {
+  DotaData data;
+  data.heroes.resize(4);
+  for (int i = 1; i < 4; ++i) {
+    data.heroes[static_cast<size_t>(i)].index = i;
+    data.heroes[static_cast<size_t>(i)].heroNumber = i * 10;
+    data.heroes[static_cast<size_t>(i)].tavern = i == 3 ? 6 : 0;
+    data.heroes[static_cast<size_t>(i)].tavernSlot = 5 - i;
+  }
+  TavernLists taverns = BuildTavernLists(data);
+  EXPECT_EQ(taverns[0], (std::vector<int>{2, 1}));
+  EXPECT_EQ(taverns[6], (std::vector<int>{3}));
+  GameCache cache;
+  cache.put(Game(1, {{u"Me", 10, 1, 1, 0, 1}, {u"You", 20, 1, 1, 1, 1}}, 1, "-apem"));
+  cache.put(Game(2, {{u"me", 10, -1, -1, 0, 1}, {u"X", 200, 1, 1, 1, 1}}, 1, "-ar"));  // 200 is above 127
+  auto counts = CountHeroGames(cache, data, {});
+  EXPECT_EQ(counts[10], 2);
+  EXPECT_EQ(counts[20], 1);
+  EXPECT_EQ(counts[200], 0);
+  EXPECT_EQ(CountHeroGames(cache, data, {u"ME", "EM"})[10], 1);
+  EXPECT_EQ(CountHeroGames(cache, data, {u"M", ""})[10], 0);             // whole names only
+  std::vector<HeroGameRow> games = HeroGames(cache, 10, {u"me", "em"});  // the mode filter does not apply
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0].score, "1/1");
+  EXPECT_EQ(games[1].score, "");
+  EXPECT_EQ(FirstOwnName(u"Me,Myself I"), u"Me");
+}
+
+}  // namespace
+}  // namespace vantor
