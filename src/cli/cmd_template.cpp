@@ -24,7 +24,7 @@ int RunTemplate(int argc, char** argv) {
   std::string text;
   if (builtin) {
     int number = *builtin == "1" ? 1 : *builtin == "2" ? 2 : 0;
-    auto loaded = LoadBuiltinTemplate(game.dota.archive.get(), number);
+    auto loaded = LoadBuiltinTemplate(&game.dota.app->resources(), number);
     if (!loaded) return Fail("--builtin: 1 or 2, not " + *builtin);
     text = *loaded;
   } else {

@@ -11,8 +11,7 @@ bool LoadGame(const CliArgs& args, const std::string& file, LoadedGame& game, st
   game.settings.relTime = !args.has("--abs-time");
   game.replay = std::make_unique<Replay>();
   ReplayReader reader;
-  ReplayLoadOptions options;
-  options.hooks = game.dota.analysis.get();
+  ReplayLoadOptions options = game.dota.app->loadOptions(game.dota.analysis.get());
   options.dotaVersion = game.dota.dotaVersion;
   bool loaded = reader.loadFile(*game.replay, file, options);
   if (!loaded && reader.error() == ReplayError::kMapData) {
@@ -28,7 +27,7 @@ bool LoadGame(const CliArgs& args, const std::string& file, LoadedGame& game, st
     return false;
   }
   game.replay->setFileInfo(file);
-  GameReportOptions reportOptions;
+  GameReportOptions reportOptions = game.dota.app->reportOptions();
   reportOptions.file = file;
   game.report = BuildGameReport(*game.replay, reportOptions);
   return true;

@@ -1,27 +1,27 @@
 #pragma once
 // One replay loaded for the report commands (report, template, chat), with the DotA options
-// of "info" (--dota, --data, --data-mode, --map) and the report settings (--abs-time).
+// of "info" (--dota, --data, --data-dir, --data-mode, --map) and the report settings (--abs-time).
 
 #include <memory>
 #include <string>
 
 #include "cli/cli_args.h"
-#include "cli/dota_info.h"
+#include "cli/dota_options.h"
 #include "export/game_report.h"
 #include "export/report_settings.h"
 #include "replay/replay.h"
 
 namespace vantor::cli {
 
-#define VANTOR_REPORT_VALUE_OPTIONS "--dota", "--data", "--data-mode", "--map", "-o"
+#define VANTOR_REPORT_VALUE_OPTIONS VANTOR_DOTA_VALUE_OPTIONS, "-o"
 #define VANTOR_REPORT_SWITCHES "--abs-time"
 
 struct LoadedGame {
-  DotaCli dota;
+  DotaSetup dota;
   std::unique_ptr<Replay> replay;
   GameReport report;  // the model of the loaded replay
   ReportSettings settings;
-  const DotaCommonData& common() const { return *dota.store->common(); }
+  const DotaCommonData& common() const { return *dota.app->dotaData().common(); }
 };
 
 // Sets up the DotA tables and loads the replay; a DotA game without tables for its version is

@@ -31,7 +31,7 @@ int RunOpen(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "help                      this list", nullptr},
-    {"info", "info REPLAY... [--json] [--chat] [--events] [--timeline] [--dota V] [--data DIR|MPQ] [--data-mode copy|map|ask] [--map PATH]  the game of each replay", RunInfo},
+    {"info", "info REPLAY... [-j N] [--json] [--chat] [--events] [--timeline] [--dota V] [--data DIR|MPQ] [--data-mode copy|map|ask] [--map PATH]  the game of each replay", RunInfo},
     {"mpq", "mpq list|extract|add|rm|compact|info ARCHIVE ...  look into and change MPQ archives", RunMpq},
     {"config", "config [--data-dir DIR] [list [--json] | get KEY | set KEY VALUE]", RunConfig},
     {"image", "image FILE|ARCHIVE:NAME -o OUT.png [--fit WxH] [--opaque]  decode a BLP/TGA/GIF/raw RGB picture to PNG", RunImage},

@@ -23,10 +23,13 @@ std::string ReadFile(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The version data files of a folder ("6.60b.txt"), not the common data or the report templates.
 std::set<std::string> VersionFiles(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().filename() != "common.txt") names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (!name.empty() && name[0] >= '0' && name[0] <= '9' && entry.path().extension() == ".txt") names.insert(name);
+  }
   return names;
 }
 

@@ -1,5 +1,6 @@
 // A DotA version's own minimap, taken from its map when the tables are generated.
 
+#include "gamedata/game_files.h"
 #include "gamedata/images/map_minimap.h"
 
 #include <gtest/gtest.h>
