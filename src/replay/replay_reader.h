@@ -18,16 +18,21 @@ namespace vantor {
 
 enum class ReplayError {
   kNone,
-  kCannotOpen,        // the file cannot be read
-  kNotAReplay,        // no signature
-  kTruncatedHeader,   // the header tail is cut off
-  kNewerFormat,       // the container of patch 1.32 and later
-  kTruncatedBlock,    // a block header or block data is cut off
-  kBlockInflate,      // a block does not inflate to its declared size
-  kGameRecord,        // the game record runs past the end of the data
-  kTooManyPlayers,    // more than 16 players listed
-  kMapData,           // the data tables of the detected DotA version cannot be loaded
+  kCannotOpen,       // the file cannot be read
+  kNotAReplay,       // no signature
+  kTruncatedHeader,  // the header tail is cut off
+  kNewerFormat,      // the container of patch 1.32 and later
+  kTruncatedBlock,   // a block header or block data is cut off
+  kBlockInflate,     // a block does not inflate to its declared size
+  kGameRecord,       // the game record runs past the end of the data
+  kTooManyPlayers,   // more than 16 players listed
+  kMapData,          // the data tables of the detected DotA version cannot be loaded
+  kTooLarge,         // the blocks would inflate to more than kMaxReplayDataSize
 };
+
+// The most decompressed data a replay may hold. The longest real games inflate to about 10 MB;
+// a file that declares more is refused before anything is allocated for it.
+inline constexpr size_t kMaxReplayDataSize = size_t{128} << 20;
 
 class ReplayReader {
  public:
@@ -60,6 +65,7 @@ class ReplayReader {
 
  private:
   bool fail(ReplayError error, std::string text);
+  bool checkBlockSizes(std::span<const uint8_t> file, const ReplayHeader& header);
 
   std::vector<uint8_t> fileBuffer_;
   ScratchArena arena_;

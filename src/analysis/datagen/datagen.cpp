@@ -831,6 +831,13 @@ class GameArchiveSource : public FileSource {
   bool readFile(std::string_view name, std::vector<uint8_t>& out) const override {
     return source_->readFile(name, out);
   }
+  FileRead readFileChecked(std::string_view name, std::vector<uint8_t>& out) const override {
+    return source_->readFileChecked(name, out);
+  }
+  FileRead readFileUnderPrefix(std::string_view prefix, std::string_view name,
+                               std::vector<uint8_t>& out) const override {
+    return source_->readFileUnderPrefix(prefix, name, out);
+  }
   std::vector<std::string> listFiles() const override { return source_->listFiles(); }
 
  private:
@@ -890,6 +897,30 @@ std::unique_ptr<FileSource> OpenMapFiles(const fs::path& path, std::string* erro
   return source;
 }
 
+namespace {
+
+// Why tables built from this object data would be crippled, or nothing. A damaged file cannot
+// be replaced by the game's copy of it. A modification file names each changed field by an id
+// that only the game's meta-data table explains: without that table the file stops at its first
+// change, and the tables would silently lack most heroes, items and recipes. A map without
+// modification files needs no meta data.
+std::string IncompleteObjectData(const ObjectDataSet& objects) {
+  for (const ObjectDataIssue& issue : objects.issues())
+    if (issue.damaged) return issue.file + ": " + issue.reason;
+  for (ObjectDataKind kind : {ObjectDataKind::Units, ObjectDataKind::Items, ObjectDataKind::Abilities}) {
+    const char* mod = ObjectModFileName(kind);
+    const bool modRead = std::any_of(objects.filesRead().begin(), objects.filesRead().end(),
+                                     [&](const std::string& f) { return EqualsNoCase(f, mod); });
+    const MetaTable* meta = objects.meta(kind);
+    if (modRead && (!meta || meta->empty()))
+      return std::string("cannot read the map's ") + mod +
+             " without the game's meta-data tables: set the Warcraft III folder";
+  }
+  return {};
+}
+
+}  // namespace
+
 bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, DotaDataStore& store,
                          const GenerateOptions& options, DataGenReport* report, std::string* error, DotaData* tables) {
   std::string why;
@@ -918,7 +949,11 @@ bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, D
   files.addLayer(*map);
 
   if (options.progress) options.progress(0, "Parsing object data...");
-  ObjectDataSet objects = LoadObjectData(files, kObjUnits | kObjItems | kObjAbilities);
+  ObjectDataSet objects = LoadObjectData(files, kObjUnits | kObjItems | kObjAbilities | kObjKeepMeta);
+  if (std::string why = IncompleteObjectData(objects); !why.empty()) {
+    if (error) *error = why;
+    return false;
+  }
   DataGenReport local;
   DataGenReport& rep = report ? *report : local;
   IconImport icons{options.icons, options.iconSink, &files};
