@@ -34,6 +34,36 @@ inline std::span<const uint8_t> ReplayWindow(const uint8_t* data, size_t size, s
   return buffer;
 }
 
+// Small inputs that declare large sizes, the shape of files made to exhaust memory: when an
+// input's header declares more blocks than it holds, its last complete block is repeated up to
+// the declared count, to at most kExpandedLimit bytes (the header keeps its count). So a few
+// hundred bytes stand for megabytes of blocks that each inflate to 32 KB.
+inline constexpr size_t kExpandedLimit = 8 << 20;
+
+inline std::span<const uint8_t> RepeatLastBlock(std::span<const uint8_t> in, std::vector<uint8_t>& buffer) {
+  if (in.size() < 0x48) return in;
+  uint32_t headerSize, declared;
+  std::memcpy(&headerSize, in.data() + 0x1C, 4);
+  std::memcpy(&declared, in.data() + 0x2C, 4);
+  size_t at = headerSize, last = 0, lastSize = 0;
+  uint32_t blocks = 0;
+  while (blocks < declared && at + 8 <= in.size()) {
+    size_t n = static_cast<size_t>(in[at] | (in[at + 1] << 8));
+    if (at + 8 + n > in.size()) break;
+    last = at;
+    lastSize = 8 + n;
+    at += lastSize;
+    ++blocks;
+  }
+  if (blocks == 0 || blocks >= declared) return in;
+  buffer.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
+  std::vector<uint8_t> block(in.begin() + static_cast<std::ptrdiff_t>(last),
+                             in.begin() + static_cast<std::ptrdiff_t>(last + lastSize));
+  for (; blocks < declared && buffer.size() + lastSize <= kExpandedLimit; ++blocks)
+    buffer.insert(buffer.end(), block.begin(), block.end());
+  return buffer;
+}
+
 // For LLVMFuzzerInitialize: the first folder argument is the corpus libFuzzer writes to; when it
 // is empty, writeSeeds fills it with inputs the target builds itself.
 template <class WriteSeeds>

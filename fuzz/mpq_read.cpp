@@ -2,20 +2,24 @@
 // well-known names) or by slot with key detection, and reads it in pieces. Decoding stops after
 // 256 KB per file and 2 MB per input: real maps as seeds hold megabytes of zlib data, and the
 // run should spend its time on the tables and sector paths rather than on inflating them.
-// When its corpus folder is empty it writes small seed archives there first.
+// A file that declares more than four times the input's size (a small archive declaring a large
+// file, the shape of size-driven faults) is read whole with MpqReadAll, as the program reads it.
+// When its corpus folder is empty it writes small seed archives there first (the same kind of
+// archives as the seeds kept in fuzz/seeds/mpq_read).
 
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "mpq/mpq.h"
 #include "gamedata/mpq_file_source.h"
+#include "mpq/mpq.h"
+#include "support/fuzz_seeds.h"
 #include "support/mpq_builder.h"
 
 namespace {
@@ -24,30 +28,7 @@ using namespace vantor;
 namespace fs = std::filesystem;
 
 void WriteSeeds(const fs::path& dir) {
-  using test::MpqTestFile;
-  std::vector<MpqTestFile> files;
-  MpqTestFile a{"war3map.j", test::TestBytes(3000, 1, true)};
-  MpqTestFile b{"Units\\UnitData.slk", test::TestBytes(1200, 2, true)};
-  b.encrypted = b.keyAdjusted = true;
-  MpqTestFile c{"war3map.w3a", test::TestBytes(700, 3, false)};
-  c.method = MpqTestFile::Method::kStored;
-  c.encrypted = true;
-  MpqTestFile d{"war3map.wts", test::TestBytes(900, 4, true)};
-  d.method = MpqTestFile::Method::kImplode;
-  d.inListfile = false;
-  MpqTestFile e{"war3mapMisc.txt", test::TestBytes(400, 5, true)};
-  e.singleUnit = e.encrypted = true;
-  files = {a, b, c, d, e};
-  test::MpqTestArchive plain;
-  test::MpqTestArchive map;
-  map.prefixBytes = 512;
-  map.headerSizeField = 0x504F7856;
-  test::MpqTestArchive v1;
-  v1.formatVersion = 1;
-  v1.userDataHeader = true;
-  int n = 0;
-  for (const auto* o : {&plain, &map, &v1})
-    test::WriteBytes((dir / ("seed" + std::to_string(n++) + ".mpq")).string(), test::BuildMpqArchive(files, *o));
+  for (const test::SeedFile& seed : test::MpqFuzzSeeds()) test::WriteBytes((dir / seed.name).string(), seed.bytes);
 }
 
 // The input goes into an in-memory file that the library opens by its /proc path, so each run
@@ -93,6 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!MpqEntryInUse(archive, slot)) continue;
     MpqFile* file = MpqOpenFileBySlot(archive, slot);
     if (!file) continue;
+    const int64_t declared = MpqFileInfo(file, 2);
+    if (declared > 0 && static_cast<uint64_t>(declared) > 4 * static_cast<uint64_t>(size) &&
+        static_cast<uint64_t>(declared) > (256u << 10)) {
+      std::vector<uint8_t> whole;
+      (void)MpqReadAll(file, whole);
+      MpqCloseFile(file);
+      continue;
+    }
     size_t total = 0;
     while (total < (256u << 10) && budget > 0) {
       size_t n = MpqRead(file, piece);

@@ -12,8 +12,8 @@ for target in "$build"/fuzz/fuzz_*; do
   name=${name#fuzz_}
   # Seed folders per target (missing ones are skipped).
   case $name in
-    replay*|action*|cut*) seeds=("$testdata/replays/classic" "$testdata/replays/dota") ;;
-    mpq*) seeds=("$testdata/maps/other" "$build/fuzz/seeds/mpq") ;;
+    replay*|action*|cut*) seeds=("$testdata/replays/classic" "$testdata/replays/dota" "$(dirname "$0")/../fuzz/seeds/replay_load") ;;
+    mpq*) seeds=("$testdata/maps/other" "$(dirname "$0")/../fuzz/seeds/mpq_read") ;;
     config*) seeds=("$build/fuzz/seeds/$name" "$(dirname "$0")/../tests/app/fixtures") ;;
     blp*|image*|tga*) seeds=("$testdata/images") ;;
     gif*) seeds=() ;;  # the target writes its own seed GIFs into an empty corpus

@@ -60,7 +60,12 @@ void FindSaverByOwnNames(Replay& replay, std::string_view ownNames) {
 
 void SettleNonDotaWinner(Replay& replay) {
   replay.gameModeText.clear();
-  if (replay.winnerTeam == 15) replay.winnerTeam = replay.player(static_cast<uint8_t>(replay.saverId)).team;
+  // 15: the saver's team won. Without a known saver that team is unknown (player record 0 is
+  // nobody's), and the lost teams below are all that is left to go by.
+  if (replay.winnerTeam == 15) {
+    const bool saverKnown = replay.saverId > 0 && replay.saverId < kMaxPlayerIds;
+    replay.winnerTeam = saverKnown ? replay.player(static_cast<uint8_t>(replay.saverId)).team : -1;
+  }
   if (replay.winnerTeam < 0) {
     // The teams that did not lose; observers take no part.
     int candidates = 0;
@@ -176,14 +181,13 @@ void RecomputeReviveTimes(ReplayPlayer& player, const HeroRecord& hero) {
   DotaPlayerStats& stats = player.mapStats;
   const int deaths = std::clamp(stats.deathCount, 0, kMaxDeathRecords);
   const int levels = std::clamp(hero.levelCount, 0, kMaxHeroLevels);
-  int j = 1;
-  int64_t level = 1;
+  // The hero's level at death: one skill point per level, so the number of points spent before
+  // the death (at least 1). The map's own reports use the same figure.
+  int learned = 0;
   for (int d = 0; d < deaths; ++d) {
     const GameTime died = stats.deathTimes[static_cast<size_t>(d)];
-    while (j < levels && hero.levelTime[static_cast<size_t>(j)] < died) {
-      level = j;
-      ++j;
-    }
+    while (learned < levels && hero.levelTime[static_cast<size_t>(learned)] < died) ++learned;
+    const int64_t level = std::max(learned, 1);
     stats.reviveTimes[static_cast<size_t>(d)] = static_cast<GameTime>(std::min<int64_t>(died + 4000 * level, INT32_MAX));
   }
 }

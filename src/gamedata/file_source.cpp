@@ -6,6 +6,17 @@
 
 namespace vantor {
 
+FileRead FileSource::readFileUnderPrefix(std::string_view prefix, std::string_view name,
+                                         std::vector<uint8_t>& out) const {
+  if (!prefix.empty()) {
+    std::string prefixed(prefix);
+    prefixed += '\\';
+    prefixed += name;
+    if (FileRead r = readFileChecked(prefixed, out); r != FileRead::kMissing) return r;
+  }
+  return readFileChecked(name, out);
+}
+
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;

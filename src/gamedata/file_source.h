@@ -12,12 +12,25 @@
 
 namespace vantor {
 
+// The outcome of reading a file: read, not there, or there but unreadable (a damaged archive
+// entry). Only a missing file lets a search go on to the next place.
+enum class FileRead { kOk, kMissing, kDamaged };
+
 class FileSource {
  public:
   virtual ~FileSource() = default;
   // Reads the whole file into out (replacing its content). False when the source has no such
   // file or it cannot be read.
   virtual bool readFile(std::string_view name, std::vector<uint8_t>& out) const = 0;
+  // readFile telling a missing file from a damaged one. Sources that cannot tell the two apart
+  // report every failure as missing.
+  virtual FileRead readFileChecked(std::string_view name, std::vector<uint8_t>& out) const {
+    return readFile(name, out) ? FileRead::kOk : FileRead::kMissing;
+  }
+  // The file under the prefix folder ("Custom_V1\Units\ItemData.slk"), else under its plain
+  // name, as the game looks for its overrides. A source made of several archives asks both names
+  // of each archive before the next one.
+  virtual FileRead readFileUnderPrefix(std::string_view prefix, std::string_view name, std::vector<uint8_t>& out) const;
   // The names this source can list (an archive without a list file may hold more).
   virtual std::vector<std::string> listFiles() const = 0;
   bool hasFile(std::string_view name) const {

@@ -38,6 +38,13 @@ class GameArchiveSource : public FileSource {
   bool readFile(std::string_view name, std::vector<uint8_t>& out) const override {
     return source_->readFile(name, out);
   }
+  FileRead readFileChecked(std::string_view name, std::vector<uint8_t>& out) const override {
+    return source_->readFileChecked(name, out);
+  }
+  FileRead readFileUnderPrefix(std::string_view prefix, std::string_view name,
+                               std::vector<uint8_t>& out) const override {
+    return source_->readFileUnderPrefix(prefix, name, out);
+  }
   std::vector<std::string> listFiles() const override { return source_->listFiles(); }
 
  private:

@@ -7,13 +7,17 @@
 namespace vantor {
 
 bool LayeredFileSource::readFile(std::string_view name, std::vector<uint8_t>& out) const {
-  std::string prefixed;
-  if (!prefix_.empty()) prefixed = prefix_ + "\\" + std::string(name);
+  return readFileChecked(name, out) == FileRead::kOk;
+}
+
+FileRead LayeredFileSource::readFileChecked(std::string_view name, std::vector<uint8_t>& out) const {
   for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-    if (it->searchPrefix && !prefixed.empty() && it->source->readFile(prefixed, out)) return true;
-    if (it->source->readFile(name, out)) return true;
+    // A layer of several archives (the game's) answers archive by archive, prefix first.
+    FileRead r =
+        it->searchPrefix ? it->source->readFileUnderPrefix(prefix_, name, out) : it->source->readFileChecked(name, out);
+    if (r != FileRead::kMissing) return r;  // a damaged file is not replaced by a lower one
   }
-  return false;
+  return FileRead::kMissing;
 }
 
 std::vector<std::string> LayeredFileSource::listFiles() const {

@@ -2,8 +2,10 @@
 // A stack of file sources searched from the top down, the way the game searches its archives:
 // the game's archives at the bottom, a map on top. Each layer is asked first for the name under
 // the prefix folder ("Custom_V1\Units\ItemData.slk", the game's overrides for custom games) and
-// then for the plain name, before the next layer down is asked. So a map's file, or a prefixed
-// override, replaces the game's own file of the same name.
+// then for the plain name, before the next layer down is asked; a layer of several archives (the
+// game's) asks each of its archives for both names in turn. So a map's file, or a prefixed
+// override, replaces the game's own file of the same name. Only a missing file sends the search
+// down: a damaged one is reported as damaged, never replaced by the game's copy.
 
 #include <memory>
 #include <string>
@@ -33,6 +35,7 @@ class LayeredFileSource : public FileSource {
   size_t layerCount() const { return layers_.size(); }
 
   bool readFile(std::string_view name, std::vector<uint8_t>& out) const override;
+  FileRead readFileChecked(std::string_view name, std::vector<uint8_t>& out) const override;
   std::vector<std::string> listFiles() const override;
 
  private:

@@ -69,16 +69,40 @@ std::unique_ptr<MpqFileSource> MpqFileSource::OpenArchive(const std::filesystem:
 }
 
 bool MpqFileSource::readFile(std::string_view name, std::vector<uint8_t>& out) const {
-  std::string n = Normalize(name);
-  MpqFile* file = set_ ? MpqSetOpenFile(set_, n) : MpqOpenFile(archive_, n, kMpqRead);
+  return readFileChecked(name, out) == FileRead::kOk;
+}
+
+FileRead MpqFileSource::readOpened(MpqFile* file, std::vector<uint8_t>& out) const {
   if (!file) {
     lastError_ = MpqLastError(*lib_);
-    return false;
+    return lastError_ == kMpqFileNotFound ? FileRead::kMissing : FileRead::kDamaged;
   }
-  bool ok = MpqReadAll(file, out);
+  const bool ok = MpqReadAll(file, out);
   if (!ok) lastError_ = MpqLastError(*lib_);
   MpqCloseFile(file);
-  return ok;
+  return ok ? FileRead::kOk : FileRead::kDamaged;
+}
+
+FileRead MpqFileSource::readFileChecked(std::string_view name, std::vector<uint8_t>& out) const {
+  std::string n = Normalize(name);
+  return readOpened(set_ ? MpqSetOpenFile(set_, n) : MpqOpenFile(archive_, n, kMpqRead), out);
+}
+
+FileRead MpqFileSource::readFileUnderPrefix(std::string_view prefix, std::string_view name,
+                                            std::vector<uint8_t>& out) const {
+  if (!set_) return FileSource::readFileUnderPrefix(prefix, name, out);
+  // The game's order: both names in one archive before the next archive (the last added first).
+  const std::string plain = Normalize(name);
+  const std::string prefixed = prefix.empty() ? std::string() : std::string(prefix) + "\\" + plain;
+  std::vector<MpqArchive*> archives = MpqSetArchives(set_);
+  for (auto it = archives.rbegin(); it != archives.rend(); ++it) {
+    for (const std::string* candidate : {&prefixed, &plain}) {
+      if (candidate->empty()) continue;
+      FileRead r = readOpened(MpqOpenFile(*it, *candidate, kMpqRead), out);
+      if (r != FileRead::kMissing) return r;
+    }
+  }
+  return FileRead::kMissing;
 }
 
 std::vector<std::string> MpqFileSource::listFiles() const {

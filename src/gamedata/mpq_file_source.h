@@ -29,6 +29,11 @@ class MpqFileSource : public FileSource {
   static std::unique_ptr<MpqFileSource> OpenArchive(const std::filesystem::path& path, int* error = nullptr);
 
   bool readFile(std::string_view name, std::vector<uint8_t>& out) const override;
+  // A file the archive (or set) lacks is missing; one it holds that cannot be decoded is damaged,
+  // with lastError() telling why.
+  FileRead readFileChecked(std::string_view name, std::vector<uint8_t>& out) const override;
+  FileRead readFileUnderPrefix(std::string_view prefix, std::string_view name,
+                               std::vector<uint8_t>& out) const override;
   // Names from the list file(s) and every known name that is present.
   std::vector<std::string> listFiles() const override;
 
@@ -41,6 +46,8 @@ class MpqFileSource : public FileSource {
   int lastError() const { return lastError_; }
 
  private:
+  FileRead readOpened(MpqFile* file, std::vector<uint8_t>& out) const;
+
   std::unique_ptr<MpqLibrary> ownedLib_;
   MpqLibrary* lib_ = nullptr;
   MpqArchive* archive_ = nullptr;

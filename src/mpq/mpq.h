@@ -177,6 +177,8 @@ MpqArchiveSet* MpqSetCreate(MpqLibrary& lib, std::string_view prefix);
 int MpqSetOpenArchive(MpqArchiveSet* set, const std::filesystem::path& path);
 int MpqSetAdd(MpqArchiveSet* set, MpqArchive* archive);
 int MpqSetRemove(MpqArchiveSet* set, MpqArchive* archive);
+// Archive by archive, the last added first: prefix\name, then the plain name. A file that is
+// there but cannot be opened (damaged) ends the search with its error; none found: -2.
 MpqFile* MpqSetOpenFile(MpqArchiveSet* set, std::string_view name);
 int MpqSetFree(MpqArchiveSet* set);
 // The archives of a set, first added first.

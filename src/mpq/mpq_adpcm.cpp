@@ -17,7 +17,9 @@ constexpr int16_t kStepTable[89] = {
     544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
     2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
     9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-constexpr int8_t kIndexStep[8] = {-1, 0, -1, 4, -1, 2, -1, 6};
+// How a code moves the step index, by its five low bits (the sign bit 0x40 plays no part).
+constexpr int8_t kIndexStep[32] = {-1, 0, -1, 4, -1, 2, -1, 6, -1, 1, -1, 5, -1, 3, -1, 7,
+                                   -1, 1, -1, 5, -1, 3, -1, 7, -1, 2, -1, 4, -1, 6, -1, 8};
 
 class SampleOutput {
  public:
@@ -92,7 +94,7 @@ std::optional<size_t> AdpcmDecompress(std::span<const uint8_t> in, std::span<uin
     }
     predicted[channel] = sample;
     if (!output.put(sample)) return std::nullopt;
-    stepIndex[channel] += kIndexStep[code & 7];
+    stepIndex[channel] += kIndexStep[code & 0x1F];
     if (stepIndex[channel] < 0) stepIndex[channel] = 0;
     if (stepIndex[channel] > 88) stepIndex[channel] = 88;
   }

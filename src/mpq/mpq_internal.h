@@ -20,6 +20,12 @@ inline constexpr uint32_t kDeletedSlot = 0xFFFFFFFE;
 inline constexpr uint32_t kNewArchiveSectorSize = 131072;
 inline constexpr uint32_t kNewArchiveHashEntries = 1024;
 inline constexpr size_t kMaxNameLength = 255;
+// No codec of an archive packs data better than zlib's deflate, whose best is about 1032:1
+// (PKWARE implode does worse); the plain size of a file cannot pass its stored bytes times this.
+inline constexpr uint64_t kBestCompressionRatio = 1032;
+// Nothing Warcraft III or a map keeps in an archive comes near this; a file declaring more is
+// refused, however much the archive could hold.
+inline constexpr uint64_t kMaxPlainFileSize = uint64_t{128} << 20;
 
 struct HashEntry {
   uint32_t nameA = kEmptySlot;
@@ -113,6 +119,10 @@ class MpqArchive {
   // The largest plain size the library allocates for one file or sector of this archive:
   // corrupt sizes beyond it are refused.
   uint64_t plainLimit() const;
+  // The largest plain size a file whose stored data starts at the absolute offset `at` can have:
+  // what the rest of the archive can hold at the best compression ratio, and never more than
+  // kMaxPlainFileSize.
+  uint64_t fileSizeLimit(uint64_t at) const;
 
   int fail(int code) { return lib->fail(code); }
 };

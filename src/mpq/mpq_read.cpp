@@ -86,6 +86,9 @@ int LoadFileAtSlot(MpqFile* file, uint32_t slot, std::string_view name, bool hav
   if (file->fileSize == 0) return kMpqOk;
   if (file->offset > a->osFileSize) return kMpqReadFailed;
   uint64_t available = a->osFileSize - file->offset;
+  // A small archive can declare a huge file (or hold sectors that inflate to one): every read
+  // of it would grow a buffer towards that size.
+  if (file->fileSize > a->fileSizeLimit(file->offset)) return kMpqReadFailed;
 
   if (file->flags & kMpqFlagSingleUnit) {
     if (file->storedSize > available || file->fileSize > a->plainLimit()) return kMpqReadFailed;
@@ -147,6 +150,11 @@ int LoadFileAtSlot(MpqFile* file, uint32_t slot, std::string_view name, bool hav
 
 uint64_t MpqArchive::plainLimit() const {
   return std::max<uint64_t>(uint64_t{4} << 20, osFileSize * 2);
+}
+
+uint64_t MpqArchive::fileSizeLimit(uint64_t at) const {
+  const uint64_t stored = at < osFileSize ? osFileSize - at : 0;
+  return std::min(kMaxPlainFileSize, stored * kBestCompressionRatio);
 }
 
 // ---- library -------------------------------------------------------------------------------

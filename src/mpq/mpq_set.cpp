@@ -53,11 +53,15 @@ MpqFile* MpqSetOpenFile(MpqArchiveSet* set, std::string_view name) {
     prefixed += '\\';
     prefixed += name;
   }
+  // Only a file that is not there sends the search on; one that is there but cannot be opened
+  // (a damaged entry) ends it with its error, rather than quietly taking another archive's copy.
   for (auto it = set->members.rbegin(); it != set->members.rend(); ++it) {
-    if (!prefixed.empty()) {
-      if (MpqFile* f = MpqOpenFile(it->archive, prefixed, kMpqRead)) return f;
+    for (std::string_view candidate : {std::string_view(prefixed), name}) {
+      if (candidate.empty()) continue;
+      if (MpqFile* f = MpqOpenFile(it->archive, candidate, kMpqRead)) return f;
+      const int error = MpqLastError(*it->archive->lib);
+      if (error != kMpqFileNotFound) return set->lib->fail(error), nullptr;
     }
-    if (MpqFile* f = MpqOpenFile(it->archive, name, kMpqRead)) return f;
   }
   set->lib->fail(kMpqFileNotFound);
   return nullptr;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -90,9 +91,10 @@ std::string FormatRelativeTime(const Replay& replay, GameTime time, int flags, b
 }
 
 std::optional<uint32_t> ApmOf(const ReplayPlayer& player) {
-  if (player.leaveTime == 0) return std::nullopt;
-  uint32_t scaled = player.actionCount * 60000u;  // 32-bit arithmetic, as the figure always was
-  return scaled / static_cast<uint32_t>(player.leaveTime);
+  if (player.leaveTime <= 0) return std::nullopt;
+  // 64 bits: 32-bit arithmetic wraps from 71,583 actions on.
+  const uint64_t apm = uint64_t{player.actionCount} * 60000u / static_cast<uint64_t>(player.leaveTime);
+  return static_cast<uint32_t>(std::min<uint64_t>(apm, UINT32_MAX));
 }
 
 }  // namespace vantor

@@ -248,8 +248,8 @@ std::vector<WorkshopChatLine> WorkshopChatLines(const Replay& replay);
 // A time as the views show it: relative to the map's start report when relTime is on.
 std::string FormatRelativeTime(const Replay& replay, GameTime time, int flags, bool relTime);
 
-// Actions per minute: actionCount x 60000 / leaveTime in 32-bit unsigned arithmetic; nullopt
-// when leaveTime is 0.
+// Actions per minute: actionCount x 60000 / leaveTime, computed in 64 bits; nullopt when
+// leaveTime is not positive.
 std::optional<uint32_t> ApmOf(const ReplayPlayer& player);
 
 }  // namespace vantor

@@ -84,12 +84,36 @@ bool ReplayReader::readHeader(std::span<const uint8_t> file, ReplayHeader& h) {
   return true;
 }
 
+// Adds up the sizes the block headers declare, before anything is allocated: a small file of
+// blocks that each inflate to 32 KB of zeros could otherwise ask for gigabytes. Truncation is
+// left to the block loop, which names the block.
+bool ReplayReader::checkBlockSizes(std::span<const uint8_t> file, const ReplayHeader& h) {
+  ByteReader in(file);
+  in.seek(h.headerSize);
+  uint64_t total = 0;
+  for (uint32_t block = 0; block < h.blockCount; ++block) {
+    int32_t n = static_cast<int16_t>(in.u16());
+    int32_t m = static_cast<int16_t>(in.u16());
+    in.u32();
+    if (!in.ok() || n < 0 || m < 0 || !in.skip(static_cast<size_t>(n))) break;
+    total += static_cast<uint64_t>(m);
+    if (total > kMaxReplayDataSize)
+      return fail(ReplayError::kTooLarge, "the blocks inflate to more than " +
+                                              std::to_string(kMaxReplayDataSize >> 20) +
+                                              " MB, more than a replay can hold");
+  }
+  return true;
+}
+
 bool ReplayReader::inflate(Replay& replay, std::span<const uint8_t> file) {
   ReplayHeader& h = replay.header;
   if (!readHeader(file, h)) return false;
   ByteReader in(file);
-  if (!in.seek(h.headerSize))
-    return fail(ReplayError::kTruncatedBlock, "truncated block 0 (header size beyond the file)");
+  if (!in.seek(h.headerSize)) return fail(ReplayError::kTruncatedBlock, "truncated block 0 (header size beyond the file)");
+  if (h.decompressedSize > kMaxReplayDataSize)
+    return fail(ReplayError::kTooLarge, "the header declares " + std::to_string(h.decompressedSize) +
+                                            " bytes of data, more than a replay can hold");
+  if (!checkBlockSizes(file, h)) return false;
 
   ReplayData& data = replay.data;
   data.length = 0;

@@ -27,7 +27,12 @@ enum class ReplayError {
   kGameRecord,       // the game record runs past the end of the data
   kTooManyPlayers,   // more than 16 players listed
   kMapData,          // the data tables of the detected DotA version cannot be loaded
+  kTooLarge,         // the blocks would inflate to more than kMaxReplayDataSize
 };
+
+// The most decompressed data a replay may hold. The longest real games inflate to about 10 MB;
+// a file that declares more is refused before anything is allocated for it.
+inline constexpr size_t kMaxReplayDataSize = size_t{128} << 20;
 
 class ReplayReader {
  public:
@@ -60,6 +65,7 @@ class ReplayReader {
 
  private:
   bool fail(ReplayError error, std::string text);
+  bool checkBlockSizes(std::span<const uint8_t> file, const ReplayHeader& header);
 
   std::vector<uint8_t> fileBuffer_;
   Inflater inflater_;

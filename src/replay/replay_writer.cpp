@@ -81,8 +81,8 @@ bool Replay::writeReplay(std::vector<uint8_t>& out) {
   header.decompressedSize = static_cast<uint32_t>(data.length);
   header.blockCount = static_cast<uint32_t>(blocks);
   header.lengthMs = static_cast<uint32_t>(endTime);
-  header.compressedSize = 0;
   header.checksum = 0;
+  uint64_t payload = 0;
   out.resize(header.headerSize, 0);
 
   std::vector<uint8_t> compressed(compressBound(kWriteBlockSize));
@@ -101,8 +101,9 @@ bool Replay::writeReplay(std::vector<uint8_t>& out) {
     w.u16(static_cast<uint16_t>(kWriteBlockSize));
     w.u32(BlockChecksum(compressedSize, kWriteBlockSize, std::span<const uint8_t>(compressed.data(), size)));
     w.bytes(compressed.data(), size);
-    header.compressedSize += static_cast<uint32_t>(size);
+    payload += size;
   }
+  header.compressedSize = static_cast<uint32_t>(ContainerSize(header.headerSize, blocks, payload));
 
   std::vector<uint8_t> head;
   LayoutHeader(header, head);

@@ -24,6 +24,12 @@ uint32_t HeaderChecksum(std::span<const uint8_t> headerBytes, uint32_t headerVer
 // Offset of the checksum field in the file layout of a header version.
 inline constexpr size_t HeaderChecksumOffset(uint32_t headerVersion) { return headerVersion == 0 ? 0x3C : 0x40; }
 
+// The header's "compressed size" as the game writes it: the whole container, i.e. the header and
+// every block with its 8-byte block header (so the file size when nothing follows the blocks).
+inline constexpr uint64_t ContainerSize(uint32_t headerSize, uint64_t blockCount, uint64_t payloadBytes) {
+  return headerSize + 8 * blockCount + payloadBytes;
+}
+
 // Block size of written replays.
 inline constexpr size_t kWriteBlockSize = 8192;
 

@@ -183,8 +183,9 @@ TEST(BuildsPostProcess, ReviveTimesFromTheResolvedBuildWithoutLevelReports) {
   ASSERT_TRUE(load->ok) << load->error;
   const DotaPlayerStats& s = load->replay->player(1).mapStats;
   ASSERT_EQ(s.deathCount, 2);
-  EXPECT_EQ(s.reviveTimes[0], 25000 + 4000);  // level index 1 reached at 20000
-  EXPECT_EQ(s.reviveTimes[1], 600000 + 8000);
+  // The level at death, as the map's own reports give it: level 2 (two skills by 25000), level 3.
+  EXPECT_EQ(s.reviveTimes[0], 25000 + 2 * 4000);
+  EXPECT_EQ(s.reviveTimes[1], 600000 + 3 * 4000);
 }
 
 TEST(BuildsPostProcess, LaneTable) {
@@ -274,12 +275,14 @@ TEST(BuildsPostProcess, WinnerOfAGameThatIsNotDota) {
     int32_t expectedTeam;
     uint8_t expectedPlayer;
   } cases[] = {
-      {15, 0, 3, 1, 0},    // the saver's team (two players: no single winner)
-      {15, 0, 1, 0, 1},
-      {-1, 0b10, 0, 0, 1}, // team 1 lost: the one player left is the winner
-      {-1, 0, 0, -1, 0},   // nobody lost: no winner
-      {-1, 0b11, 0, -1, 0},
-      {1, 0, 0, 1, 0},
+      {15, 0, 3, 1, 0},      // the saver's team (two players: no single winner)
+      {15, 0, 1, 0, 1},      // the saver alone in his team
+      {15, 0, 0, -1, 0},     // no saver known: unknown, not the team of player record 0
+      {15, 0b10, 0, 0, 1},   // ... though the lost teams still tell
+      {-1, 0b10, 0, 0, 1},   // team 1 lost: the one player left is the winner
+      {-1, 0, 0, -1, 0},     // nobody lost: no winner
+      {-1, 0b11, 0, -1, 0},  // everybody lost
+      {1, 0, 0, 1, 0},       // named by the game
   };
   for (const Case& c : cases) {
     auto r = std::make_unique<Replay>();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,11 +15,14 @@
 #include "analysis/dota_data_store.h"
 #include "core/object_id.h"
 #include "core/version_number.h"
+#include "gamedata/game_files.h"
+#include "gamedata/layered_file_source.h"
 #include "gamedata/mpq_resource_archive.h"
 #include "gamedata/objdata/object_table.h"
-#include "gamedata/game_files.h"
 #include "gamedata/resource_archive.h"
 #include "support/dota_fixtures.h"
+#include "support/mpq_builder.h"
+#include "support/objmod_builder.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -459,6 +463,78 @@ TEST(DatagenRun, ReplayMapPathUnderTheGameFolder) {
   }
 }
 
+// The files of a map folder packed into an archive by the test builder; the named files are
+// damaged (bytes flipped inside their compressed data).
+std::filesystem::path PackedMap(const std::filesystem::path& folder, const std::vector<std::string>& damaged = {}) {
+  std::vector<test::MpqTestFile> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    std::string name = std::filesystem::relative(e.path(), folder).string();
+    std::replace(name.begin(), name.end(), '/', '\\');
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(e.path(), bytes);
+    test::MpqTestFile f{name, bytes};
+    f.damaged = std::find(damaged.begin(), damaged.end(), name) != damaged.end();
+    files.push_back(std::move(f));
+  }
+  std::filesystem::path path = folder.parent_path() / (folder.filename().string() + ".w3x");
+  test::WriteBytes(path.string(), test::BuildMpqArchive(files, {}));
+  return path;
+}
+
+// A damaged file of the map is an error that names it; the game's copy of the file (here the
+// same small tables in a game folder) never stands in for it.
+TEST(DatagenRun, DamagedMapFileFailsNamingIt) {
+  auto game = SmallMap("datagen_damaged_game");
+  auto folder = SmallMap("datagen_damaged_map");
+  // Long enough that its compressed form holds the damaged bytes.
+  std::string items =
+      "ID;PWXL;N;E\nB;Y2;X2;D0\nC;Y1;X1;K\"itemID\"\nC;X2;K\"goldcost\"\nC;Y2;X1;K\"ratf\"\nC;X2;K1500\n";
+  for (int i = 0; i < 40; ++i) items += "C;Y" + std::to_string(i + 3) + ";X1;K\"i" + std::to_string(100 + i) + "\"\n";
+  WriteFile(folder / "Units" / "ItemData.slk", items + "E\n");
+  MemoryResourceArchive archive;
+  DotaDataStore store(archive);
+  ASSERT_TRUE(LoadSmallCommonData(archive, store));
+  GenerateOptions options;
+  options.war3Folder = game;
+  std::string error;
+  ASSERT_TRUE(GenerateVersionData("dota\\6.95.txt", PackedMap(folder), store, options, nullptr, &error)) << error;
+  EXPECT_FALSE(GenerateVersionData("dota\\6.96.txt", PackedMap(folder, {"Units\\ItemData.slk"}), store, options,
+                                   nullptr, &error));
+  EXPECT_NE(error.find("Units\\ItemData.slk"), std::string::npos) << error;
+  EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+  EXPECT_FALSE(archive.hasFile("dota\\6.96.txt"));
+}
+
+// A modification file needs the game's meta-data tables: without them it would stop at its first
+// change and the tables would quietly lack what it adds. A map without modification files (the
+// other tests) is complete without them.
+TEST(DatagenRun, ModificationFileWithoutTheGamesMetaDataFails) {
+  auto dir = SmallMap("datagen_nometa");
+  test::ObjModBuilder w3t(false);
+  w3t.table(1).object("ratf", nullptr, 1).intMod("igol", 2000).table(0);
+  WriteFile(dir / "war3map.w3t", std::string(w3t.bytes().begin(), w3t.bytes().end()));
+  MemoryResourceArchive archive;
+  DotaDataStore store(archive);
+  ASSERT_TRUE(LoadSmallCommonData(archive, store));
+  std::string error;
+  EXPECT_FALSE(GenerateVersionData("dota\\6.94.txt", dir, store, {}, nullptr, &error));
+  EXPECT_EQ(error,
+            "cannot read the map's war3map.w3t without the game's meta-data tables: set the Warcraft III folder");
+  EXPECT_FALSE(archive.hasFile("dota\\6.94.txt"));
+
+  // With the game's meta data the change is applied.
+  auto game = test::MakeTempDir("datagen_meta_game");
+  WriteFile(game / "Units" / "UnitMetaData.slk", test::MakeMetaSlk({{"igol", "goldcost", -1}}));
+  GenerateOptions options;
+  options.war3Folder = game;
+  ASSERT_TRUE(GenerateVersionData("dota\\6.94.txt", dir, store, options, nullptr, &error)) << error;
+  auto data = store.LoadDataFile("dota\\6.94.txt");
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(data->ItemById(MakeObjectId("ratf")));
+  EXPECT_EQ(data->ItemById(MakeObjectId("ratf"))->cost, 2000);
+}
+
 TEST(DatagenRun, StoreBuildsMissingVersionFromTheMap) {
   auto dir = SmallMap("datagen_store");
   MemoryResourceArchive archive;
@@ -521,6 +597,35 @@ TEST(DatagenGameFiles, ArchivesSearchedPatchFirstOrAPlainFolder) {
   EXPECT_EQ(std::string(out.begin(), out.end()), "plain");
   EXPECT_FALSE(OpenGameFiles(plain / "missing", &error));
   EXPECT_FALSE(error.empty());
+}
+
+// The game looks for a file archive by archive, each under "Custom_V1\\" and then under its plain
+// name: the patch's plain file comes before an override in an archive below it.
+TEST(DatagenGameFiles, PrefixThenPlainNameArchiveByArchive) {
+  auto dir = test::MakeTempDir("datagen_war3_prefix");
+  auto write = [&](const char* archiveName, std::vector<std::pair<const char*, const char*>> files) {
+    std::string error;
+    auto archive = MpqResourceArchive::Open(dir / archiveName, true, &error);
+    ASSERT_TRUE(archive) << error;
+    for (const auto& [name, text] : files)
+      ASSERT_TRUE(archive->writeFile(name, std::vector<uint8_t>(text, text + std::strlen(text))));
+  };
+  write("War3.mpq",
+        {{"Custom_V1\\Units\\UnitData.slk", "old override"}, {"Custom_V1\\Units\\ItemData.slk", "items override"}});
+  write("War3Patch.mpq", {{"Units\\UnitData.slk", "patched"},
+                          {"Units\\ItemData.slk", "patched items"},
+                          {"Custom_V1\\Units\\ItemData.slk", "patched items override"}});
+  std::string error;
+  auto game = OpenGameFiles(dir, &error);
+  ASSERT_TRUE(game) << error;
+  LayeredFileSource files("Custom_V1");
+  files.addLayer(*game);
+  std::vector<uint8_t> out;
+  auto read = [&](const char* name) {
+    return files.readFile(name, out) ? std::string(out.begin(), out.end()) : std::string("<none>");
+  };
+  EXPECT_EQ(read("Units\\UnitData.slk"), "patched");
+  EXPECT_EQ(read("Units\\ItemData.slk"), "patched items override");
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 
 #include <fstream>
 
+#include "gamedata/layered_file_source.h"
+#include "gamedata/mpq_file_source.h"
 #include "mpq/mpq.h"
 #include "mpq/mpq_crypt.h"
-#include "gamedata/mpq_file_source.h"
 #include "support/mpq_builder.h"
 #include "support/test_paths.h"
 
@@ -252,6 +253,45 @@ TEST_F(MpqTest, ArchiveSetsSearchLastAddedFirstAndPrefixBeforePlainName) {
   EXPECT_FALSE(source.readFile("none.txt", data));
 }
 
+// A file that is there but damaged is an error, not a reason to take another archive's copy.
+TEST_F(MpqTest, DamagedFileEndsTheSearchWithItsError) {
+  const std::vector<uint8_t> text = TestBytes(3000, 4, true);
+  MpqTestFile sectors{"x.txt", text};
+  sectors.damaged = true;
+  MpqTestFile whole{"y.txt", text};
+  whole.singleUnit = true;
+  whole.damaged = true;
+  std::string below = build("below.mpq", {{"x.txt", {'b'}}, {"y.txt", {'b'}}});
+  std::string above = build("above.mpq", {sectors, whole});
+  MpqSetHandle set(MpqSetCreate(lib_, ""));
+  ASSERT_EQ(MpqSetOpenArchive(set.get(), below), 0);
+  ASSERT_EQ(MpqSetOpenArchive(set.get(), above), 0);
+
+  // A single-unit file fails when it is opened: the set stops there.
+  EXPECT_FALSE(MpqSetOpenFile(set.get(), "y.txt"));
+  EXPECT_NE(MpqLastError(lib_), kMpqFileNotFound);
+  EXPECT_NE(MpqLastError(lib_), kMpqOk);
+
+  // Through the file source both are damaged (the sectors fail when read), and the layers of a
+  // LayeredFileSource do not hide that behind a lower layer's copy.
+  MpqFileSource source(lib_, set.get());
+  std::vector<uint8_t> out;
+  for (const char* name : {"x.txt", "y.txt"}) {
+    EXPECT_EQ(source.readFileChecked(name, out), FileRead::kDamaged) << name;
+    EXPECT_NE(source.lastError(), kMpqFileNotFound) << name;
+    EXPECT_EQ(source.readFileUnderPrefix("Custom_V1", name, out), FileRead::kDamaged) << name;
+  }
+  EXPECT_EQ(source.readFileChecked("none.txt", out), FileRead::kMissing);
+  auto top = MpqFileSource::OpenArchive(above);
+  auto bottom = MpqFileSource::OpenArchive(below);
+  ASSERT_TRUE(top && bottom);
+  LayeredFileSource layered("Custom_V1");
+  layered.addLayer(*bottom);
+  layered.addLayer(*top);
+  EXPECT_EQ(layered.readFileChecked("x.txt", out), FileRead::kDamaged);
+  EXPECT_FALSE(layered.readFile("y.txt", out));
+}
+
 TEST_F(MpqTest, FirstMatchInProbeOrderWinsAcrossLocales) {
   MpqTestFile english{"loc.txt", {'e'}};
   MpqTestFile german{"loc.txt", {'g'}};
@@ -293,6 +333,41 @@ TEST_F(MpqTest, CorruptTablesAndSectorTablesNeverReadOutside) {
   std::vector<uint8_t> out(5000);
   EXPECT_LT(MpqRead(f.get(), out), 5000u);
   EXPECT_EQ(MpqLastError(lib_), kMpqReadFailed);
+}
+
+// A file cannot be larger than what the archive behind it holds at the best compression ratio,
+// nor than the absolute cap; one that declares more is refused when it is opened, before any
+// buffer grows towards its size.
+TEST_F(MpqTest, FilesLargerThanTheArchiveCanHoldAreRefused) {
+  struct Case {
+    const char* what;
+    uint32_t declared;
+    bool singleUnit;
+    size_t filler;  // stored bytes of noise behind the file
+  } cases[] = {
+      {"1 GiB in a few kilobytes", 1u << 30, false, 4000},
+      {"1 GiB as a single unit", 1u << 30, true, 4000},
+      {"16 MB, past the compression ratio only", 16u << 20, false, 4000},
+      {"200 MB in 300 KB, past the cap only", 200u << 20, false, 300000},
+  };
+  for (const Case& c : cases) {
+    MpqTestFile big{"big.bin", TestBytes(4096, 5, true)};
+    big.declaredSize = c.declared;
+    big.singleUnit = c.singleUnit;
+    std::vector<MpqTestFile> files = {big};
+    files.push_back({"filler.bin", TestBytes(c.filler, 6, false), MpqTestFile::Method::kStored});
+    MpqTestArchive o;
+    o.sectorShift = 12;  // 2 MB sectors: a sector table of a few words covers a huge file
+    MpqArchiveHandle a(MpqOpenArchive(lib_, build("big.mpq", files, o), kMpqOpenExisting));
+    ASSERT_TRUE(a) << c.what;
+    EXPECT_FALSE(MpqOpenFile(a.get(), "big.bin", kMpqRead)) << c.what;
+    EXPECT_EQ(MpqLastError(lib_), kMpqReadFailed) << c.what;
+  }
+  // A highly compressible file of honest size reads.
+  MpqTestFile zeros{"zeros.bin", std::vector<uint8_t>(1 << 20, 0)};
+  MpqArchiveHandle a(MpqOpenArchive(lib_, build("zeros.mpq", {zeros}), kMpqOpenExisting));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(read(a.get(), "zeros.bin").size(), size_t{1} << 20);
 }
 
 // ---- writing -------------------------------------------------------------------------------

@@ -158,6 +158,30 @@ TEST(Adpcm, DecodesMonoAndStereoCodesByHand) {
   EXPECT_EQ(s2(1), -10);
   EXPECT_EQ(s2(2), 10 + 1060);  // left step index 44 + 8 = 52 (step 1060), no magnitude bits
   EXPECT_EQ(s2(3), -10 - 494);  // right step index 44 (step 494), sign bit
+
+  // Codes with bits 3 and 4 set move the step index by the upper rows of the index table.
+  // Start 100, step index 44 (step 494).
+  // 0x19 (bits 0, 3, 4): 494 + 494 + 61 + 30 = 1079 -> 1179; index + 2 = 46 (step 598).
+  // 0x0B (bits 0, 1, 3): 598 + 598 + 299 + 74 = 1569 -> 2748; index + 5 = 51 (step 963).
+  // 0x01: 963 + 963 = 1926 -> 4674.
+  std::vector<uint8_t> upper = {0, 0, 100, 0, 0x19, 0x0B, 0x01};
+  std::vector<uint8_t> out3(8);
+  ASSERT_EQ(AdpcmDecompress(upper, out3, 1), 8u);
+  auto s3 = [&](int i) { return static_cast<int16_t>(out3[2 * i] | (out3[2 * i + 1] << 8)); };
+  EXPECT_EQ(s3(1), 1179);
+  EXPECT_EQ(s3(2), 2748);
+  EXPECT_EQ(s3(3), 4674);
+}
+
+TEST(MaskDecompression, HuffmanIsReportedAsUnsupported) {
+  // Vantor reads no sound file, the only kind that uses the MPQ Huffman coding: a block naming it
+  // (alone or before ADPCM) fails with the library's compression error.
+  std::vector<uint8_t> out(64);
+  size_t produced = 0;
+  for (uint8_t mask : {0x01, 0x41, 0x81}) {
+    std::vector<uint8_t> block = {mask, 0x00, 0x12, 0x34, 0x56};
+    EXPECT_EQ(DecompressMasked(block, out, produced), kMpqBadCompression) << int{mask};
+  }
 }
 
 TEST(MaskDecompression, FixedRulesForStoredMaskedAndBrokenBlocks) {

@@ -219,6 +219,31 @@ TEST(Corpus, IsalAndZlibInflateEveryBlockAlike) {
   EXPECT_EQ(isal.inflater().zlibFallbacks(), 0u);
 }
 
+// The header's "compressed size" of every readable real replay is what the writer's rule gives
+// over the file's own blocks (the size of the container; one file has bytes after it).
+TEST(Corpus, WriterCompressedSizeRuleMatchesTheStoredOne) {
+  std::vector<fs::path> files = Replays("classic");
+  for (const auto& f : Replays("dota")) files.push_back(f);
+  for (const fs::path& file : files) {
+    std::vector<uint8_t> bytes = ReadAll(file);
+    ReplayHeader h;
+    ReplayReader reader;
+    ASSERT_TRUE(reader.readHeader(bytes, h)) << Key(file);
+    ByteReader in(bytes);
+    in.seek(h.headerSize);
+    uint64_t payload = 0;
+    for (uint32_t b = 0; b < h.blockCount; ++b) {
+      uint16_t n = in.u16();
+      in.u16();
+      in.u32();
+      in.span(n);
+      payload += n;
+    }
+    ASSERT_TRUE(in.ok()) << Key(file);
+    EXPECT_EQ(ContainerSize(h.headerSize, h.blockCount, payload), h.compressedSize) << Key(file);
+  }
+}
+
 // Cuts every replay at sampled offsets and flips sampled bytes of its file and of its inflated
 // data: each load answers true or false and nothing else happens (the sanitizer build watches).
 TEST(Corpus, DamagedFilesNeverCrash) {

@@ -118,6 +118,33 @@ TEST(Container, FailuresNameTheirReason) {
   }
 }
 
+TEST(Container, DataBeyondTheLimitIsRefusedBeforeInflating) {
+  Bytes declaresTooMuch = TwoPlayers().timeSlot(100).file();
+  const uint8_t size256Mb[4] = {0x00, 0x00, 0x00, 0x10};  // the header's decompressed size
+  std::memcpy(&declaresTooMuch[0x28], size256Mb, 4);
+  struct Case {
+    const char* what;
+    Bytes file;
+    const char* text;
+  } cases[] = {
+      {"blocks of zeros past 128 MB",
+       test::ZeroBlockReplay(TwoPlayers(), kMaxReplayDataSize / test::kZeroBlockSize + 1),
+       "the blocks inflate to more than 128 MB, more than a replay can hold"},
+      {"header declares 256 MB", declaresTooMuch,
+       "the header declares 268435456 bytes of data, more than a replay can hold"},
+  };
+  for (const Case& c : cases) {
+    Loaded l = Load(c.file);
+    EXPECT_FALSE(l.ok) << c.what;
+    EXPECT_EQ(l.reader->error(), ReplayError::kTooLarge) << c.what;
+    EXPECT_EQ(l.reader->errorText(), c.text) << c.what;
+    EXPECT_LT(l->data.capacity, size_t{1} << 20) << c.what;  // refused before allocating
+  }
+  // Below the limit the same kind of file is inflated (and then fails on its content).
+  Loaded under = Load(test::ZeroBlockReplay(TwoPlayers(), 64));
+  EXPECT_NE(under.reader->error(), ReplayError::kTooLarge);
+}
+
 TEST(Container, ShortLastBlockFailsTheWholeLoad) {
   // Three blocks; the last one declares more than it inflates to.
   ReplayBuilder b = TwoPlayers();
@@ -707,6 +734,7 @@ TEST(Writer, RoundTripKeepsTheHeaderAndData) {
   EXPECT_EQ(l->header.lengthMs, 1234u);
   EXPECT_EQ(l->header.decompressedSize, b.data().size());
   EXPECT_EQ(l->header.blockCount, 1u);
+  EXPECT_EQ(l->header.compressedSize, file.size());  // what the game stores: the whole file
   // The stored checksums are the writer's.
   EXPECT_EQ(HeaderChecksum(std::span<const uint8_t>(file.data(), 0x44), 1), l->header.checksum);
   // Writing the loaded replay again gives the same blocks; the header now counts the padding
@@ -747,9 +775,9 @@ TEST(Helpers, ApmAndRelativeTime) {
   EXPECT_EQ(ApmOf(p), 300u);
   p.leaveTime = 0;
   EXPECT_FALSE(ApmOf(p).has_value());
-  p.actionCount = 100000;  // 100000 x 60000 wraps in 32 bits, as the figure always did
+  p.actionCount = 100000;  // 100000 x 60000 does not fit in 32 bits
   p.leaveTime = 600000;
-  EXPECT_EQ(ApmOf(p), static_cast<uint32_t>(100000u * 60000u) / 600000u);
+  EXPECT_EQ(ApmOf(p), 10000u);
 
   auto r = std::make_unique<Replay>();
   r->gameStartTime = 90000;

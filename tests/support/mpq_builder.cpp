@@ -71,7 +71,7 @@ std::vector<uint8_t> BuildMpqArchive(const std::vector<MpqTestFile>& input, cons
   };
   std::vector<Block> blocks;
   for (const auto& f : files) {
-    Block b{archive.size(), 0, static_cast<uint32_t>(f.data.size()), 0x80000000u};
+    Block b{archive.size(), 0, f.declaredSize ? f.declaredSize : static_cast<uint32_t>(f.data.size()), 0x80000000u};
     bool packs = f.method != MpqTestFile::Method::kStored;
     if (f.method == MpqTestFile::Method::kImplode) b.flags |= 0x100;
     else if (packs) b.flags |= 0x200;
@@ -107,6 +107,8 @@ std::vector<uint8_t> BuildMpqArchive(const std::vector<MpqTestFile>& input, cons
       }
       stored.insert(stored.end(), body.begin(), body.end());
     }
+    if (f.damaged && stored.size() >= 40)
+      for (size_t i = stored.size() / 2; i < stored.size() / 2 + 16; ++i) stored[i] ^= 0xA5;
     b.stored = static_cast<uint32_t>(stored.size());
     archive.insert(archive.end(), stored.begin(), stored.end());
     blocks.push_back(b);

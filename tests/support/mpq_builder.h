@@ -20,6 +20,12 @@ struct MpqTestFile {
   bool singleUnit = false;
   uint16_t locale = 0;
   bool inListfile = true;
+  // The file size written in the block table (0: the data's size): a crafted archive declares
+  // more than its data holds.
+  uint32_t declaredSize = 0;
+  // 16 bytes in the middle of the stored data flipped after packing: the entry is there but
+  // cannot be decoded (the data must pack to 40 bytes or more).
+  bool damaged = false;
 };
 
 struct MpqTestArchive {

@@ -7,6 +7,8 @@
 #pragma GCC diagnostic ignored "-Wstringop-overread"
 #endif
 
+#include <zlib.h>
+
 #include <cstring>
 #include <memory>
 
@@ -421,6 +423,26 @@ bool ReplayBuilder::writeFile(const std::filesystem::path& path) const {
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
+}
+
+Bytes ZeroBlockReplay(const ReplayBuilder& base, uint32_t blocks) {
+  Bytes file = base.file();
+  const uint32_t headerSize = file[0x1C] | (file[0x1D] << 8) | (file[0x1E] << 16) | (file[0x1F] << 24);
+  file.resize(headerSize);
+  for (int i = 0; i < 4; ++i) file[0x2C + i] = static_cast<uint8_t>(blocks >> (8 * i));
+  const Bytes zeros(kZeroBlockSize, 0);
+  Bytes packed(compressBound(kZeroBlockSize));
+  uLongf size = static_cast<uLongf>(packed.size());
+  compress2(packed.data(), &size, zeros.data(), kZeroBlockSize, Z_BEST_COMPRESSION);
+  packed.resize(size);
+  file.reserve(file.size() + blocks * (8 + packed.size()));
+  for (uint32_t b = 0; b < blocks; ++b) {
+    PutU16(file, static_cast<uint16_t>(packed.size()));
+    PutU16(file, static_cast<uint16_t>(kZeroBlockSize));
+    PutU32(file, 0);  // block checksum, not verified by readers
+    file.insert(file.end(), packed.begin(), packed.end());
+  }
+  return file;
 }
 
 }  // namespace vantor::test

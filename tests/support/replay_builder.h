@@ -121,6 +121,11 @@ class ReplayBuilder {
   Bytes stream_;
 };
 
+// A replay of `base`'s header followed by `blocks` blocks that each inflate to kZeroBlockSize zero
+// bytes: about 60 bytes on disk per 32 KB of data, the shape of a file made to exhaust memory.
+inline constexpr uint32_t kZeroBlockSize = 32767;
+Bytes ZeroBlockReplay(const ReplayBuilder& base, uint32_t blocks);
+
 // Little-endian helpers for hand-made action bytes.
 void PutU16(Bytes& out, uint16_t v);
 void PutU32(Bytes& out, uint32_t v);

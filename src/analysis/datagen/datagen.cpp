@@ -875,7 +875,11 @@ bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, D
   files.addLayer(*map);
 
   if (options.progress) options.progress(0, "Parsing object data...");
-  ObjectDataSet objects = LoadObjectData(files, kObjUnits | kObjItems | kObjAbilities);
+  ObjectDataSet objects = LoadObjectData(files, kObjUnits | kObjItems | kObjAbilities | kObjKeepMeta);
+  if (std::string why = IncompleteObjectData(objects); !why.empty()) {
+    if (error) *error = why;
+    return false;
+  }
   DataGenReport local;
   DataGenReport& rep = report ? *report : local;
   IconImport icons{options.icons, options.iconSink, &files};

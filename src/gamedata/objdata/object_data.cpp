@@ -8,6 +8,8 @@
 namespace vantor {
 namespace {
 
+constexpr const char* kDamagedFileReason = "the file is there but damaged: it cannot be read";
+
 constexpr const char* kUnitSlks[] = {"Units\\UnitAbilities.slk", "Units\\UnitBalance.slk", "Units\\UnitData.slk",
                                      "Units\\unitUI.slk", "Units\\UnitWeapons.slk"};
 constexpr const char* kUnitProfiles[] = {
@@ -76,8 +78,11 @@ class Loader {
   // The content of the file read last.
   const std::vector<uint8_t>& buffer() const { return buffer_; }
 
+  // A damaged file is reported and then left out, never taken for a missing one.
   bool read(const char* name) {
-    if (!files_.readFile(name, buffer_)) return false;
+    FileRead r = files_.readFileChecked(name, buffer_);
+    if (r == FileRead::kDamaged) issues_.push_back({name, kDamagedFileReason, true});
+    if (r != FileRead::kOk) return false;
     filesRead_.emplace_back(name);
     return true;
   }
@@ -163,9 +168,12 @@ ObjectDataSet LoadObjectData(const FileSource& files, uint32_t flags) {
   auto selected = [&](ObjectDataKind kind) { return (set.kinds_ & ObjectKindFlag(kind)) != 0; };
 
   std::vector<uint8_t> buffer;
-  if (files.readFile("war3map.wts", buffer)) {
+  const FileRead mapStrings = files.readFileChecked("war3map.wts", buffer);
+  if (mapStrings == FileRead::kOk) {
     set.filesRead_.emplace_back("war3map.wts");
     set.mapStrings_ = MapStrings::Parse(buffer);
+  } else if (mapStrings == FileRead::kDamaged) {
+    set.issues_.push_back({"war3map.wts", kDamagedFileReason, true});
   }
   Loader loader(files, set.metas_, set.issues_, set.filesRead_, set.mapStrings());
 

@@ -46,10 +46,12 @@ std::optional<ObjectDataKind> ParseObjectKind(std::string_view name);
 const char* ObjectModFileName(ObjectDataKind kind);
 bool IsExtendedObjectKind(ObjectDataKind kind);
 
-// A modification file that could not be read to its end.
+// A modification file that could not be read to its end, or any file of the object data that is
+// there but damaged (`damaged`: it could not be read at all, and was left out).
 struct ObjectDataIssue {
   std::string file;
   std::string reason;
+  bool damaged = false;
 };
 
 class ObjectDataSet {
