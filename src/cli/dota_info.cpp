@@ -137,6 +137,17 @@ json PlayerDotaJson(const Replay& r, const ReplayPlayer& p, const DotaData& data
     }
   }
   pj["skills"] = skills;
+  // Learn clicks the game refused (or ignored as repeats): kept apart from the levels.
+  json rejected = json::array();
+  if (record) {
+    for (int i = 0; i < record->skillClickCount && i < kSkillClickCapacity; ++i) {
+      const SkillClick& click = record->skillClicks[static_cast<size_t>(i)];
+      if (click.level >= 0) continue;
+      const AbilityInfo* a = data.AbilityByIndex(click.ability);
+      rejected.push_back({{"name", a && a->index ? json(a->name) : json(nullptr)}, {"time", click.time}});
+    }
+  }
+  pj["rejectedSkills"] = rejected;
   json items = json::array();
   const ItemBuild& build = p.build.itemBuild;
   for (int i = 0; i < build.count && i < kMaxPurchases; ++i) {

@@ -146,6 +146,9 @@ struct PlayerReport {
   // Six slots at the end of the game; nothing for an empty slot.
   std::array<std::optional<ReportItem>, kFinalInventorySlots> finalInventory{};
   std::vector<ReportSkill> skills;   // the resolved skill build, one entry per hero level
+  // Learn clicks the game cannot have accepted (an ultimate before its level, a point above a
+  // skill's level, a repeat with no point left), in click order; their level is 0.
+  std::vector<ReportSkill> rejectedSkills;
   std::vector<ReportItem> items;     // the purchases in order
   std::vector<GameTime> levelTimes;  // entry k: the time the hero reached level k + 1 (LevelTimeOf)
   std::vector<GameTime> deathTimes;
