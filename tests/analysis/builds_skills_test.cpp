@@ -93,8 +93,8 @@ TEST(BuildsSkills, PointsBeyondTheSkillsMaximumAreNotPlaced) {
   // Never more than 25 levels.
   // A full build, the attribute bonus clicked twice beyond its ten points.
   clicks.clear();
-  for (const char* a : {"AW01", "AW02", "AW01", "AW02", "AW01", "AW04", "AW01", "AW02", "AW02", "AW03", "AW04",
-                        "AW03", "AW03", "AW03", "Aamk", "AW04"})
+  for (const char* a : {"AW01", "AW02", "AW01", "AW02", "AW01", "AW04", "AW01", "AW02", "AW02", "AW03", "AW04", "AW03",
+                        "AW03", "AW03", "Aamk", "AW04"})
     clicks.push_back({a, static_cast<GameTime>(clicks.size()) * 60000});
   for (int i = 0; i < 11; ++i) clicks.push_back({"Aamk", static_cast<GameTime>(clicks.size()) * 60000});
   hero = Resolved(clicks);
@@ -120,11 +120,11 @@ TEST(BuildsSkills, RequiredLevelTable) {
   struct Case {
     int points, slot, ability, minor, expected;
   } cases[] = {
-      {0, 0, seven, 84, 0},       {6, 0, seven, 84, 12},     {7, 0, seven, 84, 32},
-      {0, 1, shifted, 53, 4},     {3, 1, shifted, 53, 19},   {0, 1, shifted, 54, 1},
-      {3, 1, shifted, 54, 16},    {4, 1, shifted, 54, 32},   {0, 3, 0, 84, 5},
-      {2, 3, 0, 84, 15},          {3, 3, 0, 84, 32},         {9, 4, 0, 84, 18},
-      {10, 4, 0, 84, 32},         {3, 2, third, 84, 6},      {4, 2, third, 84, 32},
+      {0, 0, seven, 84, 0},       {6, 0, seven, 84, 12},   {7, 0, seven, 84, 32},
+      {0, 1, shifted, 53, 4},     {3, 1, shifted, 53, 19}, {0, 1, shifted, 54, 1},
+      {3, 1, shifted, 54, 16},    {4, 1, shifted, 54, 32}, {0, 3, 0, 84, 5},
+      {2, 3, 0, 84, 15},          {3, 3, 0, 84, 32},       {9, 4, 0, 84, 18},
+      {10, 4, 0, 84, 32},         {3, 2, third, 84, 6},    {4, 2, third, 84, 32},
       {4, 0, otherFirst, 84, 32},  // A0V9 is not its first id: an ordinary skill
   };
   for (const Case& c : cases)
@@ -185,11 +185,17 @@ std::string Entry(const DotaData& data, int ability, GameTime time) {
 TEST(BuildsSkills, ClickPatternsOfRealGames) {
   const PatternCase cases[] = {
       {"a rejected ultimate: pressed at level 3, learned at level 6",
-       {{"AW01", 60}, {"AW02", 120}, {"AW01", 180}, {"AW04", 200}, {"AW03", 240}, {"AW02", 300}, {"AW04", 360},
+       {{"AW01", 60},
+        {"AW02", 120},
+        {"AW01", 180},
+        {"AW04", 200},
+        {"AW03", 240},
+        {"AW02", 300},
+        {"AW04", 360},
         {"AW01", 420}},
        {},
-       {"Static Bolt@60", "Storm Gust@120", "Static Bolt@180", "Overcharge@240", "Storm Gust@300",
-        "Thunder Dome@360", "Static Bolt@420"},
+       {"Static Bolt@60", "Storm Gust@120", "Static Bolt@180", "Overcharge@240", "Storm Gust@300", "Thunder Dome@360",
+        "Static Bolt@420"},
        {"Thunder Dome@200"}},
       {"an early ultimate nothing contradicts keeps its level, levels 4 and 5 wait empty",
        {{"AW01", 60}, {"AW02", 120}, {"AW01", 180}, {"AW04", 200}},
@@ -202,11 +208,19 @@ TEST(BuildsSkills, ClickPatternsOfRealGames) {
        {"Static Bolt@60", "Storm Gust@120"},
        {"Static Bolt@61"}},
       {"double clicks on every point of a skill with the ultimate in between",
-       {{"AW01", 60}, {"AW01", 61}, {"AW02", 120}, {"AW01", 180}, {"AW01", 181}, {"AW04", 300}, {"AW04", 301},
-        {"AW03", 360}, {"AW01", 420}, {"AW01", 421}},
+       {{"AW01", 60},
+        {"AW01", 61},
+        {"AW02", 120},
+        {"AW01", 180},
+        {"AW01", 181},
+        {"AW04", 300},
+        {"AW04", 301},
+        {"AW03", 360},
+        {"AW01", 420},
+        {"AW01", 421}},
        {},
-       {"Static Bolt@60", "Storm Gust@120", "Static Bolt@180", "-@300", "-@300", "Thunder Dome@300",
-        "Overcharge@360", "Static Bolt@420"},
+       {"Static Bolt@60", "Storm Gust@120", "Static Bolt@180", "-@300", "-@300", "Thunder Dome@300", "Overcharge@360",
+        "Static Bolt@420"},
        {"Static Bolt@61", "Static Bolt@181", "Thunder Dome@301", "Static Bolt@421"}},
       {"the map's level-ups: a click with no point left is refused",
        {{"AW01", 60}, {"AW02", 90}, {"AW02", 110}, {"AW03", 150}, {"AW03", 210}},
@@ -227,10 +241,12 @@ TEST(BuildsSkills, ClickPatternsOfRealGames) {
     size_t k = 0, l = 0;
     while (k < c.clicks.size() || l < c.levels.size()) {
       if (l < c.levels.size() && (k == c.clicks.size() || c.levels[l].second <= c.clicks[k].second)) {
-        game.store(static_cast<uint32_t>(c.levels[l].second) * 1000, "Data", "Level" + std::to_string(c.levels[l].level), 1);
+        game.store(static_cast<uint32_t>(c.levels[l].second) * 1000, "Data",
+                   "Level" + std::to_string(c.levels[l].level), 1);
         ++l;
       } else {
-        game.at(static_cast<uint32_t>(c.clicks[k].second) * 1000, 1, test::LearnOrBuy(TextToObjectId(c.clicks[k].ability)));
+        game.at(static_cast<uint32_t>(c.clicks[k].second) * 1000, 1,
+                test::LearnOrBuy(TextToObjectId(c.clicks[k].ability)));
         ++k;
       }
     }
@@ -244,7 +260,8 @@ TEST(BuildsSkills, ClickPatternsOfRealGames) {
     const HeroRecord& hero = r.builds.heroes[static_cast<size_t>(index)];
     std::vector<std::string> build, rejected;
     for (int level = 0; level < hero.levelCount; ++level)
-      build.push_back(Entry(data, hero.skillAtLevel[static_cast<size_t>(level)], hero.levelTime[static_cast<size_t>(level)]));
+      build.push_back(
+          Entry(data, hero.skillAtLevel[static_cast<size_t>(level)], hero.levelTime[static_cast<size_t>(level)]));
     for (int i = 0; i < hero.skillClickCount; ++i) {
       const SkillClick& click = hero.skillClicks[static_cast<size_t>(i)];
       if (click.level < 0) rejected.push_back(Entry(data, click.ability, click.time));
