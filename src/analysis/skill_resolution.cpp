@@ -148,9 +148,10 @@ bool BuildIsConsistent(const HeroRecord& hero, std::span<const GameTime> levelsR
 // usually pressed again once the hero may learn it), and each level it leaves empty below it
 // costs 2: an ultimate pressed at level 4 and again later counts as refused, while one pressed at
 // level 5 waits for level 6. A quick repeat of the click before it costs 6 more: a double click
-// counts twice only when that spares several empty levels. Of plans of equal worth the one that kept the earlier click
-// wins. Points are counted per ability, not per slot, so that clicks on abilities the tables give
-// another hero (a map that differs from the tables) do not use up each other's points.
+// counts twice only when that spares several empty levels. Of plans of equal worth the one that
+// kept the earlier click wins. Points are counted per ability, not per slot, so that clicks on
+// abilities the tables give another hero (a map that differs from the tables) do not use up each
+// other's points.
 class PlausibleBuilder {
  public:
   PlausibleBuilder(HeroRecord& hero, const DotaData& data, int32_t dotaMinor, GameTime repDelay,
