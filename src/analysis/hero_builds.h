@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "analysis/analysis_options.h"
 #include "core/game_time.h"
@@ -49,8 +50,17 @@ int HeroRecordForReport(Replay& replay, int32_t team, int32_t heroIndex);
 void PostProcessDota(Replay& replay, const DotaData* data, const AnalysisOptions& options);
 
 // Resolves a hero's skill clicks into levels: levelCount, skillAtLevel, levelTime and every
-// click's assigned level. `dotaMinor` is the map's minor version (the skill rules changed in 6.54).
-void ResolveSkills(HeroRecord& hero, const DotaData& data, int32_t dotaMinor, GameTime repDelay);
+// click's assigned level (-1 for a click the game refused or a repeat it ignored). `dotaMinor` is
+// the map's minor version (the skill rules changed in 6.54). Level times never go backwards.
+// `levelsReached`, when the map reported the hero's level-ups: entry i is the time the hero
+// reached level i + 1 (entry 0 the start), and its size the level he reached last; no click is
+// then placed at a level the hero had not reached when it was made.
+void ResolveSkills(HeroRecord& hero, const DotaData& data, int32_t dotaMinor, GameTime repDelay,
+                   std::span<const GameTime> levelsReached = {});
+
+// Resolves again, anchored to the map's level-ups, the hero of every player whose levels the
+// map reported (the "Level" stores).
+void AnchorSkillBuildsToMapLevels(Replay& replay, const DotaData& data, const AnalysisOptions& options);
 
 // The lowest level index at which the (points + 1)-th point of a skill may be learned, or 32.
 int RequiredLevel(int points, int slot, const DotaData& data, int abilityIndex, int32_t dotaMinor);
@@ -72,7 +82,7 @@ SkillPoints SkillPointsAt(const HeroRecord& hero, const DotaData& data, GameTime
 // The six most valuable items the player owned at a time, recipes assembled (item indices, 0 for
 // an empty slot). Only for DotA 6.xx; six empty slots otherwise.
 std::array<int32_t, kInventorySlots> InventoryAt(const ItemBuild& build, const DotaData& data, GameTime time,
-                                                int32_t dotaMajor);
+                                                 int32_t dotaMajor);
 
 // Where the player's hero stands at a time and where it is heading. False when the player has
 // left, the hero is dead or the player has no movement path.

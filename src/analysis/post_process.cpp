@@ -300,6 +300,7 @@ void PostProcessDota(Replay& replay, const DotaData* data, const AnalysisOptions
   FinishGameModeText(replay);
   ChooseHeroes(replay, *data);
   ResolveAndAssignHeroes(replay, *data, options);
+  AnchorSkillBuildsToMapLevels(replay, *data, options);
 
   ReplayBuildFields& b = replay.builds;
   const auto& heroes = b.heroes;

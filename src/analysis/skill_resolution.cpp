@@ -1,12 +1,26 @@
 // Skill builds: a hero's learn-skill clicks placed on hero levels.
 //
-// A replay holds only the clicks on the learn menu, not the levels they were spent at, and
-// players often click twice (the second click of a double click does nothing in the game when
-// no point is left). The resolution walks the clicks in order and puts each one at the lowest
-// level the game allows for the next point of that skill; a click that repeats the previous one
-// quickly is dropped when the rest of the build still fits without it.
+// A replay holds only the clicks on the learn menu, not the levels they were spent at, and the
+// game records a click even when it refused it: the ultimate pressed before level 6, a skill
+// above the level it may have, a click with no skill point left (the second click of a double
+// click). The resolution walks the clicks in order and puts each one at the lowest level the game
+// allows for the next point of that skill; a click that repeats the previous one quickly is
+// dropped when the rest of the build still fits without it.
+//
+// That placement fills a level left empty with a click made minutes later when an earlier click
+// had to wait for its level (an ultimate pressed at level 3 goes to level 6), so level 4 can read
+// as learned after level 6. A hero reaches his levels one after another, so such a build is
+// replaced by the most plausible one that keeps the clicks' order: every kept click goes above
+// the levels before it, levels are left empty only where a skill's own schedule forces it, and a
+// click that would need more empty levels than it is worth counts as refused by the game. When
+// the map reported the hero's level-ups, a click is kept only at a level the hero had reached
+// when it was made.
 
 #include <algorithm>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "analysis/dota_data.h"
 #include "analysis/hero_builds.h"
@@ -105,6 +119,160 @@ class Resolver {
   int steps_ = 0;
 };
 
+void ClearBuild(HeroRecord& hero) {
+  hero.levelCount = 0;
+  hero.skillAtLevel.fill(0);
+  hero.levelTime.fill(0);
+  for (int i = 0; i < hero.skillClickCount; ++i) hero.skillClicks[static_cast<size_t>(i)].level = -1;
+}
+
+// Levels follow one another in time, and with the map's level-ups known no level is learned
+// before the hero reached it.
+bool BuildIsConsistent(const HeroRecord& hero, std::span<const GameTime> levelsReached) {
+  const int count = std::clamp(hero.levelCount, 0, kMaxHeroLevels);
+  for (int l = 1; l < count; ++l)
+    if (hero.levelTime[static_cast<size_t>(l)] < hero.levelTime[static_cast<size_t>(l - 1)]) return false;
+  if (levelsReached.empty()) return true;
+  for (int l = 0; l < count; ++l) {
+    if (static_cast<size_t>(l) >= levelsReached.size()) return false;
+    if (hero.skillAtLevel[static_cast<size_t>(l)] != 0 &&
+        hero.levelTime[static_cast<size_t>(l)] < levelsReached[static_cast<size_t>(l)])
+      return false;
+  }
+  return true;
+}
+
+// The build that keeps the clicks' order, found by trying every choice of kept and refused
+// clicks (plans that reach the same points per skill and the same level merge, keeping the
+// better). A kept click earns 3, or 5 when its skill is never pressed again (a refused click is
+// usually pressed again once the hero may learn it), and each level it leaves empty below it
+// costs 2: an ultimate pressed at level 4 and again later counts as refused, while one pressed at
+// level 5 waits for level 6. A quick repeat of the click before it costs 6 more: a double click
+// counts twice only when that spares several empty levels. Of plans of equal worth the one that
+// kept the earlier click wins. Points are counted per ability, not per slot, so that clicks on
+// abilities the tables give another hero (a map that differs from the tables) do not use up each
+// other's points.
+class PlausibleBuilder {
+ public:
+  PlausibleBuilder(HeroRecord& hero, const DotaData& data, int32_t dotaMinor, GameTime repDelay,
+                   std::span<const GameTime> levelsReached)
+      : hero_(hero), data_(data), minor_(dotaMinor), repDelay_(repDelay), reached_(levelsReached) {}
+
+  void build() {
+    const int count = hero_.skillClickCount;
+    std::vector<int32_t> abilities;  // the distinct abilities clicked; a plan counts points per ability
+    std::vector<int> local(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const int32_t ability = hero_.skillClicks[static_cast<size_t>(i)].ability;
+      auto at = std::find(abilities.begin(), abilities.end(), ability);
+      local[static_cast<size_t>(i)] = static_cast<int>(at - abilities.begin());
+      if (at == abilities.end()) abilities.push_back(ability);
+    }
+    // A refused click is usually pressed again later (not just double-clicked); one that never is
+    // was most likely learned.
+    std::vector<bool> pressedAgain(static_cast<size_t>(count), false);
+    for (int i = 0; i < count; ++i) {
+      const GameTime time = hero_.skillClicks[static_cast<size_t>(i)].time;
+      for (int k = i + 1; k < count && !pressedAgain[static_cast<size_t>(i)]; ++k)
+        pressedAgain[static_cast<size_t>(i)] =
+            local[static_cast<size_t>(k)] == local[static_cast<size_t>(i)] &&
+            static_cast<int64_t>(hero_.skillClicks[static_cast<size_t>(k)].time) - time >=
+                static_cast<int64_t>(repDelay_);
+    }
+    std::vector<Plan> plans{Plan{std::string(abilities.size(), '\0'), 0, 0, -1}};
+    steps_.assign(static_cast<size_t>(count), {});
+    for (int i = 0; i < count; ++i) {
+      const SkillClick& click = hero_.skillClicks[static_cast<size_t>(i)];
+      const bool quickRepeat = i > 0 && hero_.skillClicks[static_cast<size_t>(i - 1)].ability == click.ability &&
+                               static_cast<int64_t>(click.time) - hero_.skillClicks[static_cast<size_t>(i - 1)].time <
+                                   static_cast<int64_t>(repDelay_);
+      std::vector<Plan> next;
+      std::unordered_map<std::string, size_t> byKey;
+      auto offer = [&](Plan plan) {
+        std::string key = plan.points;
+        key.push_back(static_cast<char>(plan.levels));
+        auto [it, fresh] = byKey.try_emplace(std::move(key), next.size());
+        if (fresh)
+          next.push_back(std::move(plan));
+        else if (plan.worth > next[it->second].worth)
+          next[it->second] = std::move(plan);
+      };
+      auto& choices = steps_[static_cast<size_t>(i)];
+      for (const Plan& plan : plans) {
+        const size_t a = static_cast<size_t>(local[static_cast<size_t>(i)]);
+        const int points = static_cast<unsigned char>(plan.points[a]);
+        const int required = RequiredLevel(points, click.slot, data_, click.ability, minor_);
+        const int level = std::max(plan.levels, required);
+        const bool reachable = reached_.empty() || (static_cast<size_t>(level) < reached_.size() &&
+                                                    click.time >= reached_[static_cast<size_t>(level)]);
+        if (required < kNever && level < kMaxResolvedLevels && reachable) {
+          const int earned = pressedAgain[static_cast<size_t>(i)] ? 3 : 5;
+          Plan kept{plan.points, level + 1, plan.worth + earned - 2 * (level - plan.levels) - (quickRepeat ? 6 : 0), 0};
+          kept.points[a] = static_cast<char>(points + 1);
+          choices.push_back({plan.choice, level});
+          kept.choice = static_cast<int>(choices.size() - 1);
+          offer(std::move(kept));
+        }
+        choices.push_back({plan.choice, -1});
+        offer(Plan{plan.points, plan.levels, plan.worth, static_cast<int>(choices.size() - 1)});
+      }
+      if (next.size() > kMaxPlans) {
+        std::stable_sort(next.begin(), next.end(), [](const Plan& x, const Plan& y) { return x.worth > y.worth; });
+        next.resize(kMaxPlans);
+      }
+      plans = std::move(next);
+    }
+    if (count == 0) return;
+    size_t best = 0;
+    for (size_t k = 1; k < plans.size(); ++k)
+      if (plans[k].worth > plans[best].worth) best = k;
+    // Walk the choices back from the best plan, then write the build in click order.
+    int choice = plans[best].choice;
+    for (int i = count - 1; i >= 0; --i) {
+      const Choice& c = steps_[static_cast<size_t>(i)][static_cast<size_t>(choice)];
+      hero_.skillClicks[static_cast<size_t>(i)].level = c.level;
+      if (i > 0) choice = c.previous;
+    }
+    for (int i = 0; i < count; ++i) {
+      SkillClick& click = hero_.skillClicks[static_cast<size_t>(i)];
+      if (click.level < 0) continue;
+      while (hero_.levelCount <= click.level) {
+        hero_.skillAtLevel[static_cast<size_t>(hero_.levelCount)] = 0;
+        hero_.levelTime[static_cast<size_t>(hero_.levelCount)] = click.time;
+        ++hero_.levelCount;
+      }
+      hero_.skillAtLevel[static_cast<size_t>(click.level)] = click.ability;
+    }
+  }
+
+ private:
+  // Plans kept per click; real builds never come near it, it bounds crafted click series.
+  static constexpr size_t kMaxPlans = 1024;
+
+  struct Plan {
+    std::string points;  // points per distinct ability
+    int levels = 0;      // levels of the build so far
+    int worth = 0;
+    int choice = -1;  // the choice that made it, in this click's step
+  };
+  struct Choice {
+    int previous = -1;  // the choice of the step before that made the plan
+    int level = -1;     // the level the click took, -1 refused
+  };
+
+  HeroRecord& hero_;
+  const DotaData& data_;
+  int32_t minor_;
+  GameTime repDelay_;
+  std::span<const GameTime> reached_;
+  std::vector<std::vector<Choice>> steps_;
+};
+
+void PlausibleBuild(HeroRecord& hero, const DotaData& data, int32_t dotaMinor, GameTime repDelay,
+                    std::span<const GameTime> levelsReached) {
+  PlausibleBuilder(hero, data, dotaMinor, repDelay, levelsReached).build();
+}
+
 }  // namespace
 
 int RequiredLevel(int points, int slot, const DotaData& data, int abilityIndex, int32_t dotaMinor) {
@@ -128,13 +296,27 @@ int RequiredLevel(int points, int slot, const DotaData& data, int abilityIndex, 
   }
 }
 
-void ResolveSkills(HeroRecord& hero, const DotaData& data, int32_t dotaMinor, GameTime repDelay) {
-  hero.levelCount = 0;
-  hero.skillAtLevel.fill(0);
-  hero.levelTime.fill(0);
+void ResolveSkills(HeroRecord& hero, const DotaData& data, int32_t dotaMinor, GameTime repDelay,
+                   std::span<const GameTime> levelsReached) {
   hero.skillClickCount = std::clamp(hero.skillClickCount, 0, kMaxStoredSkillClicks);
-  for (int i = 0; i < hero.skillClickCount; ++i) hero.skillClicks[static_cast<size_t>(i)].level = -1;
+  ClearBuild(hero);
   Resolver(hero, data, dotaMinor, repDelay).resolve(0);
+  if (!BuildIsConsistent(hero, levelsReached)) {
+    ClearBuild(hero);
+    PlausibleBuild(hero, data, dotaMinor, repDelay, levelsReached);
+  }
+}
+
+void AnchorSkillBuildsToMapLevels(Replay& replay, const DotaData& data, const AnalysisOptions& options) {
+  auto& heroes = replay.builds.heroes;
+  for (uint8_t id : replay.orderedIds()) {
+    const ReplayPlayer& player = replay.player(id);
+    const int32_t index = player.build.mapHero;
+    if (player.mapStats.level < 2 || index < 0 || static_cast<size_t>(index) >= heroes.size()) continue;
+    const size_t reached = static_cast<size_t>(std::min(player.mapStats.level, kMaxLevelTimes));
+    ResolveSkills(heroes[static_cast<size_t>(index)], data, replay.dotaMinor, options.repDelay,
+                  std::span<const GameTime>(player.mapStats.levelTimes.data(), reached));
+  }
 }
 
 SkillPoints SkillPointsAt(const HeroRecord& hero, const DotaData& data, GameTime time, int32_t dotaMajor) {

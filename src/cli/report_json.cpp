@@ -44,6 +44,10 @@ json DotaPlayerJson(const PlayerReport& p, const ReportOutputOptions& options) {
   for (const ReportSkill& s : p.skills)
     skills.push_back({{"level", s.level}, {"name", OrNull(s.name)}, {"time", s.time}});
   pj["skills"] = skills;
+  // Learn clicks the game refused (or ignored as repeats): kept apart from the levels.
+  json rejected = json::array();
+  for (const ReportSkill& s : p.rejectedSkills) rejected.push_back({{"name", OrNull(s.name)}, {"time", s.time}});
+  pj["rejectedSkills"] = rejected;
   json items = json::array();
   for (const ReportItem& item : p.items)
     items.push_back({{"name", item.name}, {"time", item.time}, {"cost", item.cost}});

@@ -132,6 +132,18 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
       }
       pr.skills.push_back(std::move(skill));
     }
+    for (int i = 0; i < record->skillClickCount && i < kSkillClickCapacity; ++i) {
+      const SkillClick& click = record->skillClicks[static_cast<size_t>(i)];
+      if (click.level >= 0) continue;
+      ReportSkill skill;
+      skill.abilityIndex = click.ability;
+      skill.time = click.time;
+      if (const AbilityInfo* a = data.AbilityByIndex(click.ability); a && a->index) {
+        skill.name = a->name;
+        skill.slot = a->slot;
+      }
+      pr.rejectedSkills.push_back(std::move(skill));
+    }
   }
   for (size_t slot = 0; slot < s.finalInventory.size(); ++slot)
     if (s.finalInventory[slot]) pr.finalInventory[slot] = ItemOf(data, s.finalInventory[slot], 0);

@@ -150,6 +150,9 @@ struct PlayerReport {
   // Six slots at the end of the game; nothing for an empty slot.
   std::array<std::optional<ReportItem>, kFinalInventorySlots> finalInventory{};
   std::vector<ReportSkill> skills;   // the resolved skill build, one entry per hero level
+  // Learn clicks the game cannot have accepted (an ultimate before its level, a point above a
+  // skill's level, a repeat with no point left), in click order; their level is 0.
+  std::vector<ReportSkill> rejectedSkills;
   std::vector<ReportItem> items;     // the purchases in order
   // The items he owned at the end as his purchases tell (InventoryAt): up to six, most valuable
   // first, recipes assembled. Empty for maps other than 6.xx.

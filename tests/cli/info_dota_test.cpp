@@ -81,7 +81,7 @@ TEST_F(InfoDota, Json) {
   EXPECT_EQ(p1["finalInventory"][0], "Bracer");
   EXPECT_TRUE(p1["finalInventory"][1].is_null());
   for (const char* key : {"level", "deaths", "assists", "creepKills", "creepDenies", "neutralKills", "buildCost", "lane",
-                          "skills", "items", "timeline"})
+                          "skills", "rejectedSkills", "items", "timeline"})
     EXPECT_TRUE(p1.contains(key)) << key;
   EXPECT_EQ(j["players"][1]["assists"], 1);
   std::vector<std::string> texts;
