@@ -254,7 +254,7 @@ TEST(BuildsSkills, ClickPatternsOfRealGames) {
     auto load = test::LoadWithOptions(game.file(), {});
     ASSERT_TRUE(load->ok) << load->error;
     const Replay& r = *load->replay;
-    const DotaData& data = *load->analysis->data();
+    const DotaData& data = *load->replay->dotaData;
     const int32_t index = r.player(1).build.mapHero;
     ASSERT_GE(index, 0);
     const HeroRecord& hero = r.builds.heroes[static_cast<size_t>(index)];

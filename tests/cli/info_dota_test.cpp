@@ -184,8 +184,14 @@ TEST_F(InfoDota, Options) {
 TEST_F(InfoDota, DataBuiltFromTheReplaysMap) {
   const auto realMap = test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.41.w3x";
   if (!std::filesystem::exists(realMap)) GTEST_SKIP() << "test data missing";
+  const auto gameData = test::TestDataDir() / "gamedata" / "war3-1.27.1";
+  if (!std::filesystem::exists(gameData)) GTEST_SKIP() << "test data missing";
+  // The game folder: the game's own tables (the map's modification files need their meta data)
+  // and the map under the path the replay names.
   const auto war = dir_ / "war3";
   std::filesystem::create_directories(war / "maps" / "download");
+  for (const auto& entry : std::filesystem::directory_iterator(gameData))
+    std::filesystem::create_directory_symlink(entry.path(), war / entry.path().filename());
   std::filesystem::copy_file(realMap, war / "maps" / "download" / "dota allstars v6.84.w3x");
   const auto home = dir_ / "home";
   test::CliResult set = RunCli("config --data-dir " + test::ShellQuote(home) + " set warPath " + test::ShellQuote(war));

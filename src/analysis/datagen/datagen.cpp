@@ -849,6 +849,30 @@ std::unique_ptr<ResourceSink> MakeArchiveSink(ResourceArchive& archive) {
   return std::make_unique<ArchiveSink>(archive);
 }
 
+namespace {
+
+// Why tables built from this object data would be crippled, or nothing. A damaged file cannot
+// be replaced by the game's copy of it. A modification file names each changed field by an id
+// that only the game's meta-data table explains: without that table the file stops at its first
+// change, and the tables would silently lack most heroes, items and recipes. A map without
+// modification files needs no meta data.
+std::string IncompleteObjectData(const ObjectDataSet& objects) {
+  for (const ObjectDataIssue& issue : objects.issues())
+    if (issue.damaged) return issue.file + ": " + issue.reason;
+  for (ObjectDataKind kind : {ObjectDataKind::Units, ObjectDataKind::Items, ObjectDataKind::Abilities}) {
+    const char* mod = ObjectModFileName(kind);
+    const bool modRead = std::any_of(objects.filesRead().begin(), objects.filesRead().end(),
+                                     [&](const std::string& f) { return EqualsNoCase(f, mod); });
+    const MetaTable* meta = objects.meta(kind);
+    if (modRead && (!meta || meta->empty()))
+      return std::string("cannot read the map's ") + mod +
+             " without the game's meta-data tables: set the Warcraft III folder";
+  }
+  return {};
+}
+
+}  // namespace
+
 bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, DotaDataStore& store,
                          const GenerateOptions& options, DataGenReport* report, std::string* error, DotaData* tables) {
   std::string why;
