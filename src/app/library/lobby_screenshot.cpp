@@ -17,6 +17,10 @@ bool GlyphSheet::load(const RgbImage& sheet) {
       }
     }
     widths_[static_cast<size_t>(ch - 32)] = w;
+    bool lit = false;
+    for (int i = 0; i < w && !lit; ++i)
+      for (int j = 0; j < kHeight && !lit; ++j) lit = blue(ch, i, j) != 0;
+    blank_[static_cast<size_t>(ch - 32)] = !lit;
   }
   return true;
 }
@@ -60,6 +64,9 @@ std::string RecogniseLobbyName(const RgbImage& picture, const GlyphSheet& sheet,
     for (int ch = 32; ch <= 126; ++ch) {
       int w = sheet.width(ch);
       if (w <= 0) continue;
+      // A glyph without pixels above the baseline (an underscore in some fonts) looks like the
+      // background: only the blank may stand for that, or every name would end in a row of them.
+      if (ch != 32 && sheet.blank(ch)) continue;
       // The best of x, x - 1 and x + 1 (preferred in this order on equal costs).
       int64_t cost = GlyphCost(picture, sheet, ch, x, baseline);
       int shift = 0;

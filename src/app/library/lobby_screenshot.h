@@ -40,10 +40,13 @@ class GlyphSheet {
   int width(int ch) const { return ch >= 32 && ch <= 126 ? widths_[static_cast<size_t>(ch - 32)] : 0; }
   // The blue component of pixel column i, j rows above the baseline.
   int blue(int ch, int i, int j) const;
+  // True for a glyph with no lit pixel (the blank, and glyphs that lie wholly below the baseline).
+  bool blank(int ch) const { return ch < 32 || ch > 126 || blank_[static_cast<size_t>(ch - 32)]; }
 
  private:
   RgbImage sheet_;
   std::array<int, 95> widths_{};
+  std::array<bool, 95> blank_{};
 };
 
 // The name on one baseline of the lobby picture (reference coordinates); empty when none.
