@@ -11,8 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 int64_t ModifiedSeconds(const fs::path& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return 0;
@@ -21,36 +19,7 @@ int64_t ModifiedSeconds(const fs::path& path) {
 
 }  // namespace
 
-int NaturalCompare(std::string_view a, std::string_view b) {
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (IsDigit(a[i]) && IsDigit(b[j])) {
-      // Whole runs of digits compare by value: skip leading zeros, then the longer run is larger.
-      size_t ei = i, ej = j;
-      while (ei < a.size() && IsDigit(a[ei])) ++ei;
-      while (ej < b.size() && IsDigit(b[ej])) ++ej;
-      size_t si = i, sj = j;
-      while (si + 1 < ei && a[si] == '0') ++si;
-      while (sj + 1 < ej && b[sj] == '0') ++sj;
-      if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
-      int digits = a.substr(si, ei - si).compare(b.substr(sj, ej - sj));
-      if (digits) return digits < 0 ? -1 : 1;
-      i = ei;
-      j = ej;
-      continue;
-    }
-    int ca = std::tolower(static_cast<unsigned char>(a[i]));
-    int cb = std::tolower(static_cast<unsigned char>(b[j]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-    ++i;
-    ++j;
-  }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
-}
-
-bool NaturalLess(const LibraryEntry& a, const LibraryEntry& b) {
+bool EntryLess(const LibraryEntry& a, const LibraryEntry& b) {
   if (a.isFolder != b.isFolder) return a.isFolder;
   return NaturalCompare(a.name, b.name) < 0;
 }
@@ -80,7 +49,7 @@ FolderListing FileSystemLibrary::listFolder(const fs::path& folder) const {
       listing.entries.push_back({name, false});
     }
   }
-  std::sort(listing.entries.begin(), listing.entries.end(), NaturalLess);
+  std::sort(listing.entries.begin(), listing.entries.end(), EntryLess);
   return listing;
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/library/natural_order.h"
+
 namespace vantor {
 
 struct LibraryEntry {
@@ -38,11 +40,8 @@ struct CachedColumns {
   std::string mode;
 };
 
-// Names compared as people read them: case-insensitive, runs of digits by value ("game2" before
-// "game10"). Negative, zero or positive.
-int NaturalCompare(std::string_view a, std::string_view b);
-// Folders before files, then NaturalCompare.
-bool NaturalLess(const LibraryEntry& a, const LibraryEntry& b);
+// Folders before files, then NaturalCompare (app/library/natural_order.h).
+bool EntryLess(const LibraryEntry& a, const LibraryEntry& b);
 bool IsReplayFileName(std::string_view name);
 
 class ReplayLibrary {

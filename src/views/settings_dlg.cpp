@@ -16,7 +16,7 @@
 
 #include "app/platform_defaults.h"
 #include "views/chat_preview.h"
-#include "views/copy_pattern_help.h"
+#include "app/library/copy_name.h"
 #include "views/replay_association.h"
 
 namespace vantor {

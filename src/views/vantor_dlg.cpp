@@ -22,7 +22,7 @@
 #include "views/action_log_dlg.h"
 #include "views/actions_dlg.h"
 #include "views/chat_view.h"
-#include "views/copy_pattern_help.h"
+#include "app/library/copy_name.h"
 #include "views/draft_dlg.h"
 #include "views/folder_list.h"
 #include "views/game_info_dlg.h"
