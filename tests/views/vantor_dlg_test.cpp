@@ -18,13 +18,15 @@ TEST(VantorDlg, AnotherGameGetsFourTabsAndTheThirdIsActions) {
   ASSERT_TRUE(program.loaded());
   VantorDlg& window = program.window();
   EXPECT_EQ(window.tabs()->count(), VantorDlg::kPageCount);  // no replay: the full set
-  ASSERT_TRUE(window.openReplay(Demo()));                    // its DotA version has no data here: another game
+  // A ladder game of the classic melee maps: no DotA pages.
+  const fs::path melee = EnvPath("VANTOR_TESTDATA") / "replays/classic/PBug90_w3gjs__replays__standard.w3g";
+  ASSERT_TRUE(window.openReplay(melee));
   ASSERT_FALSE(window.replay().isDota);
   ASSERT_EQ(window.tabs()->count(), 4);
   window.selectTab(2);
   EXPECT_EQ(window.currentPage(), 4);
   EXPECT_EQ(window.tabs()->tabText(2), "Actions");
-  EXPECT_EQ(window.windowTitle(), "Vantor - demo.w3g");
+  EXPECT_EQ(window.windowTitle(), "Vantor - PBug90_w3gjs__replays__standard.w3g");
 }
 
 TEST(VantorDlg, OpensFoldersAndRelativePathsFromThePathBar) {
