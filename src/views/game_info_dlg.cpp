@@ -33,15 +33,15 @@ GameInfoDlg::GameInfoDlg(QWidget* parent) : ReplayPage("Game Info", parent) {
   layout()->addWidget(players_);
 }
 
-void GameInfoDlg::showReplay(const Replay* replay) {
+void GameInfoDlg::showGame(const ShownGame* game) {
   players_->clear();
-  if (!replay) {
+  if (!game) {
     placeholder_->setText("Game Info");
     placeholder_->setEnabled(false);
     players_->hide();
     return;
   }
-  GameReport report = BuildGameReport(*replay);
+  const GameReport& report = game->report;
   QString text = QString("Game: %1\nMap: %2\nPatch: %3    Length: %4\nHost: %5")
                      .arg(Text(report.gameName), Text(report.mapPath), Text(report.patch),
                           QString::fromStdString(FormatGameTime(report.length, 3)), Text(report.hostName));

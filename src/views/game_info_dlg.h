@@ -12,7 +12,7 @@ namespace vantor {
 class GameInfoDlg : public ReplayPage {
  public:
   explicit GameInfoDlg(QWidget* parent = nullptr);
-  void showReplay(const Replay* replay) override;
+  void showGame(const ShownGame* game) override;
   // "Failed to parse replay!" or "File not found!" in place of the game.
   void showFailure(const QString& text);
 

@@ -125,6 +125,13 @@ VantorDlg::VantorDlg(DesktopContext& context)
   pages_[4]->onPlayerPicked = [this](int id) {
     if (hasReplay_ && replay_->isDota) pages_[3]->selectPlayer(id);
   };
+  // Any page may ask for a moment of the game: the timeline moves there and comes to the front.
+  for (ReplayPage* page : pages_) {
+    page->onSeekRequested = [this](GameTime time) {
+      pages_[2]->seekTo(time);
+      if (hasReplay_ && replay_->isDota) tabs_->setCurrentWidget(pages_[2]);
+    };
+  }
   setTabSet(true);
   rightPane_->addWidget(tabs_);
   settings_ = new SettingsDlg(context_);
@@ -367,7 +374,8 @@ bool VantorDlg::openReplay(const fs::path& path) {
   showView(kKindReplay);
   std::error_code ec;
   hasReplay_ = false;
-  for (ReplayPage* page : pages_) page->showReplay(nullptr);
+  shown_.reset();
+  for (ReplayPage* page : pages_) page->showGame(nullptr);
   if (!fs::is_regular_file(path, ec)) {
     gameInfo_->showFailure("File not found!");
     return false;
@@ -393,7 +401,12 @@ bool VantorDlg::openReplay(const fs::path& path) {
   hasReplay_ = true;
   setTabSet(replay_->isDota);
   tabs_->setCurrentIndex(0);
-  for (ReplayPage* page : pages_) page->showReplay(replay_.get());
+  GameReportOptions reportOptions;
+  reportOptions.file = path.string();
+  reportOptions.smoothGold = context_.settings.smoothGold;
+  report_ = std::make_unique<GameReport>(BuildGameReport(*replay_, reportOptions));
+  shown_ = std::make_unique<ShownGame>(ShownGame{*replay_, *report_, path, context_});
+  for (ReplayPage* page : pages_) page->showGame(shown_.get());
   setWindowTitle(QString("Vantor - %1").arg(QString::fromStdString(path.filename().string())));
   return true;
 }

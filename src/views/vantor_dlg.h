@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "export/game_report.h"
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
 #include "views/color_list.h"
 #include "views/desktop_context.h"
 #include "views/library_kinds.h"
+#include "views/replay_page.h"
 
 class QCheckBox;
 class QLabel;
@@ -80,6 +82,7 @@ class VantorDlg : public QWidget {
   void showAbout();
 
   const Replay& replay() const { return *replay_; }
+  const GameReport& report() const { return *report_; }
   bool hasReplay() const { return hasReplay_; }
   LibraryTree* tree() const { return tree_; }
   FolderList* list() const { return list_; }
@@ -106,6 +109,8 @@ class VantorDlg : public QWidget {
   std::unique_ptr<ReplayLibrary> library_;
   ListIcons icons_;
   std::unique_ptr<Replay> replay_;
+  std::unique_ptr<GameReport> report_;  // of the replay on screen, built once per load
+  std::unique_ptr<ShownGame> shown_;
   ReplayReader reader_;
   bool hasReplay_ = false;
   std::filesystem::path replayPath_;
