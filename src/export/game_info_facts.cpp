@@ -1,0 +1,119 @@
+#include "export/game_info_facts.h"
+
+#include <algorithm>
+
+#include "analysis/dota_common_data.h"
+#include "core/game_time.h"
+#include "core/text.h"
+#include "export/report_facts.h"
+
+namespace vantor {
+
+namespace {
+
+// The winner as the DotA map or the guesses tell it; empty for codes that name nothing.
+std::string DotaWinnerText(int32_t mapWinner) {
+  switch (mapWinner) {
+    case 1:
+      return "Sentinel";
+    case 2:
+      return "Scourge";
+    case -1:
+      return "Sentinel (judging by chat)";
+    case -2:
+      return "Scourge (judging by chat)";
+    case -3:
+      return "Sentinel (judging by position)";
+    case -4:
+      return "Scourge (judging by position)";
+    case 0:
+      return "Unknown";
+    default:
+      return {};
+  }
+}
+
+std::string Figure(const std::optional<int32_t>& value) { return value ? std::to_string(*value) : std::string("?"); }
+
+}  // namespace
+
+std::vector<GameFact> GameInfoFacts(const Replay& replay, const GameReport& game) {
+  std::vector<GameFact> facts;
+  auto add = [&](const char* field, std::string value) { facts.push_back({field, std::move(value)}); };
+  if (!game.fileDateTime.empty()) add("Replay saved", game.fileDateTime);
+  add("Patch version", game.patch);
+  std::string_view path = game.mapPath;
+  const size_t slash = path.find_last_of("\\/");
+  add("Map name", std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)));
+  add("Map location", std::string(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1)));
+  add("Game name", game.gameName);
+  if (game.isDota) add("Game mode", game.gameMode);
+  add("Host name", game.hostName);
+  add("Replay saver", game.saverId == 0 || game.saverName.empty() ? std::string("Unknown") : game.saverName);
+  // The post-processing makes the map's end report the end of the game and keeps the end of the
+  // stream (where the saver left) in mapEndTime.
+  std::string length = FormatGameTime(replay.endTime, kTimeHours | kTimeSeconds);
+  if (replay.mapEndTime != kNeverTime && replay.mapEndTime != replay.endTime)
+    length += " (saver quit at " + FormatGameTime(replay.mapEndTime, kTimeHours | kTimeSeconds) + ")";
+  add("Game length", std::move(length));
+
+  std::vector<const PlayerReport*> observers = ListedObservers(game, true);
+  std::string observerNames;
+  for (const PlayerReport* p : observers) observerNames += (observerNames.empty() ? "" : ", ") + p->name;
+  if (game.isDota) {
+    const TeamReport* sentinel = SideTeam(game, 0);
+    const TeamReport* scourge = SideTeam(game, 1);
+    if (game.mapWinner > 0 && sentinel && scourge) {
+      add("Players", FormatText("%zuv%zu", sentinel->playerIds.size(), scourge->playerIds.size()));
+      add("Game score (may be wrong)", FormatText("%d/%d", sentinel->score, scourge->score));
+    }
+    if (std::string winner = DotaWinnerText(game.mapWinner); !winner.empty()) add("Winner", std::move(winner));
+    if (!observers.empty()) add("Observers", observerNames);
+  } else {
+    if (game.winnerTeam < 0)
+      add("Winner", "Unknown");
+    else if (game.winnerNames.size() == 1)
+      add("Winner", game.winnerNames.front());
+    else
+      add("Winner", FormatText("Team %d", game.winnerTeam + 1));
+    if (!observerNames.empty()) add("Observers", observerNames);
+  }
+  return facts;
+}
+
+std::string MatchupText(const GameReport& game, const DotaCommonData* common) {
+  std::vector<const PlayerReport*> players;
+  for (const PlayerReport& p : game.players)
+    if (p.color < 12 && p.slotStatus != 0) players.push_back(&p);
+  std::stable_sort(players.begin(), players.end(),
+                   [](const PlayerReport* a, const PlayerReport* b) { return a->color < b->color; });
+  std::string out;
+  for (size_t i = 0; i < players.size(); ++i) {
+    const PlayerReport& p = *players[i];
+    if (i > 0) out += players[i - 1]->team != p.team ? " VS " : ", ";
+    out += p.name;
+    if (!game.isDota) continue;
+    if (const ReportHero* hero = HeroOf(p)) {
+      std::string_view abbreviation = common ? common->HeroAbbreviation(hero->heroNumber) : std::string_view();
+      out += " (" + (abbreviation.empty() ? hero->shortName : std::string(abbreviation)) + ")";
+    }
+  }
+  return out;
+}
+
+std::string PlayerStatsLine(const GameReport& game, const PlayerReport& player) {
+  const ReportHero* hero = HeroOf(player);
+  std::string out = player.name + " (" + (hero ? hero->name : std::string("No Hero")) + ")";
+  out += FormatText(", level %d, build cost %u", player.level, player.buildCost);
+  if (game.statsFromMap) {
+    out += ", KDA: " + Figure(player.kills) + "-" + Figure(player.deaths) + "-" + Figure(player.assists);
+    out += ", CS: " + Figure(player.creepKills) + "/" + Figure(player.creepDenies);
+  }
+  out += ", lane: " + std::string(ReportLaneName(player.lane));
+  out += ", APM: " + (player.apm ? std::to_string(*player.apm) : std::string("?"));
+  const bool left = player.id < 128 && player.hasLeft && player.leaveTime < game.length;
+  out += ", left: " + (left ? FormatGameTime(player.leaveTime, kTimeHours | kTimeSeconds) : std::string("End"));
+  return out;
+}
+
+}  // namespace vantor
