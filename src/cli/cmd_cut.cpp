@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/replay_cut_file.h"
 #include "cli/cli_args.h"
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
@@ -25,8 +26,9 @@ int RunCut(int argc, char** argv) {
                   {"--all-messages", "--observer-messages", "--all-pings", "--observer-pings", "--list"}))
     return Fail(args.error());
   if (args.positional().size() != 1 || (!args.has("--list") && !args.has("-o")))
-    return Fail("usage: vantor-cli cut REPLAY -o OUT.w3g [--all-messages] [--observer-messages] [--all-pings] "
-                "[--observer-pings] [--message N ...] [--list]");
+    return Fail(
+        "usage: vantor-cli cut REPLAY -o OUT.w3g [--all-messages] [--observer-messages] [--all-pings] "
+        "[--observer-pings] [--message N ...] [--list]");
   const fs::path source = args.positional()[0];
 
   auto replay = std::make_unique<Replay>();
@@ -64,14 +66,11 @@ int RunCut(int argc, char** argv) {
     return Fail("no removable chat line " + unknown + " (see --list: only chat lines of the first 15 seconds)");
 
   const fs::path target = *args.value("-o");
-  std::error_code ec;
-  if (fs::exists(target, ec) && fs::equivalent(source, target, ec))
-    return Fail("refusing to write over the source replay " + source.string());
-
-  CutResult result = replay->cutStream(selected, args.has("--all-messages"), args.has("--observer-messages"),
-                                       args.has("--all-pings"), args.has("--observer-pings"));
-  if (!result.notFound.empty()) return Fail("chat line " + std::to_string(result.notFound.front()) + " is not in the stream");
-  if (!replay->writeReplay(target)) return Fail("cannot write " + target.string());
+  ReplayCutChoice choice{selected, args.has("--all-messages"), args.has("--observer-messages"), args.has("--all-pings"),
+                         args.has("--observer-pings")};
+  CutResult result;
+  std::string error;
+  if (!CutReplayFile(source, target, choice, &result, &error)) return Fail(error);
   std::printf("removed %d chat line(s) and %d ping(s); wrote %s\n", result.messagesRemoved, result.pingsRemoved,
               target.string().c_str());
   return 0;

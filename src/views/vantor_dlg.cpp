@@ -19,10 +19,10 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include "app/library/copy_name.h"
 #include "views/action_log_dlg.h"
 #include "views/actions_dlg.h"
 #include "views/chat_view.h"
-#include "app/library/copy_name.h"
 #include "views/draft_dlg.h"
 #include "views/folder_list.h"
 #include "views/game_info_dlg.h"
@@ -122,6 +122,9 @@ VantorDlg::VantorDlg(DesktopContext& context)
   for (ReplayPage* page : pages_) page->setParent(tabs_);
   // A player picked in the builds view is shown in the actions view, and the other way round.
   pages_[3]->onPlayerPicked = [this](int id) { pages_[4]->selectPlayer(id); };
+  // The game info page shows a player's build (his actions in games without builds) or actions.
+  gameInfo_->onPlayerPicked = [this](int id) { showPlayerOn(hasReplay_ && replay_->isDota ? 3 : 4, id); };
+  gameInfo_->onShowActions = [this](int id) { showPlayerOn(4, id); };
   pages_[4]->onPlayerPicked = [this](int id) {
     if (hasReplay_ && replay_->isDota) pages_[3]->selectPlayer(id);
   };
