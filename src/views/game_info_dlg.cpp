@@ -107,8 +107,9 @@ GameInfoDlg::GameInfoDlg(QWidget* parent) : ReplayPage("Game Info", parent) {
   facts_->setSelectionMode(QAbstractItemView::NoSelection);
   facts_->setFocusPolicy(Qt::NoFocus);
   facts_->header()->setStretchLastSection(true);
-  top->addWidget(facts_, 1, Qt::AlignTop);
-  auto* side = new QVBoxLayout;
+  top->addWidget(facts_, 1);
+  side_ = new QVBoxLayout;
+  auto* side = side_;
   picture_ = new MapPicture(this);
   picture_->hide();
   side->addWidget(picture_, 0, Qt::AlignHCenter);
@@ -193,7 +194,8 @@ void GameInfoDlg::fillFacts() {
   int height = 2 * facts_->frameWidth();
   for (int i = 0; i < facts_->topLevelItemCount(); ++i)
     height += facts_->visualItemRect(facts_->topLevelItem(i)).height();
-  facts_->setFixedHeight(std::max(height, kPictureSide) + 4);
+  // as tall as the picture and the buttons beside it, or more.
+  facts_->setFixedHeight(std::max(height + 4, side_->sizeHint().height()));
 }
 
 void GameInfoDlg::fillPicture() {
@@ -325,7 +327,7 @@ void GameInfoDlg::fillPlayers() {
     }
     for (int c = 0; c < players_->columnCount(); ++c) players_->resizeColumnToContents(c);
   }
-  players_->setColumnWidth(0, std::max(players_->columnWidth(0), 160));
+  players_->setColumnWidth(0, std::max(players_->columnWidth(0), 100));
 }
 
 QString GameInfoDlg::matchupText() const {

@@ -74,6 +74,7 @@ class GameInfoDlg : public ReplayPage {
   ListIcons icons_;
   bool iconsLoaded_ = false;
   QTreeWidget* facts_;
+  QVBoxLayout* side_;  // the picture and the buttons
   QTreeWidget* players_;
   MapPicture* picture_;
   QPushButton* watch_;
