@@ -161,7 +161,8 @@ void GameInfoDlg::showGame(const ShownGame* game) {
   const bool haveCommand = game && !game->context.settings.gameCommand.empty();
   watch_->setText(game && !haveCommand ? "Warcraft III not found" : "Watch replay (launches WC3)");
   watch_->setEnabled(haveCommand);
-  for (QPushButton* button : {stats_, workshop_, matchup_}) button->setEnabled(shown);
+  for (QPushButton* button : {workshop_, matchup_}) button->setEnabled(shown);
+  stats_->setEnabled(shown && onPlayerStatsRequested);  // when the main window has a statistics view
   players_->setEnabled(shown);
   if (!game) {
     picture_->setPictures({}, {});
