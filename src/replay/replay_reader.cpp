@@ -1,5 +1,7 @@
 #include "replay/replay_reader.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,17 +28,24 @@ bool ReplayReader::fail(ReplayError error, std::string text) {
 bool ReplayReader::readFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return fail(ReplayError::kCannotOpen, std::strerror(errno));
+  // One read of the whole file into a buffer of its size (no growing copies); a file that grows
+  // while we read it is read on in chunks.
   out.clear();
-  uint8_t chunk[65536];
-  bool ok = true;
-  for (;;) {
-    size_t n = std::fread(chunk, 1, sizeof chunk, f);
-    out.insert(out.end(), chunk, chunk + n);
-    if (n < sizeof chunk) {
-      ok = !std::ferror(f);
-      break;
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0) out.resize(static_cast<size_t>(st.st_size));
+  size_t length = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
+  if (length == out.size()) {
+    uint8_t chunk[65536];
+    for (;;) {
+      size_t n = std::fread(chunk, 1, sizeof chunk, f);
+      out.resize(length + n);
+      std::memcpy(out.data() + length, chunk, n);
+      length += n;
+      if (n < sizeof chunk) break;
     }
   }
+  out.resize(length);
+  bool ok = !std::ferror(f);
   std::fclose(f);
   if (!ok) return fail(ReplayError::kCannotOpen, "read error");
   return true;
@@ -87,10 +96,10 @@ bool ReplayReader::readHeader(std::span<const uint8_t> file, ReplayHeader& h) {
 // Adds up the sizes the block headers declare, before anything is allocated: a small file of
 // blocks that each inflate to 32 KB of zeros could otherwise ask for gigabytes. Truncation is
 // left to the block loop, which names the block.
-bool ReplayReader::checkBlockSizes(std::span<const uint8_t> file, const ReplayHeader& h) {
+bool ReplayReader::checkBlockSizes(std::span<const uint8_t> file, const ReplayHeader& h, uint64_t& total) {
   ByteReader in(file);
   in.seek(h.headerSize);
-  uint64_t total = 0;
+  total = 0;
   for (uint32_t block = 0; block < h.blockCount; ++block) {
     int32_t n = static_cast<int16_t>(in.u16());
     int32_t m = static_cast<int16_t>(in.u16());
@@ -113,11 +122,13 @@ bool ReplayReader::inflate(Replay& replay, std::span<const uint8_t> file) {
   if (h.decompressedSize > kMaxReplayDataSize)
     return fail(ReplayError::kTooLarge, "the header declares " + std::to_string(h.decompressedSize) +
                                             " bytes of data, more than a replay can hold");
-  if (!checkBlockSizes(file, h)) return false;
+  uint64_t total = 0;
+  if (!checkBlockSizes(file, h, total)) return false;
 
   ReplayData& data = replay.data;
   data.length = 0;
   data.pos = 0;
+  data.reserveMore(static_cast<size_t>(total));  // one allocation: growing would copy the data again
   replay.endInventoryFlag = false;
 
   for (uint32_t block = 0; block < h.blockCount; ++block) {

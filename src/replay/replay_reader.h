@@ -65,7 +65,8 @@ class ReplayReader {
 
  private:
   bool fail(ReplayError error, std::string text);
-  bool checkBlockSizes(std::span<const uint8_t> file, const ReplayHeader& header);
+  // Checks the block headers and sums what the blocks inflate to (into total).
+  bool checkBlockSizes(std::span<const uint8_t> file, const ReplayHeader& header, uint64_t& total);
 
   std::vector<uint8_t> fileBuffer_;
   Inflater inflater_;

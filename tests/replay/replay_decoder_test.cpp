@@ -2,8 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "replay/replay.h"
@@ -783,6 +786,27 @@ TEST(Helpers, ApmAndRelativeTime) {
   r->gameStartTime = 90000;
   EXPECT_EQ(FormatRelativeTime(*r, 754000, 3, true), "11:04");
   EXPECT_EQ(FormatRelativeTime(*r, 754000, 3, false), "12:34");
+}
+
+// The whole file arrives in one read sized by the file, and a file of no size still reads.
+TEST(ReplayReader, ReadsWholeFilesOfEverySize) {
+  const auto folder = std::filesystem::temp_directory_path() / "vantor-read" / std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  ReplayReader reader;
+  for (size_t size : {size_t{0}, size_t{1}, size_t{65536}, size_t{200001}}) {
+    std::vector<uint8_t> written(size);
+    for (size_t i = 0; i < size; ++i) written[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    const auto path = folder / std::to_string(size);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(written.data()),
+                                                static_cast<std::streamsize>(size));
+    std::vector<uint8_t> read(3, 0xAA);  // a reused buffer holds an older file
+    ASSERT_TRUE(reader.readFile(path, read)) << size;
+    EXPECT_EQ(read, written) << size;
+  }
+  std::vector<uint8_t> none;
+  EXPECT_FALSE(reader.readFile(folder / "missing", none));
+  EXPECT_EQ(reader.error(), ReplayError::kCannotOpen);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Replay, SetFileInfoMakesTheDisplayTexts) {
