@@ -71,7 +71,7 @@ void DraftDlg::showGame(const ShownGame* game) {
 
   // The pool, rows shaded in turn.
   for (size_t i = 0; i < d.pool.size(); ++i) {
-    auto* row = new QListWidgetItem(icons_.icon(d.pool[i].icon, "Empty"), HeroText(d.pool[i]), pool_);
+    auto* row = new QListWidgetItem(icons_.icon(d.pool[i].icon), HeroText(d.pool[i]), pool_);
     row->setBackground(i % 2 ? QColor(238, 238, 255) : QColor(Qt::white));
     row->setForeground(Qt::black);
     row->setToolTip(QString::fromStdString(d.pool[i].name));
@@ -95,7 +95,7 @@ void DraftDlg::showGame(const ShownGame* game) {
   const QColor sideColors[2] = {ColorFromBgr(LightPlayerColor(0)), ColorFromBgr(LightPlayerColor(6))};
   auto fill = [&](QListWidget* list, const std::vector<DraftEntry>& entries) {
     for (const DraftEntry& entry : entries) {
-      auto* row = new QListWidgetItem(icons_.icon(entry.hero.icon, "Empty"), HeroText(entry.hero), list);
+      auto* row = new QListWidgetItem(icons_.icon(entry.hero.icon), HeroText(entry.hero), list);
       if (entry.side == 0 || entry.side == 1) row->setBackground(sideColors[entry.side]);
       row->setForeground(Qt::black);
       row->setToolTip(
