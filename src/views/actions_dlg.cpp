@@ -67,6 +67,7 @@ ActionsDlg::ActionsDlg(QWidget* parent) : ReplayPage("Actions", parent) {
   groups_->header()->setStretchLastSection(false);
   for (int c = 0; c < 3; ++c) groups_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 
+  groups_->setMinimumHeight(6 * std::max(18, groups_->sizeHintForRow(0)) + groups_->header()->sizeHint().height());
   idle_ = new QLineEdit;
   idle_->setReadOnly(true);
 

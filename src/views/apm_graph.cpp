@@ -91,11 +91,11 @@ void ApmGraphView::paintEvent(QPaintEvent*) {
   const int risePerStep = static_cast<int>(std::lround(stepPixels));
   int y = axisY;
   for (int64_t value = 0; value <= static_cast<int64_t>(maxRate) + valueStep && risePerStep > 0; value += valueStep) {
+    if (y - metrics.height() / 2 < 0) break;  // no label cut by the top edge
     QString text = QString::number(value);
     painter.drawText(QRect(0, y - metrics.height() / 2, kLeft - 2, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
                      text);
     y -= risePerStep;
-    if (y < -metrics.height()) break;
   }
 
   // Times below the axis, anchored to the map's start report.

@@ -99,9 +99,9 @@ PlayerInfoDlg::PlayerInfoDlg(QWidget* parent) : ReplayPage("Builds", parent) {
   auto* finalRow = new QHBoxLayout;
   finalRow->addWidget(new QLabel("Final build:"));
   finalBuild_ = new QLabel("(none)");
-  finalBuild_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  finalRow->addWidget(finalBuild_);
-  finalRow->addStretch(1);
+  finalBuild_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  finalBuild_->setMinimumWidth(1);  // long item names do not widen the page
+  finalRow->addWidget(finalBuild_, 1);
   bottom->addLayout(finalRow, 1, 1);
   bottom->setColumnStretch(0, 1);
   bottom->setColumnStretch(1, 1);
@@ -219,7 +219,7 @@ void PlayerInfoDlg::showPlayer(int playerId) {
   bool anyIcon = false;
   if (player) {
     for (const std::optional<ReportItem>& item : player->finalInventory)
-      anyIcon = anyIcon || (item && icons_.index(item->icon, "Unknown") >= 0);
+      anyIcon = anyIcon || (item && icons_.index(item->icon) >= 0);
   }
   if (!anyItem) {
     finalBuild_->setText("(none)");
