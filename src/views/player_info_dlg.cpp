@@ -23,6 +23,7 @@ constexpr uint32_t kSlotColors[4] = {0xCCFFCC, 0xFFCCCC, 0xAAFFFF, 0xCCCCFF};
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kShaded = 0xFFEEEE;     // RGB(238, 238, 255)
 constexpr uint32_t kAssembled = 0x80FF80;  // RGB(128, 255, 128)
+constexpr uint32_t kConsumed = 0xDDDDDD;   // RGB(221, 221, 221)
 
 QTreeWidget* MakeList(const QStringList& headers, QAbstractItemDelegate* delegate) {
   auto* list = new QTreeWidget;
@@ -168,15 +169,23 @@ void PlayerInfoDlg::showPlayer(int playerId) {
         color = kSlotColors[skill.slot];
       SetRow(row, color, skill.time);
     }
-    // Items in purchase order; a recipe's result in green.
-    for (size_t i = 0; i < player->items.size(); ++i) {
-      const ReportItem& item = player->items[i];
+    // Items by time: with "showAssemble" the recipes made (green) and the parts they used up
+    // (grey), else every purchase.
+    const bool assemble = settings.showAssemble;
+    const std::vector<ReportItem>& items = assemble ? player->assembledItems : player->items;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const ReportItem& item = items[i];
       auto* row = new QTreeWidgetItem(items_);
       row->setText(0, icons_.inlineIcon(item.icon, "Unknown") + QString::fromStdString(item.name));
       row->setText(1, timeText(item.time));
       row->setText(2, QString::number(item.cost));
       row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-      SetRow(row, item.assembled ? kAssembled : (i % 2 ? kShaded : kWhite), item.time);
+      uint32_t color = assemble ? kWhite : (i % 2 ? kShaded : kWhite);
+      if (item.assembled)
+        color = kAssembled;
+      else if (item.consumed)
+        color = kConsumed;
+      SetRow(row, color, item.time);
     }
   }
   FitColumns(skills_);

@@ -62,12 +62,17 @@ TEST(BuildsPage, ListsTheEnginesSkillLevelsAndPurchasesInOrder) {
             << row->text(0).toStdString();
         EXPECT_EQ(row->text(2), Time(window, skill.time, relTime));
       }
-      ASSERT_EQ(builds->items()->topLevelItemCount(), static_cast<int>(player->items.size()));
-      for (size_t i = 0; i < player->items.size(); ++i) {
+      // With "showAssemble" (the default) the purchases with the recipes made.
+      const std::vector<ReportItem>& items = player->assembledItems;
+      ASSERT_EQ(builds->items()->topLevelItemCount(), static_cast<int>(items.size()));
+      for (size_t i = 0; i < items.size(); ++i) {
         const QTreeWidgetItem* row = builds->items()->topLevelItem(static_cast<int>(i));
-        EXPECT_TRUE(row->text(0).endsWith(QString::fromStdString(player->items[i].name)));
-        EXPECT_EQ(row->text(1), Time(window, player->items[i].time, relTime));
-        EXPECT_EQ(row->text(2), QString::number(player->items[i].cost));
+        EXPECT_TRUE(row->text(0).endsWith(QString::fromStdString(items[i].name)));
+        EXPECT_EQ(row->text(1), Time(window, items[i].time, relTime));
+        EXPECT_EQ(row->text(2), QString::number(items[i].cost));
+        if (items[i].consumed && !items[i].assembled) {
+          EXPECT_EQ(row->data(0, kRowValueRole).toUInt(), 0xDDDDDDu);
+        }
       }
       ++checked;
     }
