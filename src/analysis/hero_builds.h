@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "analysis/analysis_options.h"
 #include "core/game_time.h"
@@ -83,6 +84,17 @@ SkillPoints SkillPointsAt(const HeroRecord& hero, const DotaData& data, GameTime
 // an empty slot). Only for DotA 6.xx; six empty slots otherwise.
 std::array<int32_t, kInventorySlots> InventoryAt(const ItemBuild& build, const DotaData& data, GameTime time,
                                                  int32_t dotaMajor);
+
+// The item build as a player reads it: every purchase, with every recipe he could complete made
+// (as InventoryAt does at the end of his purchases; a made item carries the time 1 ms after its
+// latest part), followed by every entry the assemblies used up, marked; sorted by time, equal
+// times keeping that order. For maps other than 6.xx the purchases as they are.
+struct BuildEntry {
+  int32_t item = 0;
+  GameTime time = 0;
+  bool consumed = false;  // used up by an assembly
+};
+std::vector<BuildEntry> AssembledBuild(const ItemBuild& build, const DotaData& data, int32_t dotaMajor);
 
 // Where the player's hero stands at a time and where it is heading. False when the player has
 // left, the hero is dead or the player has no movement path.

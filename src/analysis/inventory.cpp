@@ -27,7 +27,8 @@ struct OwnedItem {
 
 class Assembler {
  public:
-  Assembler(std::vector<OwnedItem>& owned, const DotaData& data) : owned_(owned), data_(data) {}
+  Assembler(std::vector<OwnedItem>& owned, const DotaData& data, std::vector<OwnedItem>* consumed = nullptr)
+      : owned_(owned), data_(data), consumed_(consumed) {}
 
   // Makes one `recipe` from the owned entries: the used entries are removed and the result is
   // appended 1 ms after the latest of them. On failure the list may be half changed; the caller
@@ -59,6 +60,7 @@ class Assembler {
             if (found < 0) return false;
           }
           latest = std::max<int64_t>(latest, owned_[static_cast<size_t>(found)].time);
+          if (consumed_) consumed_->push_back(owned_[static_cast<size_t>(found)]);
           owned_.erase(owned_.begin() + found);
         } else {
           if (found < 0) return false;
@@ -74,7 +76,9 @@ class Assembler {
       for (int k = 0; k < plain.count; ++k) {
         for (size_t i = owned_.size(); i-- > 0;) {
           const OwnedItem& entry = owned_[i];
-          if (entry.item == plain.item && entry.time <= assembled && (entry.reservedBy == 0 || entry.reservedBy == me)) {
+          if (entry.item == plain.item && entry.time <= assembled &&
+              (entry.reservedBy == 0 || entry.reservedBy == me)) {
+            if (consumed_) consumed_->push_back({entry.item, entry.time, 0});
             owned_.erase(owned_.begin() + static_cast<ptrdiff_t>(i));
             break;
           }
@@ -84,7 +88,8 @@ class Assembler {
     for (OwnedItem& entry : owned_)
       if (entry.reservedBy == me) entry.reservedBy = 0;
     owned_.push_back({recipe.result, assembled, 0});
-    std::stable_sort(owned_.begin(), owned_.end(), [](const OwnedItem& a, const OwnedItem& b) { return a.time < b.time; });
+    std::stable_sort(owned_.begin(), owned_.end(),
+                     [](const OwnedItem& a, const OwnedItem& b) { return a.time < b.time; });
     *madeAt = assembled;
     return true;
   }
@@ -104,15 +109,12 @@ class Assembler {
 
   std::vector<OwnedItem>& owned_;
   const DotaData& data_;
+  std::vector<OwnedItem>* consumed_;  // the entries used up, when the caller wants them
   int32_t lastToken_ = 0;
 };
 
-}  // namespace
-
-std::array<int32_t, kInventorySlots> InventoryAt(const ItemBuild& build, const DotaData& data, GameTime time,
-                                                int32_t dotaMajor) {
-  std::array<int32_t, kInventorySlots> slots{};
-  if (dotaMajor != 6) return slots;
+// The purchases made at or before `time`, in purchase order.
+std::vector<OwnedItem> PurchasesUntil(const ItemBuild& build, GameTime time) {
   std::vector<OwnedItem> owned;
   const int count = std::clamp(build.count, 0, kMaxPurchases);
   owned.reserve(static_cast<size_t>(count) + 1);
@@ -120,20 +122,50 @@ std::array<int32_t, kInventorySlots> InventoryAt(const ItemBuild& build, const D
     const ItemPurchase& purchase = build.purchases[static_cast<size_t>(i)];
     if (purchase.time <= time) owned.push_back({purchase.item, purchase.time, 0});
   }
+  return owned;
+}
 
-  Assembler assembler(owned, data);
+// Makes every recipe, the most expensive first, as often as the owned items allow. The entries
+// used up go to `consumed` when given.
+void AssembleAll(std::vector<OwnedItem>& owned, const DotaData& data, std::vector<OwnedItem>* consumed) {
+  Assembler assembler(owned, data, consumed);
   std::vector<OwnedItem> before;
   for (int r = 0; r < data.RecipeCount(); ++r) {
     const RecipeInfo* recipe = data.RecipeByIndex(r);
     for (int made = 0; recipe && made < kMaxMakesPerRecipe; ++made) {
       before = owned;
+      const size_t consumedBefore = consumed ? consumed->size() : 0;
       GameTime at = 0;
       if (!assembler.make(*recipe, 0, &at)) {
         owned.swap(before);
+        if (consumed) consumed->resize(consumedBefore);
         break;
       }
     }
   }
+}
+
+}  // namespace
+
+std::vector<BuildEntry> AssembledBuild(const ItemBuild& build, const DotaData& data, int32_t dotaMajor) {
+  std::vector<OwnedItem> owned = PurchasesUntil(build, INT32_MAX);
+  std::vector<OwnedItem> consumed;
+  if (dotaMajor == 6) AssembleAll(owned, data, &consumed);
+  std::vector<BuildEntry> out;
+  out.reserve(owned.size() + consumed.size());
+  for (const OwnedItem& entry : owned) out.push_back({entry.item, entry.time, false});
+  // An item made by one assembly and used by a bigger one is among the used-up entries.
+  for (const OwnedItem& entry : consumed) out.push_back({entry.item, entry.time, true});
+  std::stable_sort(out.begin(), out.end(), [](const BuildEntry& a, const BuildEntry& b) { return a.time < b.time; });
+  return out;
+}
+
+std::array<int32_t, kInventorySlots> InventoryAt(const ItemBuild& build, const DotaData& data, GameTime time,
+                                                 int32_t dotaMajor) {
+  std::array<int32_t, kInventorySlots> slots{};
+  if (dotaMajor != 6) return slots;
+  std::vector<OwnedItem> owned = PurchasesUntil(build, time);
+  AssembleAll(owned, data, nullptr);
 
   for (int32_t& slot : slots) {
     int best = -1;

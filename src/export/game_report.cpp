@@ -152,6 +152,10 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
     const ItemPurchase& purchase = build.purchases[static_cast<size_t>(i)];
     pr.items.push_back(ItemOf(data, purchase.item, purchase.time));
   }
+  for (const BuildEntry& entry : AssembledBuild(build, data, r.dotaMajor)) {
+    pr.assembledItems.push_back(ItemOf(data, entry.item, entry.time));
+    pr.assembledItems.back().consumed = entry.consumed;
+  }
   for (int32_t item : InventoryAt(build, data, r.endTime, r.dotaMajor))
     if (item > 0) pr.endItems.push_back(ItemOf(data, item, 0));
   for (int k = 0; k < pr.level && k < kMaxLevelTimes; ++k) pr.levelTimes.push_back(LevelTimeOf(r, p, k));

@@ -85,6 +85,7 @@ struct ReportItem {
   GameTime time = 0;  // purchase time (0 for inventory entries)
   std::string icon;   // the button image's name (the scroll's for an index outside the tables)
   bool assembled = false;  // made by a recipe
+  bool consumed = false;   // in assembledItems: used up by an assembly
 };
 
 struct ReportSkill {
@@ -154,6 +155,9 @@ struct PlayerReport {
   // skill's level, a repeat with no point left), in click order; their level is 0.
   std::vector<ReportSkill> rejectedSkills;
   std::vector<ReportItem> items;     // the purchases in order
+  // The purchases with every recipe he could complete made, and the parts used up (consumed),
+  // in time order (AssembledBuild).
+  std::vector<ReportItem> assembledItems;
   // The items he owned at the end as his purchases tell (InventoryAt): up to six, most valuable
   // first, recipes assembled. Empty for maps other than 6.xx.
   std::vector<ReportItem> endItems;
