@@ -42,6 +42,12 @@ void PainterCanvas::drawCircle(double x, double y, double radius) {
   painter_.drawPolygon(ring);
 }
 
+void PainterCanvas::fillCircle(double x, double y, double radius) {
+  painter_.setPen(Qt::NoPen);
+  painter_.setBrush(color_);
+  painter_.drawEllipse(QPointF(x, y), radius, radius);
+}
+
 void PainterCanvas::drawIcon(const QImage& picture, int x, int y, int w, int h) {
   if (picture.isNull()) return;
   painter_.drawImage(QRect(x, y, w, h), picture);

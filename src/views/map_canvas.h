@@ -37,6 +37,7 @@ class MapCanvas {
   virtual void drawLine(double x1, double y1, double x2, double y2, double width = 1) = 0;
   // A ring of 20 straight pieces.
   virtual void drawCircle(double x, double y, double radius) = 0;
+  virtual void fillCircle(double x, double y, double radius) = 0;
   // The whole picture scaled into w x h at (x, y); a null picture draws nothing.
   virtual void drawIcon(const QImage& picture, int x, int y, int w, int h) = 0;
   // A part of a picture (source rows and columns) over the whole canvas.
@@ -62,6 +63,7 @@ class PainterCanvas : public MapCanvas {
   void drawRect(int x, int y, int w, int h) override;
   void drawLine(double x1, double y1, double x2, double y2, double width = 1) override;
   void drawCircle(double x, double y, double radius) override;
+  void fillCircle(double x, double y, double radius) override;
   void drawIcon(const QImage& picture, int x, int y, int w, int h) override;
   void drawBackground(const QImage& picture, const QRectF& source) override;
   void drawText(int x, int y, const QString& text, int align = 0, bool shadow = false) override;

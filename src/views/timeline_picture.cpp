@@ -133,11 +133,11 @@ void TimelinePicture::drawFrame(MapCanvas& canvas) const {
       canvas.drawIcon(picture, p.x - size / 2, p.y - size / 2, size, size);
       continue;
     }
-    // No picture of the building: a square in the side's colour.
+    // No picture of the building: a disc in the side's colour (heroes are squares).
     canvas.setColor(kBlack);
-    canvas.fillRect(p.x - size / 2 - 1, p.y - size / 2 - 1, size + 2, size + 2);
+    canvas.fillCircle(p.x, p.y, size / 2.0 + 1);
     canvas.setColor(building.color);
-    canvas.fillRect(p.x - size / 2, p.y - size / 2, size, size);
+    canvas.fillCircle(p.x, p.y, size / 2.0);
   }
 
   const QImage& ward = icon("ward");

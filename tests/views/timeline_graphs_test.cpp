@@ -115,6 +115,14 @@ TEST_F(TimelineGraphs, HeroesAreDrawnWhereTheEngineStandsThem) {
   }
   EXPECT_GE(checked, 3);
 
+  // The mouse over a hero opens his card (level, items, skills) beside him.
+  const PicturePoint first = MapToPicture(frame.heroes[0].x, frame.heroes[0].y, 512, 487);
+  timeline->picture()->setPointer({first.x, first.y});
+  const QImage withCard = timeline->picture()->render(QSize(512, 487));
+  Keep(withCard, "timeline-card.png");
+  EXPECT_NE(withCard, picture);
+  timeline->picture()->setPointer({-1, -1});
+
   // After the game a hero has left: nobody is drawn there any more.
   timeline->seekTo(replay().endTime);
   EXPECT_EQ(timeline->clock(), replay().endTime);
