@@ -197,44 +197,45 @@ void TimelinePicture::drawFrame(MapCanvas& canvas) const {
 void TimelinePicture::drawHeroCard(MapCanvas& canvas, const FrameHero& hero, int a, int c) const {
   const std::optional<HeroCard> card = HeroCardAt(*replay_, hero.playerId, clock_);
   if (!card) return;
-  // Name, hero and level over the six items (two by three) and the five skills with their points;
-  // near the right or bottom edge the card opens to the left or upwards.
+  // Name, hero and level over the six items (two by three) beside the five skills with their
+  // points; near the right or bottom edge the card opens to the left or upwards.
   const int rowHeight = std::max(16, canvas.textHeight());
-  const int cardHeight = 2 * rowHeight + 68;
+  const int cardHeight = 3 * rowHeight + 5 * 16 + 4;
   const int nameWidth = std::max(canvas.textWidth(Text(card->playerName)), canvas.textWidth(Text(card->heroName)));
-  const int cardWidth = std::max(80, nameWidth + 10);
+  const int cardWidth = std::max(84, nameWidth + 10);
   if (a + cardWidth + 8 > canvas.width()) a -= cardWidth + 16;
   if (c + cardHeight > canvas.height()) c -= cardHeight + 8;
   canvas.setColor(kBlack, 0.85);
   canvas.fillRect(a + 8, c - 8, cardWidth, cardHeight + 8);
   canvas.setColor(card->color);
   canvas.drawRect(a + 8, c - 8, cardWidth, cardHeight + 8);
-  canvas.drawText(a + 12, c - 2, Text(card->playerName), kAlignBottom);
-  canvas.drawText(a + 12, c + rowHeight - 4, Text(card->heroName), kAlignBottom);
-  canvas.drawText(a + 12, c + 2 * rowHeight - 4, QString("Level %1").arg(card->level), kAlignBottom);
-  const int top = c + 2 * rowHeight;
+  canvas.drawText(a + 12, c + rowHeight - 8, Text(card->playerName), kAlignBottom);
+  canvas.setColor(kWhite);
+  canvas.drawText(a + 12, c + 2 * rowHeight - 8, Text(card->heroName), kAlignBottom);
+  canvas.drawText(a + 12, c + 3 * rowHeight - 8, QString("Level %1").arg(card->level), kAlignBottom);
+  const int top = c + 3 * rowHeight - 4;
   const QImage& empty = icon("emptyslot");
   for (size_t i = 0; i < card->items.size(); ++i) {
-    const QImage& item = card->items[i].empty() ? empty : icon(card->items[i]);
     const int x = a + 12 + static_cast<int>(i % 2) * 16, y = top + static_cast<int>(i / 2) * 16;
-    if (item.isNull()) {
-      canvas.setColor(MakeColor(60, 60, 60));
-      canvas.drawRect(x, y, 15, 15);
-    } else {
+    if (card->items[i].empty()) {
+      canvas.drawIcon(empty, x, y, 15, 15);
+    } else if (const QImage& item = icon(card->items[i]); !item.isNull()) {
       canvas.drawIcon(item, x, y, 15, 15);
+    } else {
+      canvas.setColor(MakeColor(150, 120, 60));  // an item whose icon is not at hand
+      canvas.fillRect(x + 1, y + 1, 13, 13);
     }
   }
   for (size_t slot = 0; slot < card->skills.size(); ++slot) {
     if (!card->skills[slot]) continue;
-    const int y = top - 16 + static_cast<int>(slot) * 16;
-    const QImage& skill = icon(card->skills[slot]->icon);
-    if (skill.isNull()) {
-      canvas.setColor(MakeColor(60, 60, 60));
-      canvas.drawRect(a + 52, y, 15, 15);
-    } else {
+    const int y = top + static_cast<int>(slot) * 16;
+    if (const QImage& skill = icon(card->skills[slot]->icon); !skill.isNull()) {
       canvas.drawIcon(skill, a + 52, y, 15, 15);
+    } else {
+      canvas.setColor(MakeColor(60, 90, 160));  // a skill whose icon is not at hand
+      canvas.fillRect(a + 53, y + 1, 13, 13);
     }
-    canvas.setColor(card->color);
+    canvas.setColor(kWhite);
     canvas.drawText(a + 70, y + 8, QString::number(card->skills[slot]->points), kAlignVCenter);
   }
 }
