@@ -117,12 +117,3 @@ BENCHMARK(BM_ActionLogPageScroll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vantor
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -113,15 +113,10 @@ int32_t ExperienceScale(const Replay& replay, std::span<const uint8_t> playerIds
   return scale > 0 ? scale : 1;
 }
 
-int64_t GoldScale(const Replay& replay, std::span<const uint8_t> playerIds) {
+int64_t GoldScale(const Replay& replay, std::span<const uint8_t> playerIds, std::span<const int64_t> shownTeamTotals) {
   int64_t largest = 0;
-  int64_t teams[2] = {0, 0};
-  for (uint8_t id : playerIds) {
-    const ReplayPlayer& player = replay.player(id);
-    largest = std::max<int64_t>(largest, player.build.buildCost);
-    if (player.team < 2) teams[player.team] += player.build.buildCost;
-  }
-  largest = std::max({largest, teams[0], teams[1]});
+  for (uint8_t id : playerIds) largest = std::max<int64_t>(largest, replay.player(id).build.buildCost);
+  for (int64_t total : shownTeamTotals) largest = std::max(largest, total);
   return largest > 0 ? largest : 1;
 }
 

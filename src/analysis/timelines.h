@@ -63,9 +63,11 @@ std::vector<GoldPoint> TeamGoldTotal(std::span<const GoldLine> players);
 int64_t GoldValueAt(const GoldLine& line, GameTime time);
 
 // Graph scales, never 0 (a graph where every value is 0 is drawn on a scale of 1): the
-// experience of the highest hero level among the players; the largest build cost among the
-// players, or the largest team sum of build costs when that is larger.
+// experience of the highest hero level among the players shown; the largest build cost among
+// the players shown, or the largest team total shown (a side's sum of build costs) when that is
+// larger. A team total that is not shown does not scale the graph.
 int32_t ExperienceScale(const Replay& replay, std::span<const uint8_t> playerIds);
-int64_t GoldScale(const Replay& replay, std::span<const uint8_t> playerIds);
+int64_t GoldScale(const Replay& replay, std::span<const uint8_t> playerIds,
+                  std::span<const int64_t> shownTeamTotals = {});
 
 }  // namespace vantor

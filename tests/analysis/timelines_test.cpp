@@ -148,6 +148,9 @@ TEST(Timelines, TeamTotalsAndScales) {
   g.player.build.buildCost = 2500;
   EXPECT_EQ(ExperienceScale(*g.replay, ids), 6500);
   EXPECT_EQ(GoldScale(*g.replay, ids), 2500);
+  // A team total scales the graph only while it is shown.
+  const int64_t sentinelTotal[] = {4000};
+  EXPECT_EQ(GoldScale(*g.replay, ids, sentinelTotal), 4000);
 }
 
 }  // namespace

@@ -4,14 +4,18 @@
 // "images\dota_map_<version>.bin". Versions without one show "dota_map", a plain drawing of the
 // three lanes that comes with the program.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "gamedata/file_source.h"
+#include "gamedata/images/image.h"
 
 namespace vantor {
 
 class ResourceSink;
+class IconStore;
 
 inline constexpr std::string_view kFallbackMinimapName = "dota_map";
 
@@ -22,5 +26,14 @@ std::string VersionMinimapName(std::string_view versionText);
 // 256 x 256 pixels. False with a reason when the map has no readable minimap or the file cannot
 // be written.
 bool ImportMapMinimap(const FileSource& map, ResourceSink& sink, std::string_view versionText, std::string* error);
+
+// The map's own minimap (war3mapMap.blp, else war3mapMap.tga); nothing when it has none.
+std::optional<Image> LoadMapMinimap(const FileSource& map);
+
+// The minimap the timeline draws on: the replay's map found under the game folder (`warPath`)
+// with its own minimap, else the version's kept minimap, else "dota_map". Nothing when the icon
+// store holds neither.
+std::optional<Image> FindTimelineMinimap(std::string_view mapPath, const std::filesystem::path& warPath,
+                                         const IconStore& icons, std::string_view versionText);
 
 }  // namespace vantor
