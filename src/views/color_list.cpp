@@ -19,6 +19,8 @@ constexpr int kIconAdvance = 18;
 
 bool IsDigit(QChar c) { return c >= QChar('0') && c <= QChar('9'); }
 
+}  // namespace
+
 QImage ToQImage(const Image& image) {
   QImage out(image.width, image.height, QImage::Format_RGBA8888);
   for (int y = 0; y < image.height; ++y) {
@@ -27,8 +29,6 @@ QImage ToQImage(const Image& image) {
   }
   return image.order == ChannelOrder::kRgb ? out : out.rgbSwapped();
 }
-
-}  // namespace
 
 void ListIcons::add(QPixmap icon, QString caption) {
   icons_.push_back(std::move(icon));

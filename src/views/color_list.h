@@ -16,6 +16,10 @@
 namespace vantor {
 
 class IconStore;
+struct Image;
+
+// A picture of the icon store as Qt's.
+QImage ToQImage(const Image& image);
 
 // The row's 32-bit value, kept on the row's first cell: the low 24 bits are the background as
 // 0x00BBGGRR (0 is white), the high byte belongs to the view that fills the list.

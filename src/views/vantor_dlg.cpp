@@ -19,14 +19,17 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include "app/library/cache_builder.h"
+#include "app/library/copy_name.h"
 #include "views/action_log_dlg.h"
 #include "views/actions_dlg.h"
 #include "views/chat_view.h"
-#include "app/library/copy_name.h"
+#include "views/desktop_library.h"
 #include "views/draft_dlg.h"
 #include "views/folder_list.h"
 #include "views/game_info_dlg.h"
 #include "views/hero_chart.h"
+#include "views/library_job.h"
 #include "views/library_tree.h"
 #include "views/new_present_dlg.h"
 #include "views/player_exp_dlg.h"
@@ -36,6 +39,7 @@
 #include "views/present_dlg.h"
 #include "views/replay_library.h"
 #include "views/screenshot_dlg.h"
+#include "views/search_dlg.h"
 #include "views/settings_dlg.h"
 #include "views/timeline_dlg.h"
 
@@ -144,9 +148,20 @@ VantorDlg::VantorDlg(DesktopContext& context)
   };
   settings_->onAbout = [this] { showAbout(); };
   rightPane_->addWidget(settings_);
-  playerStats_ = new PlayerStatsDlg;
+  playerStats_ = new PlayerStatsDlg(context_);
   screenshot_ = new ScreenshotDlg;
-  heroChart_ = new HeroChart;
+  heroChart_ = new HeroChart(context_);
+  auto openFromTool = [this](const std::string& path) {
+    pathBar_->setText(QString::fromStdString(path));
+    openAddress(pathBar_->text());
+  };
+  playerStats_->onOpenReplay = openFromTool;
+  heroChart_->onOpenReplay = openFromTool;
+  // "Find games" of a player: the player search of the path bar.
+  gameInfo_->onPlayerStatsRequested = [this](const std::string& name) {
+    pathBar_->setText(QString::fromStdString("Player:" + name));
+    openAddress(pathBar_->text());
+  };
   rightPane_->addWidget(playerStats_);
   rightPane_->addWidget(screenshot_);
   rightPane_->addWidget(heroChart_);
@@ -209,7 +224,10 @@ QWidget* VantorDlg::buildListPane() {
   connect(explore_, &QPushButton::clicked,
           [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(currentFolder_))); });
   search_ = new QPushButton("Search");
-  search_->setEnabled(false);  // the search dialog comes with the library search
+  connect(search_, &QPushButton::clicked, [this] {
+    SearchDlg dialog(context_, this);
+    if (dialog.exec() == QDialog::Accepted) searchFolder(dialog.criteria());
+  });
   auto* pattern = new QLineEdit(QString::fromStdString(context_.settings.copyFormat));
   auto* batchCopy = new QPushButton("Batch copy");
   batchCopy->setEnabled(false);  // the batch copier comes with the library's copy jobs
@@ -286,11 +304,13 @@ void VantorDlg::showView(uint32_t kind) {
     rightPane_->setCurrentWidget(playerStats_);
   else if (kind == kKindScreenshot)
     rightPane_->setCurrentWidget(screenshot_);
-  else if (kind == kKindHeroChart)
+  else if (kind == kKindHeroChart) {
+    heroChart_->showChart();
     rightPane_->setCurrentWidget(heroChart_);
-  else
+  } else
     rightPane_->setCurrentWidget(tabs_);
   explore_->setEnabled(kind == kKindFolder);
+  search_->setEnabled(kind == kKindFolder || kind == kKindSearchResults);
   if (kind == kKindReplay) tabs_->setCurrentIndex(0);
   kind_ = kind;
   setWindowTitle("Vantor");
@@ -345,6 +365,12 @@ void VantorDlg::openAddress(const QString& text) {
   if (address.size() >= 2 && address.startsWith('"') && address.endsWith('"'))
     address = address.mid(1, address.size() - 2);
   if (address.isEmpty()) return;
+  if (address.startsWith("Player:")) {
+    tree_->setCurrentItem(nullptr);
+    showView(kKindPlayerStats);
+    playerStats_->showPlayerGames(address.mid(7).toStdU16String());
+    return;
+  }
   address.replace('\\', '/');
   fs::path path = address.toStdString();
   if (path.is_relative()) {
@@ -413,6 +439,35 @@ bool VantorDlg::openReplay(const fs::path& path) {
 
 void VantorDlg::rebuildTree() {
   tree_->rebuild(context_.settings.replayPath, context_.settings.byDate, context_.settings.maxFiles);
+}
+
+void VantorDlg::searchFolder(const SearchCriteria& criteria) {
+  const fs::path folder = currentFolder_;
+  std::vector<fs::path> files = CollectReplayFiles({folder});
+  GameCache& cache = LoadedGameCache(context_);
+  if (context_.store) {
+    runJob("Searching replays", [&](JobProgress& progress) {
+      progress.total = files.size();
+      CacheBuildOptions options;
+      options.stop = &progress.stop;
+      options.progress = [&](const CacheBuildProgress& built) { progress.done = built.done; };
+      BuildCache(cache, files, SummaryReaders(context_), options);
+    });
+    SaveGameCache(context_);
+  }
+  std::vector<fs::path> found = MatchingReplays(cache, files, criteria, PlayerAliases(context_.settings.playerAliases));
+  showView(kKindSearchResults);
+  tree_->setCurrentItem(nullptr);
+  pathBar_->setText("[Search results]");
+  list_->showSearchResults(folder, found, context_.settings.showDetails, context_.settings.selColumns);
+}
+
+bool VantorDlg::runJob(const QString& title, const std::function<void(JobProgress&)>& task) {
+  const bool watching = watcher_.isActive();
+  watcher_.stop();
+  bool finished = RunLibraryJob(this, title, task);
+  if (watching) watcher_.start();
+  return finished;
 }
 
 void VantorDlg::fillFolderList(const fs::path& folder) {

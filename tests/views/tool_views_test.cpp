@@ -1,0 +1,185 @@
+// The library's tool views over a game cache built from the real DotA replays of the test data:
+// the player statistics, the hero chart and the search show what the engine computes.
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+
+#include "analysis/dota_data.h"
+#include "app/library/cache_builder.h"
+#include "app/library/hero_chart.h"
+#include "app/library/player_stats.h"
+#include "app/library/search_criteria.h"
+#include "core/text.h"
+#include "core/version_number.h"
+#include "views/desktop_library.h"
+#include "views/folder_list.h"
+#include "views/hero_chart.h"
+#include "views/player_stats_dlg.h"
+#include "views/tavern_list.h"
+#include "views_fixture.h"
+
+namespace vantor::test {
+namespace {
+
+void Click(QWidget* widget, QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(widget, &press);
+}
+
+fs::path DotaReplays() { return EnvPath("VANTOR_TESTDATA") / "replays/dota"; }
+
+class ToolViews : public ::testing::Test {
+ protected:
+  // The cache of the DotA replays is built once (reading them takes a while) and handed to each
+  // test's program.
+  static void SetUpTestSuite() {
+    StartedProgram program;
+    ASSERT_TRUE(program.loaded());
+    // The test games are of a map version renamed from 6.84, as the program's --dota 6.84 reads them.
+    program.context().analysis->config().dotaVersion = ParseVersion("6.84");
+    files_ = CollectReplayFiles({DotaReplays()});
+    cache_ = std::make_unique<GameCache>();
+    CacheBuildReport report = BuildCache(*cache_, files_, SummaryReaders(program.context()), {});
+    ASSERT_GT(report.read, 0u) << (report.failures.empty() ? "" : report.failures[0].reason);
+  }
+  static void TearDownTestSuite() { cache_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(program_.loaded());
+    program_.context().gameCache = std::make_unique<GameCache>(*cache_);
+  }
+
+  // The player with the most cached games with a hero.
+  static std::u16string BusiestPlayer() {
+    std::map<std::u16string, int> games;
+    for (const CacheEntry& e : cache_->entries())
+      for (int k = 0; k < e.playerCount && k < kCacheMaxPlayers; ++k)
+        if (e.players[static_cast<size_t>(k)].heroNumber) ++games[e.players[static_cast<size_t>(k)].name];
+    auto best =
+        std::max_element(games.begin(), games.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return best == games.end() ? u"" : best->first;
+  }
+
+  static std::vector<fs::path> files_;
+  static std::unique_ptr<GameCache> cache_;
+  StartedProgram program_;
+};
+
+std::vector<fs::path> ToolViews::files_;
+std::unique_ptr<GameCache> ToolViews::cache_;
+
+TEST_F(ToolViews, PlayerSearchShowsTheEngineRowsAndSumsSortsAndOpensAGame) {
+  const std::u16string player = BusiestPlayer();
+  ASSERT_FALSE(player.empty());
+  VantorDlg& window = program_.window();
+  window.openAddress(QString::fromStdU16String(u"Player:" + player));
+  EXPECT_EQ(window.viewKind(), kKindPlayerStats);
+  PlayerStatsDlg& view = *window.playerStatsView();
+
+  std::vector<PlayerGameRow> rows = PlayerGames(*cache_, player);
+  ASSERT_GE(rows.size(), 2u);
+  ASSERT_EQ(view.list()->topLevelItemCount(), static_cast<int>(rows.size()));
+  auto data = NewestDotaData(program_.context());
+  PlayerTotals totals = SumPlayerGames(rows);
+  EXPECT_EQ(view.totals()->text().toStdString(),
+            PlayerTotalsText(Utf16ToUtf8(player), totals, HeroNameOf(data.get(), totals.favouriteHero)));
+  SortPlayerGames(rows, 0, false);
+  EXPECT_EQ(view.list()->topLevelItem(0)->text(0).toStdString(), HeroNameOf(data.get(), rows[0].heroNumber));
+
+  // "Game date" twice: the newest game first.
+  view.sortBy(14);
+  view.sortBy(14);
+  int64_t newest = 0;
+  for (const PlayerGameRow& r : rows) newest = std::max(newest, r.date);
+  EXPECT_EQ(view.rows().front().date, newest);
+  EXPECT_EQ(view.list()->topLevelItem(0)->text(14).toStdString(), PlayerGameTexts(view.rows().front(), "")[14]);
+
+  // The copy holds the titles, every row and the sums.
+  QStringList lines = view.copyText().split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.size(), static_cast<int>(rows.size()) + 2);
+  EXPECT_TRUE(lines.front().startsWith("Hero\tK-D\tCS"));
+  EXPECT_EQ(lines.back(), view.totals()->text());
+
+  emit view.list()->itemActivated(view.list()->topLevelItem(0), 0);
+  EXPECT_EQ(window.viewKind(), kKindReplay);
+  ASSERT_TRUE(window.hasReplay());
+  EXPECT_EQ(window.pathBar()->text().toStdString(), view.rows().front().path);
+}
+
+TEST_F(ToolViews, UnknownPlayerGivesAnEmptyList) {
+  program_.window().openAddress("Player:nobody-by-this-name");
+  PlayerStatsDlg& view = *program_.window().playerStatsView();
+  EXPECT_EQ(view.list()->topLevelItemCount(), 0);
+  EXPECT_EQ(view.totals()->text(), "nobody-by-this-name: 0 games, 0 won, 0 lost");
+}
+
+TEST_F(ToolViews, HeroChartCountsAsTheEngineOverTheNewestTables) {
+  VantorDlg& window = program_.window();
+  window.showView(kKindHeroChart);
+  HeroChart& chart = *window.heroChartView();
+  chart.nameField()->clear();
+  chart.recount();
+  auto data = NewestDotaData(program_.context());
+  ASSERT_TRUE(data);
+  EXPECT_EQ(chart.counts(), CountHeroGames(*cache_, *data, {}));
+  // The first tavern lists its heroes, the first selected, with that hero's games.
+  TavernLists lists = BuildTavernLists(*data, program_.context().store->common().get());
+  ASSERT_FALSE(lists.heroes[0].empty());
+  ASSERT_EQ(chart.heroList()->topLevelItemCount(), static_cast<int>(lists.heroes[0].size()));
+  const HeroInfo* first = data->HeroByIndex(lists.heroes[0][0]);
+  EXPECT_EQ(chart.heroList()->currentItem()->text(0).toStdString(), first->name);
+  EXPECT_EQ(chart.gameList()->topLevelItemCount(), static_cast<int>(HeroGames(*cache_, first->heroNumber, {}).size()));
+
+  // The busiest hero's tavern: its count and games; an empty cell clears the hero.
+  int bestBox = 0, bestRow = 0, bestCount = -1;
+  for (int t = 0; t < kChartTaverns; ++t)
+    for (size_t j = 0; j < lists.heroes[static_cast<size_t>(t)].size(); ++j) {
+      int count =
+          chart.counts()[static_cast<size_t>(data->HeroByIndex(lists.heroes[static_cast<size_t>(t)][j])->heroNumber)];
+      if (count > bestCount) bestBox = t, bestRow = static_cast<int>(j), bestCount = count;
+    }
+  ASSERT_GT(bestCount, 0);
+  QPoint cell(TavernList::kBoxLeft + 1 + (bestRow % 4) * TavernList::kCell,
+              TavernList::kBoxTop[static_cast<size_t>(bestBox)] + 1 + (bestRow / 4) * TavernList::kCell);
+  Click(chart.taverns(), cell);
+  EXPECT_EQ(chart.taverns()->selectedTavern(), bestBox);
+  EXPECT_EQ(chart.heroList()->currentItem()->text(1), QString::number(bestCount));
+  EXPECT_EQ(chart.gameList()->topLevelItemCount(), bestCount);
+  if (lists.heroes[static_cast<size_t>(bestBox)].size() < 12) {
+    QPoint empty(TavernList::kBoxLeft + 3 * TavernList::kCell + 5,
+                 TavernList::kBoxTop[static_cast<size_t>(bestBox)] + 2 * TavernList::kCell + 5);
+    Click(chart.taverns(), empty);
+    EXPECT_EQ(chart.heroList()->currentItem(), nullptr);
+    EXPECT_FALSE(chart.gameList()->isEnabled());
+  }
+}
+
+TEST_F(ToolViews, SearchListsTheEngineMatchesAsSearchResults) {
+  VantorDlg& window = program_.window();
+  window.openAddress(QString::fromStdString(DotaReplays().string()));
+  ASSERT_EQ(window.currentFolder(), DotaReplays());
+  const std::u16string player = BusiestPlayer();
+  SearchCriteria criteria = SearchCriteria::Defaults(std::time(nullptr));
+  criteria.players[0].match = TextMatch::kMatches;
+  criteria.players[0].name = player;
+  window.searchFolder(criteria);
+  std::vector<fs::path> expected = MatchingReplays(*cache_, files_, criteria);
+  ASSERT_FALSE(expected.empty());
+  ASSERT_LT(expected.size(), files_.size());
+  EXPECT_EQ(window.viewKind(), kKindSearchResults);
+  EXPECT_EQ(window.pathBar()->text(), "[Search results]");
+  QStringList shown, wanted;
+  for (int i = 0; i < window.list()->topLevelItemCount(); ++i) shown << window.list()->topLevelItem(i)->text(0);
+  for (const fs::path& path : expected) wanted << QString::fromStdString(path.stem().string());
+  shown.sort();
+  wanted.sort();
+  EXPECT_EQ(shown, wanted);
+  // A found replay opens from the list.
+  window.list()->setCurrentItem(window.list()->topLevelItem(0));
+  window.list()->openSelected();
+  EXPECT_TRUE(window.hasReplay());
+}
+
+}  // namespace
+}  // namespace vantor::test
