@@ -147,6 +147,10 @@ VantorDlg::VantorDlg(DesktopContext& context)
     if (kind_ == kKindFolder && !currentFolder_.empty()) fillFolderList(currentFolder_);
   };
   settings_->onAbout = [this] { showAbout(); };
+  settings_->onCacheAll = [this] {
+    CacheBuildReport report = cacheAllReplays();
+    QMessageBox::information(this, "Caching replays", QString::fromStdString(CacheBuildSummary(report)));
+  };
   rightPane_->addWidget(settings_);
   playerStats_ = new PlayerStatsDlg(context_);
   screenshot_ = new ScreenshotDlg;
@@ -228,15 +232,24 @@ QWidget* VantorDlg::buildListPane() {
     SearchDlg dialog(context_, this);
     if (dialog.exec() == QDialog::Accepted) searchFolder(dialog.criteria());
   });
-  auto* pattern = new QLineEdit(QString::fromStdString(context_.settings.copyFormat));
-  auto* batchCopy = new QPushButton("Batch copy");
-  batchCopy->setEnabled(false);  // the batch copier comes with the library's copy jobs
+  batchPattern_ = new QLineEdit(QString::fromStdString(context_.settings.copyFormat));
+  auto* batchButton = new QPushButton("Batch copy");
+  // The selected folders and replays, or every replay under the current folder, into it.
+  connect(batchButton, &QPushButton::clicked, [this] {
+    std::vector<fs::path> selected = list_->selectedPaths();
+    std::vector<fs::path> files =
+        CollectReplayFiles(selected.empty() ? std::vector<fs::path>{currentFolder_} : selected);
+    BatchCopyReport report = batchCopy(files, batchPattern_->text().toStdString(), currentFolder_);
+    QMessageBox::information(this, "Batch copy", QString::fromStdString(BatchCopySummary(report)));
+    fillFolderList(currentFolder_);
+    rebuildTree();
+  });
   auto* help = new QPushButton("Help");
   connect(help, &QPushButton::clicked, [this] { QMessageBox::information(this, "Help", kCopyPatternHelp); });
   buttons->addWidget(explore_);
   buttons->addWidget(search_);
-  buttons->addWidget(pattern, 1);
-  buttons->addWidget(batchCopy);
+  buttons->addWidget(batchPattern_, 1);
+  buttons->addWidget(batchButton);
   buttons->addWidget(help);
   layout->addLayout(buttons);
   status_ = new QLabel;
@@ -460,6 +473,45 @@ void VantorDlg::searchFolder(const SearchCriteria& criteria) {
   tree_->setCurrentItem(nullptr);
   pathBar_->setText("[Search results]");
   list_->showSearchResults(folder, found, context_.settings.showDetails, context_.settings.selColumns);
+}
+
+BatchCopyReport VantorDlg::batchCopy(const std::vector<fs::path>& files, const std::string& pattern,
+                                     const fs::path& base) {
+  GameCache& cache = LoadedGameCache(context_);
+  BatchCopyReport report;
+  runJob("Batch copy", [&](JobProgress& progress) {
+    progress.total = files.size();
+    BatchCopyOptions options;
+    options.pattern = pattern;
+    options.base = base;
+    options.replayFolder = context_.settings.replayPath;
+    options.stop = &progress.stop;
+    options.progress = [&](size_t done, const fs::path& from, const fs::path& to) {
+      progress.done = done;
+      progress.setText("From: " + from.string() + "\nTo: " + to.string());
+    };
+    std::unique_ptr<ReplaySummaryReader> reader = context_.store ? SummaryReaders(context_)() : nullptr;
+    report = BatchCopy(cache, reader.get(), files, options);
+  });
+  SaveGameCache(context_);
+  return report;
+}
+
+CacheBuildReport VantorDlg::cacheAllReplays() {
+  std::vector<fs::path> files = CollectReplayFiles({fs::path(context_.settings.replayPath)});
+  GameCache& cache = LoadedGameCache(context_);
+  CacheBuildReport report;
+  report.total = files.size();
+  if (!context_.store) return report;
+  runJob("Caching replays", [&](JobProgress& progress) {
+    progress.total = files.size();
+    CacheBuildOptions options;
+    options.stop = &progress.stop;
+    options.progress = [&](const CacheBuildProgress& built) { progress.done = built.done; };
+    report = BuildCache(cache, files, SummaryReaders(context_), options);
+  });
+  SaveGameCache(context_);
+  return report;
 }
 
 bool VantorDlg::runJob(const QString& title, const std::function<void(JobProgress&)>& task) {

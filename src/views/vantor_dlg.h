@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/library/batch_copy.h"
+#include "app/library/cache_builder.h"
 #include "app/library/search_criteria.h"
 #include "export/game_report.h"
 #include "replay/replay.h"
@@ -78,6 +80,11 @@ class VantorDlg : public QWidget {
   // Lists the replays under the current folder that pass the criteria as "[Search results]"
   // (replays not in the game cache yet are read first, with a progress window).
   void searchFolder(const SearchCriteria& criteria);
+  // Copies replays into base under the pattern's names, with a progress window and "Cancel".
+  BatchCopyReport batchCopy(const std::vector<std::filesystem::path>& files, const std::string& pattern,
+                            const std::filesystem::path& base);
+  // Reads every replay of the replay folder into the game cache, with a progress window.
+  CacheBuildReport cacheAllReplays();
   void fillFolderList(const std::filesystem::path& folder);
   // One step of the new-replay watcher (run every second).
   void checkNewReplay();
@@ -138,6 +145,7 @@ class VantorDlg : public QWidget {
   QLabel* status_ = nullptr;
   QPushButton* explore_ = nullptr;
   QPushButton* search_ = nullptr;
+  QLineEdit* batchPattern_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   std::array<ReplayPage*, kPageCount> pages_{};
   GameInfoDlg* gameInfo_ = nullptr;

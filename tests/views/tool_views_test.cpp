@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include "analysis/dota_data.h"
 #include "app/library/cache_builder.h"
@@ -179,6 +182,54 @@ TEST_F(ToolViews, SearchListsTheEngineMatchesAsSearchResults) {
   window.list()->setCurrentItem(window.list()->topLevelItem(0));
   window.list()->openSelected();
   EXPECT_TRUE(window.hasReplay());
+}
+
+// "Cancel" in the progress window stops the batch between two files: the sources stay as they
+// were, each copy made is whole, and the report names every replay that was not copied.
+TEST_F(ToolViews, ACancelledBatchCopyLosesNothingAndNamesWhatWasNotDone) {
+  TempFolder home;
+  std::vector<fs::path> sources;
+  std::map<fs::path, uintmax_t> sizes;
+  for (const fs::path& file : files_) {
+    fs::path copy = home / "from" / file.filename();
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(file, copy);
+    sources.push_back(copy);
+    sizes[copy] = fs::file_size(copy);
+  }
+  VantorDlg& window = program_.window();
+  bool cancelled = false;
+  QTimer::singleShot(0, [&] {
+    auto* progress = window.findChild<QProgressDialog*>();
+    if (auto* button = progress ? progress->findChild<QPushButton*>() : nullptr) {
+      button->click();
+      cancelled = true;
+    }
+  });
+  BatchCopyReport report = window.batchCopy(sources, "<file>.w3g", home / "to");
+  ASSERT_TRUE(cancelled);
+  EXPECT_TRUE(report.stopped);
+  ASSERT_FALSE(report.notDone.empty());
+  EXPECT_EQ(report.copied + report.alreadyThere + report.failures.size() + report.notDone.size(), sources.size());
+  for (const auto& [path, size] : sizes) EXPECT_EQ(fs::file_size(path), size) << path;
+  for (const fs::path& path : report.notDone) EXPECT_FALSE(fs::exists(home / "to" / path.filename())) << path;
+  size_t made = 0;
+  std::error_code none;  // no copy made, no folder
+  for (const auto& entry : fs::directory_iterator(home / "to", none)) {
+    ++made;
+    EXPECT_EQ(fs::file_size(entry.path()), sizes[home / "from" / entry.path().filename()]);
+  }
+  EXPECT_EQ(made, report.copied);
+  std::string summary = BatchCopySummary(report);
+  EXPECT_NE(summary.find("Cancelled: " + std::to_string(report.notDone.size()) + " replays not copied"),
+            std::string::npos);
+  EXPECT_NE(summary.find(report.notDone.back().string()), std::string::npos);
+
+  // Run again to the end: the copies already made are not made twice, nothing is replaced.
+  report = window.batchCopy(sources, "<file>.w3g", home / "to");
+  EXPECT_FALSE(report.stopped);
+  EXPECT_EQ(report.copied + report.alreadyThere, sources.size());
+  EXPECT_EQ(report.alreadyThere, made);
 }
 
 }  // namespace

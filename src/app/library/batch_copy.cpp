@@ -6,7 +6,7 @@ namespace vantor {
 
 namespace fs = std::filesystem;
 
-BatchCopyReport BatchCopy(GameCache& cache, ReplaySummaryReader& reader, const std::vector<fs::path>& files,
+BatchCopyReport BatchCopy(GameCache& cache, ReplaySummaryReader* reader, const std::vector<fs::path>& files,
                           const BatchCopyOptions& options) {
   BatchCopyReport report;
   for (size_t i = 0; i < files.size(); ++i) {
@@ -16,13 +16,13 @@ BatchCopyReport BatchCopy(GameCache& cache, ReplaySummaryReader& reader, const s
       break;
     }
     const fs::path& file = files[i];
-    SummaryResult read = reader.read(file);
+    SummaryResult read = reader ? reader->read(file) : SummaryResult{};
     CopyNameSource source;
     source.path = file;
     source.replayFolder = options.replayFolder;
     if (read.ok) {
-      source.replay = &reader.replay();
-      source.data = &reader.data();
+      source.replay = &reader->replay();
+      source.data = &reader->data();
     }
     CopyResult copied = CopyReplayTo(file, options.base, ExpandCopyName(source, options.pattern), false);
     if (!copied.ok) {

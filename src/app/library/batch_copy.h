@@ -42,7 +42,8 @@ struct BatchCopyReport {
 // "path: reason", and when stopped "Cancelled: N replays not copied" with their paths.
 std::string BatchCopySummary(const BatchCopyReport& report);
 
-BatchCopyReport BatchCopy(GameCache& cache, ReplaySummaryReader& reader,
+// Without a reader, only the file tags of the pattern expand.
+BatchCopyReport BatchCopy(GameCache& cache, ReplaySummaryReader* reader,
                           const std::vector<std::filesystem::path>& files, const BatchCopyOptions& options);
 
 }  // namespace vantor
