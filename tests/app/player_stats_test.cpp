@@ -145,7 +145,7 @@ TEST(HeroChart, CountsAndGames) {
 // use, the Sentinel's first, instead of showing twelve empty boxes.
 TEST(HeroChart, TavernsBeyondElevenFillTheBoxesBySide) {
   DotaCommonData common;
-  for (int t = 0; t < 30; ++t) common.taverns.push_back({"T" + std::to_string(t), t >= 17 && t <= 22 ? 1 : 0});
+  for (int t = 0; t < 30; ++t) common.taverns.push_back({std::to_string(t), t >= 17 && t <= 22 ? 1 : 0});
   DotaData data;
   const int taverns[] = {-1, 23, 17, 17, 28, 22, 18, 24};
   data.heroes.resize(std::size(taverns));
