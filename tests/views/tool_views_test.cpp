@@ -19,6 +19,7 @@
 #include "views/folder_list.h"
 #include "views/hero_chart.h"
 #include "views/player_stats_dlg.h"
+#include "views/search_dlg.h"
 #include "views/tavern_list.h"
 #include "views_fixture.h"
 
@@ -28,6 +29,18 @@ namespace {
 void Click(QWidget* widget, QPoint at) {
   QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
   QApplication::sendEvent(widget, &press);
+}
+
+// Each view is also written as a PNG into "tool-views" of the working folder (the build's tests
+// folder under ctest), to be looked at.
+void Picture(QWidget& widget, const char* name) {
+  if (!widget.isVisible()) {
+    widget.resize(1100, 720);
+    widget.show();
+  }
+  QApplication::processEvents();
+  fs::create_directories("tool-views");
+  widget.grab().save(QString("tool-views/%1.png").arg(name), "PNG");
 }
 
 fs::path DotaReplays() { return EnvPath("VANTOR_TESTDATA") / "replays/dota"; }
@@ -90,6 +103,7 @@ TEST_F(ToolViews, PlayerSearchShowsTheEngineRowsAndSumsSortsAndOpensAGame) {
   SortPlayerGames(rows, 0, false);
   EXPECT_EQ(view.list()->topLevelItem(0)->text(0).toStdString(), HeroNameOf(data.get(), rows[0].heroNumber));
 
+  Picture(window, "player-stats");
   // "Game date" twice: the newest game first.
   view.sortBy(14);
   view.sortBy(14);
@@ -143,6 +157,7 @@ TEST_F(ToolViews, HeroChartCountsAsTheEngineOverTheNewestTables) {
       if (count > bestCount) bestBox = t, bestRow = static_cast<int>(j), bestCount = count;
     }
   ASSERT_GT(bestCount, 0);
+  Picture(window, "hero-chart");
   QPoint cell(TavernList::kBoxLeft + 1 + (bestRow % 4) * TavernList::kCell,
               TavernList::kBoxTop[static_cast<size_t>(bestBox)] + 1 + (bestRow / 4) * TavernList::kCell);
   Click(chart.taverns(), cell);
@@ -175,6 +190,7 @@ TEST_F(ToolViews, SearchListsTheEngineMatchesAsSearchResults) {
   QStringList shown, wanted;
   for (int i = 0; i < window.list()->topLevelItemCount(); ++i) shown << window.list()->topLevelItem(i)->text(0);
   for (const fs::path& path : expected) wanted << QString::fromStdString(path.stem().string());
+  Picture(window, "search-results");
   shown.sort();
   wanted.sort();
   EXPECT_EQ(shown, wanted);
@@ -182,6 +198,58 @@ TEST_F(ToolViews, SearchListsTheEngineMatchesAsSearchResults) {
   window.list()->setCurrentItem(window.list()->topLevelItem(0));
   window.list()->openSelected();
   EXPECT_TRUE(window.hasReplay());
+}
+
+// The dialog's fields give the engine's criteria; bad numbers and versions name the field.
+TEST_F(ToolViews, SearchDialogReadsItsFieldsAndRefusesBadNumbers) {
+  SearchDlg dialog(program_.context(), nullptr, 1700000000);
+  QString error;
+  QWidget* field = nullptr;
+  std::optional<SearchCriteria> defaults = dialog.readCriteria(&error, &field);
+  ASSERT_TRUE(defaults);
+  SearchCriteria engine = SearchCriteria::Defaults(1700000000);
+  EXPECT_EQ(defaults->savedFrom, engine.savedFrom);
+  EXPECT_EQ(defaults->savedTo, engine.savedTo);
+  EXPECT_EQ(defaults->lengthTo, engine.lengthTo);
+  EXPECT_EQ(defaults->playersTo, 16);
+  EXPECT_EQ(defaults->mapVersionTo, engine.mapVersionTo);
+  // The hero boxes: "Any hero", then each tavern's name (not a choice) and its heroes.
+  QComboBox* hero = dialog.players[2].hero;
+  ASSERT_GT(hero->count(), 20);
+  EXPECT_EQ(hero->itemText(0), "Any hero");
+  EXPECT_EQ(hero->itemData(1).toInt(), -1);
+  hero->setCurrentIndex(2);
+  dialog.players[2].match->setCurrentIndex(2);
+  dialog.players[2].name->setText("Someone");
+  dialog.mapFrom->setText("6.49b");
+  std::optional<SearchCriteria> read = dialog.readCriteria(&error, &field);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->players[2].heroNumber, hero->itemData(2).toInt());
+  EXPECT_EQ(read->players[2].match, TextMatch::kMatches);
+  EXPECT_EQ(read->players[2].name, u"Someone");
+  EXPECT_EQ(read->mapVersionFrom, *ParseSearchVersion("6.49b", true));
+  Picture(dialog, "search-dialog");
+
+  struct Case {
+    QLineEdit* edit;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {dialog.playersFrom, "x", "Invalid minimal player number!"},
+      {dialog.playersTo, "-1", "Invalid maximal player number!"},
+      {dialog.mapFrom, "6.5", "Invalid minimal map version!"},
+      {dialog.mapTo, "0.99", "Invalid maximal map version!"},
+      {dialog.patchFrom, "1.2", "Invalid minimal patch version!"},
+      {dialog.patchTo, "1.24B", "Invalid maximal patch version!"},
+  };
+  for (const Case& c : cases) {
+    QString kept = c.edit->text();
+    c.edit->setText(c.text);
+    EXPECT_FALSE(dialog.readCriteria(&error, &field)) << c.text;
+    EXPECT_EQ(error, c.message);
+    EXPECT_EQ(field, c.edit);
+    c.edit->setText(kept);
+  }
 }
 
 // "Cancel" in the progress window stops the batch between two files: the sources stay as they

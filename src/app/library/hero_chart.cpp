@@ -54,13 +54,15 @@ bool NameMatches(const HeroChartFilter& f, const std::u16string& name) {
 
 std::array<int, 256> CountHeroGames(const GameCache& cache, const DotaData& data, const HeroChartFilter& filter) {
   std::array<int, 256> counts{};
+  std::array<bool, 128> known{};  // hero numbers are signed bytes: 1-127
+  for (int number = 1; number < 128; ++number) known[static_cast<size_t>(number)] = data.HeroByNumber(number);
   for (const CacheEntry& e : cache.entries()) {
     if (!filter.modeText.empty() && !ContainsNoCase(e.mode, filter.modeText)) continue;
     for (int j = 0; j < e.playerCount && j < kCacheMaxPlayers; ++j) {
       const CachePlayer& p = e.players[static_cast<size_t>(j)];
       if (!NameMatches(filter, p.name)) continue;
       int number = static_cast<int8_t>(p.heroNumber);
-      if (number > 0 && data.HeroByNumber(number)) ++counts[static_cast<size_t>(number)];
+      if (number > 0 && known[static_cast<size_t>(number)]) ++counts[static_cast<size_t>(number)];
     }
   }
   return counts;
