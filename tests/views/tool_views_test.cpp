@@ -35,7 +35,10 @@ void Click(QWidget* widget, QPoint at) {
 // folder under ctest), to be looked at.
 void Picture(QWidget& widget, const char* name) {
   if (!widget.isVisible()) {
-    widget.resize(1100, 720);
+    if (widget.isWindow() && qobject_cast<QDialog*>(&widget))
+      widget.adjustSize();
+    else
+      widget.resize(1100, 720);
     widget.show();
   }
   QApplication::processEvents();
