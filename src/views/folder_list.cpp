@@ -354,8 +354,10 @@ void FolderList::contextMenuEvent(QContextMenuEvent* event) {
   bold.setBold(true);
   open->setFont(bold);
   open->setEnabled(single);
-  QAction* backup = menu.addAction("Backup");
-  backup->setEnabled(false);  // the batch copy is not part of this window yet
+  QAction* backup = menu.addAction("Backup", [this] {
+    if (onBackup) onBackup();
+  });
+  backup->setEnabled(static_cast<bool>(onBackup));
   menu.addSeparator();
   menu.addAction("Copy", [this] { copySelected(); })->setEnabled(any);
   menu.addAction("Paste", [this] { paste(); })

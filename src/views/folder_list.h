@@ -86,6 +86,8 @@ class FolderList : public QTreeWidget {
   // The column chooser changed "selColumns".
   std::function<void(int selColumns)> onColumnsChosen;
   std::function<void(const QString& text)> onStatus;
+  // "Backup": the main window copies the selection (or the folder) under the settings' pattern.
+  std::function<void()> onBackup;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

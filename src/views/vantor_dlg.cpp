@@ -235,15 +235,21 @@ QWidget* VantorDlg::buildListPane() {
   batchPattern_ = new QLineEdit(QString::fromStdString(context_.settings.copyFormat));
   auto* batchButton = new QPushButton("Batch copy");
   // The selected folders and replays, or every replay under the current folder, into it.
-  connect(batchButton, &QPushButton::clicked, [this] {
+  // "Backup" does the same with the settings' pattern into the replay folder.
+  auto copySelection = [this](const std::string& pattern, const fs::path& base) {
     std::vector<fs::path> selected = list_->selectedPaths();
     std::vector<fs::path> files =
         CollectReplayFiles(selected.empty() ? std::vector<fs::path>{currentFolder_} : selected);
-    BatchCopyReport report = batchCopy(files, batchPattern_->text().toStdString(), currentFolder_);
+    BatchCopyReport report = batchCopy(files, pattern, base);
     QMessageBox::information(this, "Batch copy", QString::fromStdString(BatchCopySummary(report)));
     fillFolderList(currentFolder_);
     rebuildTree();
-  });
+  };
+  connect(batchButton, &QPushButton::clicked,
+          [this, copySelection] { copySelection(batchPattern_->text().toStdString(), currentFolder_); });
+  list_->onBackup = [this, copySelection] {
+    copySelection(context_.settings.copyFormat, fs::path(context_.settings.replayPath));
+  };
   auto* help = new QPushButton("Help");
   connect(help, &QPushButton::clicked, [this] { QMessageBox::information(this, "Help", kCopyPatternHelp); });
   buttons->addWidget(explore_);
