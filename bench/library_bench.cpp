@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "app/library/cache_builder.h"
+#include "app/library/hero_chart.h"
+#include "app/library/player_stats.h"
 #include "app/library/search_criteria.h"
 #include "gamedata/resource_archive.h"
 #include "support/test_paths.h"
@@ -141,3 +143,39 @@ void BM_Search100k(benchmark::State& state) {
 BENCHMARK(BM_Search100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// One player's statistics over the whole library: his rows (one game in four has him), sorted by
+// K-D, and the sums. The same game saved twice is looked up by its identity key.
+void BM_PlayerStats100k(benchmark::State& state) {
+  static GameCache cache = GeneratedCache(100000);
+  size_t rows = 0;
+  for (auto _ : state) {
+    std::vector<PlayerGameRow> games = PlayerGames(cache, u"playerc");
+    SortPlayerGames(games, 1, false);
+    PlayerTotals totals = SumPlayerGames(games);
+    benchmark::DoNotOptimize(totals.games);
+    rows = games.size();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_PlayerStats100k)->Unit(benchmark::kMillisecond);
+
+// The hero chart's recount over the whole library, with a player and a mode filter, and the
+// games list of one hero.
+void BM_HeroChart100k(benchmark::State& state) {
+  static GameCache cache = GeneratedCache(100000);
+  DotaData data;
+  data.heroes.resize(102);
+  for (int i = 1; i < 102; ++i) {
+    data.heroes[static_cast<size_t>(i)].index = i;
+    data.heroes[static_cast<size_t>(i)].heroNumber = i;
+    data.heroes[static_cast<size_t>(i)].tavern = 17 + i % 12;
+  }
+  for (auto _ : state) {
+    TavernLists lists = BuildTavernLists(data);
+    std::array<int, 256> counts = CountHeroGames(cache, data, {u"playerc", "ap"});
+    std::vector<HeroGameRow> games = HeroGames(cache, 42, {u"playerc", ""});
+    benchmark::DoNotOptimize(counts[42] + static_cast<int>(games.size()) + lists.tavern[0]);
+  }
+}
+BENCHMARK(BM_HeroChart100k)->Unit(benchmark::kMillisecond);

@@ -57,17 +57,17 @@ int RunHeroes(int argc, char** argv) {
     return 0;
   }
   std::array<int, 256> counts = CountHeroGames(library.cache, *data, filter);
-  TavernLists taverns = BuildTavernLists(*data);
-  const auto& tavernNames = store.common()->taverns;
+  auto common = store.common();
+  TavernLists taverns = BuildTavernLists(*data, common.get());
   for (int t = 0; t < kChartTaverns; ++t) {
-    std::string tavernName =
-        static_cast<size_t>(t) < tavernNames.size() ? tavernNames[static_cast<size_t>(t)].name : "";
+    const TavernInfo* tavern = common ? common->TavernByIndex(taverns.tavern[static_cast<size_t>(t)]) : nullptr;
+    std::string tavernName = tavern ? tavern->name : "";
     if (!json) std::printf("%s %s\n", t < 6 ? "Sentinel" : "Scourge", tavernName.c_str());
-    for (int index : taverns[static_cast<size_t>(t)]) {
+    for (int index : taverns.heroes[static_cast<size_t>(t)]) {
       const HeroInfo* hero = data->HeroByIndex(index);
       int games = counts[static_cast<size_t>(hero->heroNumber & 0xFF)];
       if (json)
-        std::printf("%s\n", nlohmann::ordered_json{{"tavern", t},
+        std::printf("%s\n", nlohmann::ordered_json{{"tavern", taverns.tavern[static_cast<size_t>(t)]},
                                                    {"tavernName", tavernName},
                                                    {"hero", hero->name},
                                                    {"heroNumber", hero->heroNumber},

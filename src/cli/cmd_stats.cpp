@@ -14,21 +14,6 @@
 
 namespace vantor::cli {
 
-namespace {
-
-const char* const kColumns[] = {"Hero",  "K-D",    "CS",   "Lane",   "Gold", "Avg. Gold", "Level",    "Avg. Lvl",
-                                "Score", "Result", "Left", "Length", "APM",  "Game name", "Game date"};
-
-std::string LocalDate(int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[32];
-  return std::string(text, std::strftime(text, sizeof text, "%d/%m/%Y %H:%M", &tm));
-}
-
-}  // namespace
-
 int RunStats(int argc, char** argv) {
   CliArgs args;
   if (!args.parse(argc, argv, {VANTOR_LIBRARY_VALUE_OPTIONS, "--sort"}, {"--json", "--desc"}))
@@ -40,8 +25,8 @@ int RunStats(int argc, char** argv) {
   int column = 0;
   if (auto sort = args.value("--sort")) {
     column = -1;
-    for (int i = 0; i < 15; ++i)
-      if (EqualsNoCase(kColumns[i], *sort)) column = i;
+    for (int i = 0; i < kPlayerGameColumns; ++i)
+      if (EqualsNoCase(kPlayerGameColumnTitles[static_cast<size_t>(i)], *sort)) column = i;
     if (column < 0)
       return Fail(
           "--sort: one of Hero, K-D, CS, Lane, Gold, Avg. Gold, Level, Avg. Lvl, Score, Result, "
@@ -52,10 +37,7 @@ int RunStats(int argc, char** argv) {
   std::vector<PlayerGameRow> rows = PlayerGames(library.cache, name, aliases);
   SortPlayerGames(rows, column, args.has("--desc"));
   auto data = library.store().LoadVersionData(library.store().NewestVersion());
-  auto heroName = [&](int number) -> std::string {
-    const HeroInfo* hero = data ? data->HeroByNumber(number) : nullptr;
-    return hero ? hero->name : number ? "Hero #" + std::to_string(number) : "No hero";
-  };
+  auto heroName = [&](int number) { return HeroNameOf(data.get(), number); };
   PlayerTotals totals = SumPlayerGames(rows);
   if (args.has("--json")) {
     for (const PlayerGameRow& r : rows) {
@@ -96,23 +78,12 @@ int RunStats(int argc, char** argv) {
     return 0;
   }
   for (const PlayerGameRow& r : rows) {
-    std::string kd = r.kills >= 0 && r.deaths >= 0 ? FormatText("%d-%d", r.kills, r.deaths) : "";
-    std::string cs = r.creepKills >= 0 && r.creepDenies >= 0 ? FormatText("%d/%d", r.creepKills, r.creepDenies) : "";
-    std::string score = r.ownScore > 0 || r.enemyScore > 0 ? FormatText("%d/%d", r.ownScore, r.enemyScore) : "";
-    std::string left = r.left < r.length ? FormatGameTime(r.left, 3) : "End";
-    std::printf("%-22s %-7s %-9s %-9s %6d %6d %3s %3s %-7s %-4s %-8s %-8s %4d  %s  %s\n",
-                heroName(r.heroNumber).c_str(), kd.c_str(), cs.c_str(), LaneKindText(r.laneKind), r.gold, r.averageGold,
-                r.level ? std::to_string(r.level).c_str() : "",
-                r.averageLevel ? std::to_string(r.averageLevel).c_str() : "", score.c_str(), ResultText(r.result),
-                left.c_str(), FormatGameTime(r.length, 3).c_str(), r.apm, Utf16ToUtf8(r.gameName).c_str(),
-                LocalDate(r.date).c_str());
+    auto t = PlayerGameTexts(r, heroName(r.heroNumber));
+    std::printf("%-22s %-7s %-9s %-9s %6s %6s %3s %3s %-7s %-4s %-8s %-8s %4s  %s  %s\n", t[0].c_str(), t[1].c_str(),
+                t[2].c_str(), t[3].c_str(), t[4].c_str(), t[5].c_str(), t[6].c_str(), t[7].c_str(), t[8].c_str(),
+                t[9].c_str(), t[10].c_str(), t[11].c_str(), t[12].c_str(), t[13].c_str(), t[14].c_str());
   }
-  std::printf("%s: %d games, %d won, %d lost", args.positional()[0].c_str(), totals.games, totals.wins, totals.losses);
-  if (totals.gamesWithStats) std::printf(", K-D %d-%d", totals.kills, totals.deaths);
-  if (totals.games)
-    std::printf(", average APM %d, most played %s (%d)", totals.averageApm, heroName(totals.favouriteHero).c_str(),
-                totals.favouriteHeroGames);
-  std::printf("\n");
+  std::printf("%s\n", PlayerTotalsText(args.positional()[0], totals, heroName(totals.favouriteHero)).c_str());
   return 0;
 }
 

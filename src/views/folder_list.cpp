@@ -113,6 +113,37 @@ QTreeWidgetItem* FolderList::addRow(const QString& label, uint32_t kind, const s
 }
 
 void FolderList::fill(const fs::path& folder, bool showDetails, int selColumns) {
+  std::vector<const DetailColumn*> columns = startFilling(folder, showDetails, selColumns);
+  FolderListing listing = library_.listFolder(folder);
+  if (listing.hasParent) addRow("[Up One Level]", kKindUp, "..");
+  int folders = 0, replays = 0;
+  for (const LibraryEntry& entry : listing.entries) {
+    if (entry.isFolder) {
+      addRow(QString::fromStdString(entry.name), kKindFolder, entry.name);
+      ++folders;
+      continue;
+    }
+    ++replays;
+    addReplayRow(QString::fromStdString(fs::path(entry.name).stem().string()), entry.name, columns);
+  }
+  finishFilling();
+  if (onStatus) onStatus(QString("%1 folders, %2 replays").arg(folders).arg(replays));
+}
+
+void FolderList::showSearchResults(const fs::path& folder, const std::vector<fs::path>& found, bool showDetails,
+                                   int selColumns) {
+  std::vector<const DetailColumn*> columns = startFilling(folder, showDetails, selColumns);
+  for (const fs::path& path : found) {
+    fs::path relative = path.lexically_relative(folder);
+    if (relative.empty() || *relative.begin() == "..") continue;
+    addReplayRow(QString::fromStdString((relative.parent_path() / relative.stem()).string()), relative.string(),
+                 columns);
+  }
+  finishFilling();
+  if (onStatus) onStatus(QString("%1 replays found").arg(topLevelItemCount()));
+}
+
+std::vector<const DetailColumn*> FolderList::startFilling(const fs::path& folder, bool showDetails, int selColumns) {
   filling_ = true;
   renaming_ = nullptr;
   folder_ = folder;
@@ -138,57 +169,52 @@ void FolderList::fill(const fs::path& folder, bool showDetails, int selColumns) 
                                                                 ? Qt::AlignRight | Qt::AlignVCenter
                                                                 : Qt::AlignLeft | Qt::AlignVCenter);
   }
-  FolderListing listing = library_.listFolder(folder);
-  if (listing.hasParent) addRow("[Up One Level]", kKindUp, "..");
-  int folders = 0, replays = 0;
-  for (const LibraryEntry& entry : listing.entries) {
-    if (entry.isFolder) {
-      addRow(QString::fromStdString(entry.name), kKindFolder, entry.name);
-      ++folders;
-      continue;
+  return columns;
+}
+
+void FolderList::addReplayRow(const QString& label, const std::string& name,
+                              const std::vector<const DetailColumn*>& columns) {
+  QTreeWidgetItem* row = addRow(label, kKindReplay, name);
+  if (columns.empty()) return;
+  fs::path path = folder_ / name;
+  ReplayFileFacts facts = library_.fileFacts(path);
+  std::optional<CachedColumns> cached;
+  if (selColumns_ & kCachedColumnBits) cached = library_.cachedColumns(path);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    int c = static_cast<int>(i + 1);
+    QString text;
+    switch (columns[i]->bit) {
+      case 0x1:
+        text = LocalTime(facts.modified);
+        row->setData(c, kSortRole, static_cast<qlonglong>(facts.modified));
+        break;
+      case 0x2:
+        text = QString("%1 KB").arg((facts.size + 1023) / 1024);
+        row->setData(c, kSortRole, static_cast<qlonglong>(facts.size));
+        break;
+      case 0x4:
+        text = cached ? QString::fromStdString(cached->gameName) : QString();
+        break;
+      case 0x10:
+        text = cached ? QString::fromStdString(cached->ratio) : QString();
+        break;
+      case 0x20:
+        text = cached ? QString::fromStdString(cached->length) : QString();
+        break;
+      case 0x40:
+        text = cached ? QString::fromStdString(cached->mode) : QString();
+        break;
     }
-    ++replays;
-    QTreeWidgetItem* row =
-        addRow(QString::fromStdString(fs::path(entry.name).stem().string()), kKindReplay, entry.name);
-    if (columns.empty()) continue;
-    fs::path path = folder / entry.name;
-    ReplayFileFacts facts = library_.fileFacts(path);
-    std::optional<CachedColumns> cached;
-    if (selColumns & kCachedColumnBits) cached = library_.cachedColumns(path);
-    for (size_t i = 0; i < columns.size(); ++i) {
-      int c = static_cast<int>(i + 1);
-      QString text;
-      switch (columns[i]->bit) {
-        case 0x1:
-          text = LocalTime(facts.modified);
-          row->setData(c, kSortRole, static_cast<qlonglong>(facts.modified));
-          break;
-        case 0x2:
-          text = QString("%1 KB").arg((facts.size + 1023) / 1024);
-          row->setData(c, kSortRole, static_cast<qlonglong>(facts.size));
-          break;
-        case 0x4:
-          text = cached ? QString::fromStdString(cached->gameName) : QString();
-          break;
-        case 0x10:
-          text = cached ? QString::fromStdString(cached->ratio) : QString();
-          break;
-        case 0x20:
-          text = cached ? QString::fromStdString(cached->length) : QString();
-          break;
-        case 0x40:
-          text = cached ? QString::fromStdString(cached->mode) : QString();
-          break;
-      }
-      row->setText(c, text);
-      row->setTextAlignment(
-          c, columns[i]->rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    }
+    row->setText(c, text);
+    row->setTextAlignment(
+        c, columns[i]->rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
   }
+}
+
+void FolderList::finishFilling() {
   setSortingEnabled(true);
   for (int c = 0; c < columnCount(); ++c) resizeColumnToContents(c);
   filling_ = false;
-  if (onStatus) onStatus(QString("%1 folders, %2 replays").arg(folders).arg(replays));
 }
 
 std::vector<fs::path> FolderList::selectedPaths() const {
@@ -328,8 +354,10 @@ void FolderList::contextMenuEvent(QContextMenuEvent* event) {
   bold.setBold(true);
   open->setFont(bold);
   open->setEnabled(single);
-  QAction* backup = menu.addAction("Backup");
-  backup->setEnabled(false);  // the batch copy is not part of this window yet
+  QAction* backup = menu.addAction("Backup", [this] {
+    if (onBackup) onBackup();
+  });
+  backup->setEnabled(static_cast<bool>(onBackup));
   menu.addSeparator();
   menu.addAction("Copy", [this] { copySelected(); })->setEnabled(any);
   menu.addAction("Paste", [this] { paste(); })

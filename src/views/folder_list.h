@@ -59,6 +59,10 @@ class FolderList : public QTreeWidget {
   // Shows a folder; it becomes the current folder.
   void fill(const std::filesystem::path& folder, bool showDetails, int selColumns);
   void refresh() { fill(folder_, showDetails_, selColumns_); }
+  // Shows the replays a search found under a folder, labelled by their path below it without
+  // ".w3g"; the folder becomes the current folder.
+  void showSearchResults(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& found,
+                         bool showDetails, int selColumns);
   const std::filesystem::path& folder() const { return folder_; }
   void setPrompts(FileOperationPrompts* prompts) { prompts_ = prompts; }
 
@@ -82,6 +86,8 @@ class FolderList : public QTreeWidget {
   // The column chooser changed "selColumns".
   std::function<void(int selColumns)> onColumnsChosen;
   std::function<void(const QString& text)> onStatus;
+  // "Backup": the main window copies the selection (or the folder) under the settings' pattern.
+  std::function<void()> onBackup;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -93,6 +99,10 @@ class FolderList : public QTreeWidget {
 
  private:
   QTreeWidgetItem* addRow(const QString& label, uint32_t kind, const std::string& name);
+  // Clears the list and sets up the columns; returns the detail columns shown.
+  std::vector<const DetailColumn*> startFilling(const std::filesystem::path& folder, bool showDetails, int selColumns);
+  void addReplayRow(const QString& label, const std::string& name, const std::vector<const DetailColumn*>& columns);
+  void finishFilling();
   void showColumnChooser(const QPoint& position);
   void finishRename(QTreeWidgetItem* item);
   void reportFailures(const std::vector<FileFailure>& failures);

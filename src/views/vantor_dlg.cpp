@@ -19,14 +19,17 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include "app/library/cache_builder.h"
 #include "app/library/copy_name.h"
 #include "views/action_log_dlg.h"
 #include "views/actions_dlg.h"
 #include "views/chat_view.h"
+#include "views/desktop_library.h"
 #include "views/draft_dlg.h"
 #include "views/folder_list.h"
 #include "views/game_info_dlg.h"
 #include "views/hero_chart.h"
+#include "views/library_job.h"
 #include "views/library_tree.h"
 #include "views/new_present_dlg.h"
 #include "views/player_exp_dlg.h"
@@ -36,6 +39,7 @@
 #include "views/present_dlg.h"
 #include "views/replay_library.h"
 #include "views/screenshot_dlg.h"
+#include "views/search_dlg.h"
 #include "views/settings_dlg.h"
 #include "views/timeline_dlg.h"
 
@@ -146,10 +150,25 @@ VantorDlg::VantorDlg(DesktopContext& context)
     if (kind_ == kKindFolder && !currentFolder_.empty()) fillFolderList(currentFolder_);
   };
   settings_->onAbout = [this] { showAbout(); };
+  settings_->onCacheAll = [this] {
+    CacheBuildReport report = cacheAllReplays();
+    QMessageBox::information(this, "Caching replays", QString::fromStdString(CacheBuildSummary(report)));
+  };
   rightPane_->addWidget(settings_);
-  playerStats_ = new PlayerStatsDlg;
+  playerStats_ = new PlayerStatsDlg(context_);
   screenshot_ = new ScreenshotDlg;
-  heroChart_ = new HeroChart;
+  heroChart_ = new HeroChart(context_);
+  auto openFromTool = [this](const std::string& path) {
+    pathBar_->setText(QString::fromStdString(path));
+    openAddress(pathBar_->text());
+  };
+  playerStats_->onOpenReplay = openFromTool;
+  heroChart_->onOpenReplay = openFromTool;
+  // "Find games" of a player: the player search of the path bar.
+  gameInfo_->onPlayerStatsRequested = [this](const std::string& name) {
+    pathBar_->setText(QString::fromStdString("Player:" + name));
+    openAddress(pathBar_->text());
+  };
   rightPane_->addWidget(playerStats_);
   rightPane_->addWidget(screenshot_);
   rightPane_->addWidget(heroChart_);
@@ -212,16 +231,34 @@ QWidget* VantorDlg::buildListPane() {
   connect(explore_, &QPushButton::clicked,
           [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(currentFolder_))); });
   search_ = new QPushButton("Search");
-  search_->setEnabled(false);  // the search dialog comes with the library search
-  auto* pattern = new QLineEdit(QString::fromStdString(context_.settings.copyFormat));
-  auto* batchCopy = new QPushButton("Batch copy");
-  batchCopy->setEnabled(false);  // the batch copier comes with the library's copy jobs
+  connect(search_, &QPushButton::clicked, [this] {
+    SearchDlg dialog(context_, this);
+    if (dialog.exec() == QDialog::Accepted) searchFolder(dialog.criteria());
+  });
+  batchPattern_ = new QLineEdit(QString::fromStdString(context_.settings.copyFormat));
+  auto* batchButton = new QPushButton("Batch copy");
+  // The selected folders and replays, or every replay under the current folder, into it.
+  // "Backup" does the same with the settings' pattern into the replay folder.
+  auto copySelection = [this](const std::string& pattern, const fs::path& base) {
+    std::vector<fs::path> selected = list_->selectedPaths();
+    std::vector<fs::path> files =
+        CollectReplayFiles(selected.empty() ? std::vector<fs::path>{currentFolder_} : selected);
+    BatchCopyReport report = batchCopy(files, pattern, base);
+    QMessageBox::information(this, "Batch copy", QString::fromStdString(BatchCopySummary(report)));
+    fillFolderList(currentFolder_);
+    rebuildTree();
+  };
+  connect(batchButton, &QPushButton::clicked,
+          [this, copySelection] { copySelection(batchPattern_->text().toStdString(), currentFolder_); });
+  list_->onBackup = [this, copySelection] {
+    copySelection(context_.settings.copyFormat, fs::path(context_.settings.replayPath));
+  };
   auto* help = new QPushButton("Help");
   connect(help, &QPushButton::clicked, [this] { QMessageBox::information(this, "Help", kCopyPatternHelp); });
   buttons->addWidget(explore_);
   buttons->addWidget(search_);
-  buttons->addWidget(pattern, 1);
-  buttons->addWidget(batchCopy);
+  buttons->addWidget(batchPattern_, 1);
+  buttons->addWidget(batchButton);
   buttons->addWidget(help);
   layout->addLayout(buttons);
   status_ = new QLabel;
@@ -289,11 +326,13 @@ void VantorDlg::showView(uint32_t kind) {
     rightPane_->setCurrentWidget(playerStats_);
   else if (kind == kKindScreenshot)
     rightPane_->setCurrentWidget(screenshot_);
-  else if (kind == kKindHeroChart)
+  else if (kind == kKindHeroChart) {
+    heroChart_->showChart();
     rightPane_->setCurrentWidget(heroChart_);
-  else
+  } else
     rightPane_->setCurrentWidget(tabs_);
   explore_->setEnabled(kind == kKindFolder);
+  search_->setEnabled(kind == kKindFolder || kind == kKindSearchResults);
   if (kind == kKindReplay) tabs_->setCurrentIndex(0);
   kind_ = kind;
   setWindowTitle("Vantor");
@@ -348,6 +387,12 @@ void VantorDlg::openAddress(const QString& text) {
   if (address.size() >= 2 && address.startsWith('"') && address.endsWith('"'))
     address = address.mid(1, address.size() - 2);
   if (address.isEmpty()) return;
+  if (address.startsWith("Player:")) {
+    tree_->setCurrentItem(nullptr);
+    showView(kKindPlayerStats);
+    playerStats_->showPlayerGames(address.mid(7).toStdU16String());
+    return;
+  }
   address.replace('\\', '/');
   fs::path path = address.toStdString();
   if (path.is_relative()) {
@@ -416,6 +461,74 @@ bool VantorDlg::openReplay(const fs::path& path) {
 
 void VantorDlg::rebuildTree() {
   tree_->rebuild(context_.settings.replayPath, context_.settings.byDate, context_.settings.maxFiles);
+}
+
+void VantorDlg::searchFolder(const SearchCriteria& criteria) {
+  const fs::path folder = currentFolder_;
+  std::vector<fs::path> files = CollectReplayFiles({folder});
+  GameCache& cache = LoadedGameCache(context_);
+  if (context_.store) {
+    runJob("Searching replays", [&](JobProgress& progress) {
+      progress.total = files.size();
+      CacheBuildOptions options;
+      options.stop = &progress.stop;
+      options.progress = [&](const CacheBuildProgress& built) { progress.done = built.done; };
+      BuildCache(cache, files, SummaryReaders(context_), options);
+    });
+    SaveGameCache(context_);
+  }
+  std::vector<fs::path> found = MatchingReplays(cache, files, criteria, PlayerAliases(context_.settings.playerAliases));
+  showView(kKindSearchResults);
+  tree_->setCurrentItem(nullptr);
+  pathBar_->setText("[Search results]");
+  list_->showSearchResults(folder, found, context_.settings.showDetails, context_.settings.selColumns);
+}
+
+BatchCopyReport VantorDlg::batchCopy(const std::vector<fs::path>& files, const std::string& pattern,
+                                     const fs::path& base) {
+  GameCache& cache = LoadedGameCache(context_);
+  BatchCopyReport report;
+  runJob("Batch copy", [&](JobProgress& progress) {
+    progress.total = files.size();
+    BatchCopyOptions options;
+    options.pattern = pattern;
+    options.base = base;
+    options.replayFolder = context_.settings.replayPath;
+    options.stop = &progress.stop;
+    options.progress = [&](size_t done, const fs::path& from, const fs::path& to) {
+      progress.done = done;
+      progress.setText("From: " + from.string() + "\nTo: " + to.string());
+    };
+    std::unique_ptr<ReplaySummaryReader> reader = context_.store ? SummaryReaders(context_)() : nullptr;
+    report = BatchCopy(cache, reader.get(), files, options);
+  });
+  SaveGameCache(context_);
+  return report;
+}
+
+CacheBuildReport VantorDlg::cacheAllReplays() {
+  std::vector<fs::path> files = CollectReplayFiles({fs::path(context_.settings.replayPath)});
+  GameCache& cache = LoadedGameCache(context_);
+  CacheBuildReport report;
+  report.total = files.size();
+  if (!context_.store) return report;
+  runJob("Caching replays", [&](JobProgress& progress) {
+    progress.total = files.size();
+    CacheBuildOptions options;
+    options.stop = &progress.stop;
+    options.progress = [&](const CacheBuildProgress& built) { progress.done = built.done; };
+    report = BuildCache(cache, files, SummaryReaders(context_), options);
+  });
+  SaveGameCache(context_);
+  return report;
+}
+
+bool VantorDlg::runJob(const QString& title, const std::function<void(JobProgress&)>& task) {
+  const bool watching = watcher_.isActive();
+  watcher_.stop();
+  bool finished = RunLibraryJob(this, title, task);
+  if (watching) watcher_.start();
+  return finished;
 }
 
 void VantorDlg::fillFolderList(const fs::path& folder) {

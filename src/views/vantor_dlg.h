@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/library/batch_copy.h"
+#include "app/library/cache_builder.h"
+#include "app/library/search_criteria.h"
 #include "export/game_report.h"
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
@@ -32,7 +35,9 @@ namespace vantor {
 
 class FolderList;
 class GameInfoDlg;
+class HeroChart;
 class LibraryTree;
+class PlayerStatsDlg;
 class ReplayLibrary;
 class ReplayPage;
 class SettingsDlg;
@@ -72,6 +77,14 @@ class VantorDlg : public QWidget {
   void openAddress(const QString& text);
   bool openReplay(const std::filesystem::path& path);
   void rebuildTree();
+  // Lists the replays under the current folder that pass the criteria as "[Search results]"
+  // (replays not in the game cache yet are read first, with a progress window).
+  void searchFolder(const SearchCriteria& criteria);
+  // Copies replays into base under the pattern's names, with a progress window and "Cancel".
+  BatchCopyReport batchCopy(const std::vector<std::filesystem::path>& files, const std::string& pattern,
+                            const std::filesystem::path& base);
+  // Reads every replay of the replay folder into the game cache, with a progress window.
+  CacheBuildReport cacheAllReplays();
   void fillFolderList(const std::filesystem::path& folder);
   // One step of the new-replay watcher (run every second).
   void checkNewReplay();
@@ -90,6 +103,8 @@ class VantorDlg : public QWidget {
   SettingsDlg* settingsView() const { return settings_; }
   QLineEdit* pathBar() const { return pathBar_; }
   const std::filesystem::path& currentFolder() const { return currentFolder_; }
+  PlayerStatsDlg* playerStatsView() const { return playerStats_; }
+  HeroChart* heroChartView() const { return heroChart_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -104,6 +119,8 @@ class VantorDlg : public QWidget {
   void onNodeSelected(uint32_t kind, const QString& key);
   void browse();
   void restorePlacement();
+  // Runs a library task off the user-interface thread (the watcher waits meanwhile).
+  bool runJob(const QString& title, const std::function<void(class JobProgress&)>& task);
 
   DesktopContext& context_;
   std::unique_ptr<ReplayLibrary> library_;
@@ -128,13 +145,14 @@ class VantorDlg : public QWidget {
   QLabel* status_ = nullptr;
   QPushButton* explore_ = nullptr;
   QPushButton* search_ = nullptr;
+  QLineEdit* batchPattern_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   std::array<ReplayPage*, kPageCount> pages_{};
   GameInfoDlg* gameInfo_ = nullptr;
   SettingsDlg* settings_ = nullptr;
-  QWidget* playerStats_ = nullptr;
+  PlayerStatsDlg* playerStats_ = nullptr;
   QWidget* screenshot_ = nullptr;
-  QWidget* heroChart_ = nullptr;
+  HeroChart* heroChart_ = nullptr;
   QStackedWidget* rightPane_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
   QMenu* trayMenu_ = nullptr;

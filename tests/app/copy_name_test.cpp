@@ -147,6 +147,21 @@ TEST_F(CopyName, NumbersFillTheFirstGap) {
   EXPECT_EQ(CopyReplayTo(source_, dir_, "Autocopy/replay?.w3g", false, true, &claimed).destination,
             out / "replay6.w3g");
   EXPECT_FALSE(fs::exists(out / "replay5.w3g"));
+  // A taken name without "?" never replaces the file there: the same bytes count as copied,
+  // another file makes the copy fail and both files stay as they were.
+  std::ofstream(out / "kept.w3g") << "another game";
+  r = CopyReplayTo(source_, dir_, "Autocopy/kept.w3g", false);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "a different file of this name exists");
+  std::string kept;
+  std::getline(std::ifstream(out / "kept.w3g"), kept);
+  EXPECT_EQ(kept, "another game");
+  r = CopyReplayTo(source_, dir_, "Autocopy/kept.w3g", true);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(fs::exists(source_));
+  r = CopyReplayTo(source_, dir_, "Autocopy/replay2.w3g", true);
+  EXPECT_TRUE(r.ok && r.alreadyThere);
+  EXPECT_TRUE(fs::exists(source_));
   // A move leaves no source behind.
   r = CopyReplayTo(source_, dir_, "moved.w3g", true);
   ASSERT_TRUE(r.ok);

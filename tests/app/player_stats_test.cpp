@@ -122,8 +122,9 @@ TEST(HeroChart, CountsAndGames) {
     data.heroes[static_cast<size_t>(i)].tavernSlot = 5 - i;
   }
   TavernLists taverns = BuildTavernLists(data);
-  EXPECT_EQ(taverns[0], (std::vector<int>{2, 1}));
-  EXPECT_EQ(taverns[6], (std::vector<int>{3}));
+  EXPECT_TRUE(taverns.fixedTaverns);
+  EXPECT_EQ(taverns.heroes[0], (std::vector<int>{2, 1}));
+  EXPECT_EQ(taverns.heroes[6], (std::vector<int>{3}));
   GameCache cache;
   cache.put(Game(1, {{u"Me", 10, 1, 1, 0, 1}, {u"You", 20, 1, 1, 1, 1}}, 1, "-apem"));
   cache.put(Game(2, {{u"me", 10, -1, -1, 0, 1}, {u"X", 200, 1, 1, 1, 1}}, 1, "-ar"));  // 200 is above 127
@@ -138,6 +139,30 @@ TEST(HeroChart, CountsAndGames) {
   EXPECT_EQ(games[0].score, "1/1");
   EXPECT_EQ(games[1].score, "");
   EXPECT_EQ(FirstOwnName(u"Me,Myself I"), u"Me");
+}
+
+// Later maps number their taverns beyond 11 (6.84: 17-28); the boxes then take the taverns in
+// use, the Sentinel's first, instead of showing twelve empty boxes.
+TEST(HeroChart, TavernsBeyondElevenFillTheBoxesBySide) {
+  DotaCommonData common;
+  for (int t = 0; t < 30; ++t) common.taverns.push_back({std::to_string(t), t >= 17 && t <= 22 ? 1 : 0});
+  DotaData data;
+  const int taverns[] = {-1, 23, 17, 17, 28, 22, 18, 24};
+  data.heroes.resize(std::size(taverns));
+  for (int i = 1; i < static_cast<int>(std::size(taverns)); ++i) {
+    HeroInfo& hero = data.heroes[static_cast<size_t>(i)];
+    hero.index = i;
+    hero.heroNumber = i;
+    hero.tavern = taverns[i];
+    hero.tavernSlot = 10 - i;
+  }
+  TavernLists lists = BuildTavernLists(data, &common);
+  EXPECT_FALSE(lists.fixedTaverns);
+  EXPECT_EQ(lists.tavern, (std::array<int, kChartTaverns>{17, 18, 22, -1, -1, -1, 23, 24, 28, -1, -1, -1}));
+  EXPECT_EQ(lists.heroes[0], (std::vector<int>{3, 2}));  // by tavern slot
+  EXPECT_EQ(lists.heroes[2], (std::vector<int>{5}));
+  EXPECT_EQ(lists.heroes[8], (std::vector<int>{4}));
+  EXPECT_TRUE(lists.heroes[3].empty());
 }
 
 }  // namespace

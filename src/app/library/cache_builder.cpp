@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/library/natural_order.h"
+#include "core/game_time.h"
 #include "core/text.h"
 
 namespace vantor {
@@ -181,6 +182,20 @@ CacheBuildReport BuildCache(GameCache& cache, const std::vector<fs::path>& files
   abort = true;
   for (auto& t : threads) t.join();
   return report;
+}
+
+std::string CacheBuildSummary(const CacheBuildReport& report) {
+  std::string text =
+      FormatText("%zu files: %zu read, %zu already cached, %zu unreadable, %zu known unreadable", report.total,
+                 report.read, report.fromCache, report.failures.size(), report.knownUnreadable);
+  for (const CacheBuildFailure& failure : report.failures) {
+    text += '\n';
+    text += failure.path.string();
+    text += ": ";
+    text += failure.reason;
+  }
+  if (report.stopped) text += FormatText("\nCancelled after %zu files", report.stored);
+  return text;
 }
 
 }  // namespace vantor

@@ -58,6 +58,10 @@ using SummaryReaderFactory = std::function<std::unique_ptr<ReplaySummaryReader>(
 CacheBuildReport BuildCache(GameCache& cache, const std::vector<std::filesystem::path>& files,
                             const SummaryReaderFactory& makeReader, const CacheBuildOptions& options);
 
+// What a run did: "N files: N read, N already cached, N unreadable, N known unreadable", then
+// each replay that could not be read as "path: reason", and "Cancelled after N files" when stopped.
+std::string CacheBuildSummary(const CacheBuildReport& report);
+
 // Every .w3g file under the folders (any case of the extension), recursively, in natural name
 // order folder by folder; a path that names a file is taken as it is.
 std::vector<std::filesystem::path> CollectReplayFiles(const std::vector<std::filesystem::path>& roots);

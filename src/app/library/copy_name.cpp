@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <system_error>
@@ -217,6 +218,24 @@ std::string ExpandCopyName(const CopyNameSource& source, std::string_view patter
   return out + ".w3g";
 }
 
+namespace {
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  char bufferA[65536], bufferB[65536];
+  while (fa && fb) {
+    fa.read(bufferA, sizeof bufferA);
+    fb.read(bufferB, sizeof bufferB);
+    if (fa.gcount() != fb.gcount() || std::memcmp(bufferA, bufferB, static_cast<size_t>(fa.gcount())) != 0)
+      return false;
+  }
+  return !fa.bad() && !fb.bad() && fa.eof() && fb.eof();
+}
+
+}  // namespace
+
 CopyResult CopyReplayTo(const fs::path& source, const fs::path& base, std::string_view name, bool move, bool dryRun,
                         std::set<fs::path>* claimed) {
   CopyResult result;
@@ -265,6 +284,17 @@ CopyResult CopyReplayTo(const fs::path& source, const fs::path& base, std::strin
   fs::create_directories(folder, ec);
   if (fs::equivalent(source, result.destination, ec)) {
     result.ok = true;  // the file is there already
+    return result;
+  }
+  // A name without "?" that is taken: the file there is never replaced. A copy of the same bytes
+  // is there already; another file keeps its place and this copy is not made.
+  if (fs::exists(result.destination, ec)) {
+    if (SameBytes(source, result.destination)) {
+      result.ok = true;
+      result.alreadyThere = true;
+    } else {
+      result.error = "a different file of this name exists";
+    }
     return result;
   }
   if (move) {

@@ -41,12 +41,14 @@ std::string CleanNameValue(std::string_view value);
 
 struct CopyResult {
   bool ok = false;
+  bool alreadyThere = false;  // the destination held the same bytes; nothing was written or moved
   std::filesystem::path destination;
   std::string error;
 };
 
 // Copies (or moves) the source into base under the relative name: folders are created, "?" is
-// numbered 1, 2, ... to the first free name, an existing file of the name is replaced. The copy
+// numbered 1, 2, ... to the first free name. An existing file is never replaced: when it holds
+// the same bytes the copy counts as done (alreadyThere, the source stays), else it fails. The copy
 // is written beside the destination and renamed into place, so an interrupted copy leaves no
 // half file. With dryRun nothing is written; `claimed` (when given) holds the destinations of
 // earlier dry-run copies, which count as taken.

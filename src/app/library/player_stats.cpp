@@ -1,12 +1,20 @@
 #include "app/library/player_stats.h"
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <unordered_set>
 
+#include "analysis/dota_data.h"
 #include "app/library/duplicate_games.h"
+#include "core/game_time.h"
+#include "core/text.h"
 
 namespace vantor {
+
+const std::array<const char*, kPlayerGameColumns> kPlayerGameColumnTitles = {
+    "Hero",  "K-D",    "CS",   "Lane",   "Gold", "Avg. Gold", "Level",    "Avg. Lvl",
+    "Score", "Result", "Left", "Length", "APM",  "Game name", "Game date"};
 
 const char* LaneKindText(int laneKind) {
   static const char* kTexts[] = {"Jungle", "Solo", "Dual", "3 or more", "AFK"};
@@ -165,6 +173,50 @@ PlayerTotals SumPlayerGames(const std::vector<PlayerGameRow>& rows) {
   }
   t.averageApm = t.games ? static_cast<int>(apm / t.games) : 0;
   return t;
+}
+
+namespace {
+
+std::string LocalDate(int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char text[32];
+  return std::string(text, std::strftime(text, sizeof text, "%d/%m/%Y %H:%M", &tm));
+}
+
+}  // namespace
+
+std::string HeroNameOf(const DotaData* data, int heroNumber) {
+  const HeroInfo* hero = data && heroNumber ? data->HeroByNumber(heroNumber) : nullptr;
+  return hero ? hero->name : heroNumber ? "Hero #" + std::to_string(heroNumber) : "No hero";
+}
+
+std::array<std::string, kPlayerGameColumns> PlayerGameTexts(const PlayerGameRow& r, const std::string& heroName) {
+  return {heroName,
+          r.kills >= 0 && r.deaths >= 0 ? FormatText("%d-%d", r.kills, r.deaths) : "",
+          r.creepKills >= 0 && r.creepDenies >= 0 ? FormatText("%d/%d", r.creepKills, r.creepDenies) : "",
+          LaneKindText(r.laneKind),
+          std::to_string(r.gold),
+          std::to_string(r.averageGold),
+          r.level > 0 ? std::to_string(r.level) : "",
+          r.averageLevel > 0 ? std::to_string(r.averageLevel) : "",
+          r.ownScore > 0 || r.enemyScore > 0 ? FormatText("%d/%d", r.ownScore, r.enemyScore) : "",
+          ResultText(r.result),
+          r.left < r.length ? FormatGameTime(r.left, 3) : "End",
+          FormatGameTime(r.length, 3),
+          std::to_string(r.apm),
+          Utf16ToUtf8(r.gameName),
+          LocalDate(r.date)};
+}
+
+std::string PlayerTotalsText(const std::string& player, const PlayerTotals& t, const std::string& favouriteHeroName) {
+  std::string text = FormatText("%s: %d games, %d won, %d lost", player.c_str(), t.games, t.wins, t.losses);
+  if (t.gamesWithStats) text += FormatText(", K-D %d-%d", t.kills, t.deaths);
+  if (t.games)
+    text += FormatText(", average APM %d, most played %s (%d)", t.averageApm, favouriteHeroName.c_str(),
+                       t.favouriteHeroGames);
+  return text;
 }
 
 }  // namespace vantor

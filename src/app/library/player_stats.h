@@ -3,6 +3,7 @@
 // of the same person) had a hero, the sorting of the rows by column, and the sums over them.
 // The same game saved twice counts once.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ const char* ResultText(int result);      // "Won", "Lost", "?"
 std::vector<PlayerGameRow> PlayerGames(const GameCache& cache, std::u16string_view name,
                                        const PlayerAliases& aliases = {});
 
+inline constexpr int kPlayerGameColumns = 15;
+// The column titles: "Hero", "K-D", "CS", ..., "Game date".
+extern const std::array<const char*, kPlayerGameColumns> kPlayerGameColumnTitles;
+
 // Sorts by a column 0-14 ("Hero", "K-D", "CS", "Lane", "Gold", "Avg. Gold", "Level", "Avg. Lvl",
 // "Score", "Result", "Left", "Length", "APM", "Game name", "Game date"); equal rows keep their
 // sequence order in both directions.
@@ -50,5 +55,18 @@ struct PlayerTotals {
   int favouriteHeroGames = 0;
 };
 PlayerTotals SumPlayerGames(const std::vector<PlayerGameRow>& rows);
+
+class DotaData;
+// The hero's name in the tables, "Hero #N" for a number they do not know, "No hero" for 0.
+std::string HeroNameOf(const DotaData* data, int heroNumber);
+
+// The texts of a row's columns, with the hero's name given: "K-D" "%d-%d" and "CS" "%d/%d" when
+// known, levels when above 0, "Score" when either side scored, "Left" the time he left or "End",
+// and the date as "%d/%m/%Y %H:%M" in local time.
+std::array<std::string, kPlayerGameColumns> PlayerGameTexts(const PlayerGameRow& row, const std::string& heroName);
+// The sums as one line: "NAME: 12 games, 7 won, 5 lost, K-D 80-60, average APM 150, most played
+// HERO (4)" (K-D only with known statistics; APM and hero only with games).
+std::string PlayerTotalsText(const std::string& player, const PlayerTotals& totals,
+                             const std::string& favouriteHeroName);
 
 }  // namespace vantor

@@ -135,4 +135,16 @@ bool MatchesSearch(const CacheEntry& e, std::string_view fileTitle, const Search
   return true;
 }
 
+std::vector<std::filesystem::path> MatchingReplays(const GameCache& cache,
+                                                   const std::vector<std::filesystem::path>& files,
+                                                   const SearchCriteria& criteria, const PlayerAliases& aliases) {
+  std::vector<std::filesystem::path> found;
+  for (const std::filesystem::path& file : files) {
+    long index = cache.find(FileModificationTime(file), file.string());
+    if (index >= 0 && MatchesSearch(cache.entry(static_cast<size_t>(index)), file.stem().string(), criteria, aliases))
+      found.push_back(file);
+  }
+  return found;
+}
+
 }  // namespace vantor

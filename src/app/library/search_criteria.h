@@ -7,11 +7,14 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/library/cache_entry.h"
+#include "app/library/game_cache.h"
 #include "app/library/player_aliases.h"
 #include "core/version_number.h"
 
@@ -62,5 +65,11 @@ std::optional<VersionNumber> ParseSearchVersion(std::string_view text, bool with
 // names.
 bool MatchesSearch(const CacheEntry& entry, std::string_view fileTitle, const SearchCriteria& criteria,
                    const PlayerAliases& aliases = {});
+
+// The files whose summary in the cache (by modification time and path) passes the criteria, in
+// the files' order; a file without a summary never matches.
+std::vector<std::filesystem::path> MatchingReplays(const GameCache& cache,
+                                                   const std::vector<std::filesystem::path>& files,
+                                                   const SearchCriteria& criteria, const PlayerAliases& aliases = {});
 
 }  // namespace vantor

@@ -1,0 +1,29 @@
+#pragma once
+// The replay library as the tool views reach it: the data folder's game cache (loaded once, on
+// first use, and kept in the context), the newest DotA tables, readers of replays into summaries
+// for worker threads, and hero pictures.
+
+#include <QPixmap>
+#include <memory>
+#include <string>
+
+#include "app/library/cache_builder.h"
+#include "app/library/game_cache.h"
+#include "views/desktop_context.h"
+
+namespace vantor {
+
+class DotaData;
+
+// The game cache of the data folder; a missing or damaged file gives what could be read.
+GameCache& LoadedGameCache(DesktopContext& context);
+// Writes the game cache back into the data folder (when it was loaded). False when it cannot.
+bool SaveGameCache(DesktopContext& context);
+// The tables of the newest DotA version the store knows; nullptr when there are none.
+std::shared_ptr<const DotaData> NewestDotaData(DesktopContext& context);
+// Makes one summary reader per worker (nullptr without a DotA data store); never asks the user.
+SummaryReaderFactory SummaryReaders(DesktopContext& context);
+// The icon store's picture of an icon ("big" + name for the 32 x 32 one), else of "Empty".
+QPixmap IconPixmap(const DesktopContext& context, const std::string& name);
+
+}  // namespace vantor
