@@ -1,7 +1,7 @@
 #pragma once
 // What the desktop program shares from start-up to shutdown: the data folder, the resource
-// archive, the DotA data store and analysis, the icons, the settings store and the settings
-// values. Start-up (VantorApp) fills it in order; the windows read and change it.
+// archive, the DotA data store and analysis, the icons, the settings store, the settings values
+// and the game cache. Start-up (VantorApp) fills it in order; the windows read and change it.
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "analysis/dota_data_store.h"
 #include "app/config_store.h"
 #include "app/data_folder.h"
+#include "app/library/game_cache.h"
 #include "app/settings_values.h"
 #include "core/version_number.h"
 #include "gamedata/images/icon_store.h"
@@ -29,6 +30,7 @@ struct DesktopContext {
   IconStore icons;
   ConfigStore config;
   SettingsValues settings;
+  GameCache gameCache;  // "gamecache", loaded at start-up and saved at exit when "saveCache" is on
 };
 
 }  // namespace vantor

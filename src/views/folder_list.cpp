@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kNameRole = Qt::UserRole + 3;  // the entry's file name
-constexpr int kSortRole = Qt::UserRole + 4;  // a column's value for sorting
+constexpr int kNameRole = Qt::UserRole + 3;        // the entry's file name
+constexpr int kSortRole = Qt::UserRole + 4;        // a column's value for sorting
+constexpr int kHasSummaryRole = Qt::UserRole + 5;  // a replay row shows its cached summary
 
 // Rows sort as the folder listing does: "[Up One Level]" first, folders before replays, names
 // in natural order; sizes and times by value.
@@ -121,24 +122,24 @@ void FolderList::fill(const fs::path& folder, bool showDetails, int selColumns) 
   setSortingEnabled(false);
   clear();
   QStringList titles{"Name"};
-  std::vector<const DetailColumn*> columns;
+  columns_.clear();
   if (showDetails) {
     for (const DetailColumn& column : kDetailColumns) {
       if (selColumns & column.bit) {
         titles << column.title;
-        columns.push_back(&column);
+        columns_.push_back(&column);
       }
     }
   }
   setColumnCount(static_cast<int>(titles.size()));
   setHeaderLabels(titles);
   setHeaderHidden(!showDetails);
-  for (size_t i = 0; i < columns.size(); ++i) {
-    headerItem()->setTextAlignment(static_cast<int>(i + 1), columns[i]->rightAligned
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    headerItem()->setTextAlignment(static_cast<int>(i + 1), columns_[i]->rightAligned
                                                                 ? Qt::AlignRight | Qt::AlignVCenter
                                                                 : Qt::AlignLeft | Qt::AlignVCenter);
   }
-  FolderListing listing = library_.listFolder(folder);
+  FolderContents listing = library_.listFolder(folder);
   if (listing.hasParent) addRow("[Up One Level]", kKindUp, "..");
   int folders = 0, replays = 0;
   for (const LibraryEntry& entry : listing.entries) {
@@ -150,15 +151,13 @@ void FolderList::fill(const fs::path& folder, bool showDetails, int selColumns) 
     ++replays;
     QTreeWidgetItem* row =
         addRow(QString::fromStdString(fs::path(entry.name).stem().string()), kKindReplay, entry.name);
-    if (columns.empty()) continue;
+    if (columns_.empty()) continue;
     fs::path path = folder / entry.name;
     ReplayFileFacts facts = library_.fileFacts(path);
-    std::optional<CachedColumns> cached;
-    if (selColumns & kCachedColumnBits) cached = library_.cachedColumns(path);
-    for (size_t i = 0; i < columns.size(); ++i) {
+    for (size_t i = 0; i < columns_.size(); ++i) {
       int c = static_cast<int>(i + 1);
       QString text;
-      switch (columns[i]->bit) {
+      switch (columns_[i]->bit) {
         case 0x1:
           text = LocalTime(facts.modified);
           row->setData(c, kSortRole, static_cast<qlonglong>(facts.modified));
@@ -167,28 +166,60 @@ void FolderList::fill(const fs::path& folder, bool showDetails, int selColumns) 
           text = QString("%1 KB").arg((facts.size + 1023) / 1024);
           row->setData(c, kSortRole, static_cast<qlonglong>(facts.size));
           break;
-        case 0x4:
-          text = cached ? QString::fromStdString(cached->gameName) : QString();
-          break;
-        case 0x10:
-          text = cached ? QString::fromStdString(cached->ratio) : QString();
-          break;
-        case 0x20:
-          text = cached ? QString::fromStdString(cached->length) : QString();
-          break;
-        case 0x40:
-          text = cached ? QString::fromStdString(cached->mode) : QString();
-          break;
       }
       row->setText(c, text);
       row->setTextAlignment(
-          c, columns[i]->rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+          c, columns_[i]->rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     }
+    if (selColumns & kCachedColumnBits) row->setData(0, kHasSummaryRole, showCachedColumns(row));
   }
   setSortingEnabled(true);
   for (int c = 0; c < columnCount(); ++c) resizeColumnToContents(c);
   filling_ = false;
   if (onStatus) onStatus(QString("%1 folders, %2 replays").arg(folders).arg(replays));
+}
+
+bool FolderList::showCachedColumns(QTreeWidgetItem* row) {
+  std::optional<CachedColumns> cached =
+      library_.cachedColumns(folder_ / row->data(0, kNameRole).toString().toStdString());
+  if (!cached) return false;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const std::string* text = nullptr;
+    switch (columns_[i]->bit) {
+      case 0x4:
+        text = &cached->gameName;
+        break;
+      case 0x10:
+        text = &cached->ratio;
+        break;
+      case 0x20:
+        text = &cached->length;
+        break;
+      case 0x40:
+        text = &cached->mode;
+        break;
+    }
+    if (text) row->setText(static_cast<int>(i + 1), QString::fromStdString(*text));
+  }
+  return true;
+}
+
+void FolderList::showArrivedColumns() {
+  if (filling_ || !(showDetails_ && (selColumns_ & kCachedColumnBits))) return;
+  bool shown = false;
+  const bool sorting = isSortingEnabled();
+  setSortingEnabled(false);  // rows must not move while they are walked
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = topLevelItem(i);
+    if (row->data(0, kKindRole).toUInt() != kKindReplay || row->data(0, kHasSummaryRole).toBool()) continue;
+    if (showCachedColumns(row)) {
+      row->setData(0, kHasSummaryRole, true);
+      shown = true;
+    }
+  }
+  setSortingEnabled(sorting);
+  if (shown)
+    for (int c = 1; c < columnCount(); ++c) resizeColumnToContents(c);
 }
 
 std::vector<fs::path> FolderList::selectedPaths() const {

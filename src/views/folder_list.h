@@ -59,6 +59,9 @@ class FolderList : public QTreeWidget {
   // Shows a folder; it becomes the current folder.
   void fill(const std::filesystem::path& folder, bool showDetails, int selColumns);
   void refresh() { fill(folder_, showDetails_, selColumns_); }
+  // Shows the cached columns of replay rows whose summaries have come in since (the library's
+  // onColumnsAvailable).
+  void showArrivedColumns();
   const std::filesystem::path& folder() const { return folder_; }
   void setPrompts(FileOperationPrompts* prompts) { prompts_ = prompts; }
 
@@ -93,6 +96,8 @@ class FolderList : public QTreeWidget {
 
  private:
   QTreeWidgetItem* addRow(const QString& label, uint32_t kind, const std::string& name);
+  // Fills a replay row's cached columns; false when its summary is not in the cache (yet).
+  bool showCachedColumns(QTreeWidgetItem* row);
   void showColumnChooser(const QPoint& position);
   void finishRename(QTreeWidgetItem* item);
   void reportFailures(const std::vector<FileFailure>& failures);
@@ -105,6 +110,7 @@ class FolderList : public QTreeWidget {
   std::filesystem::path folder_;
   bool showDetails_ = false;
   int selColumns_ = 0;
+  std::vector<const DetailColumn*> columns_;  // the detail columns shown, from column 1 on
   bool filling_ = false;
   QTreeWidgetItem* renaming_ = nullptr;
   QIcon folderIcon_, upIcon_, replayIcon_;
