@@ -12,6 +12,7 @@
 #include "app/library/player_stats.h"
 #include "app/library/search_criteria.h"
 #include "gamedata/resource_archive.h"
+#include "support/generated_cache.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -54,44 +55,10 @@ void BM_CacheBuildCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_CacheBuildCorpus)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 100,000 entries as a real library has them: ten players each, names, DotA summaries.
-GameCache GeneratedCache(size_t count) {
-  GameCache cache;
-  for (size_t i = 0; i < count; ++i) {
-    CacheEntry e;
-    e.present = kSummaryBits;
-    e.fileTime = 1100000000 + static_cast<int64_t>(i);
-    e.path =
-        "/home/player/replays/Autocopy/2009-0" + std::to_string(i % 9 + 1) + "/replay" + std::to_string(i) + ".w3g";
-    e.gameName = u"dota -apem no noobs " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
-    e.ratio = "5v5";
-    e.length = static_cast<int32_t>(1800000 + i % 1800000);
-    e.mode = i % 3 ? "-apem" : "-ardm";
-    e.playerCount = 10;
-    e.mapVersion = 17000 + static_cast<int32_t>(i % 60);
-    e.patchVersion = 2626;
-    for (int k = 0; k < 10; ++k) {
-      CachePlayer& p = e.players[static_cast<size_t>(k)];
-      p.name = u"Player" + std::u16string(1, static_cast<char16_t>(u'A' + (i * 7 + static_cast<size_t>(k)) % 40));
-      p.heroNumber = static_cast<uint8_t>((i + static_cast<size_t>(k) * 11) % 100 + 1);
-      p.stats = {5, 6, 100, 10, 7};
-      p.leaveTime = e.length;
-      p.buildCost = 10000;
-      p.heroLevel = 16;
-      p.lane = static_cast<uint8_t>(k % 4);
-      p.team = k < 5 ? 0 : 1;
-      p.apm = 120;
-    }
-    e.winner = 1;
-    cache.put(e);
-  }
-  return cache;
-}
-
 const fs::path& GeneratedFile() {
   static fs::path file = [] {
     fs::path f = test::MakeTempDir("library_bench_cache") / "gamecache";
-    GeneratedCache(100000).save(f);
+    test::GeneratedCache(100000).save(f);
     return f;
   }();
   return file;
@@ -121,7 +88,7 @@ void BM_GameCacheLoad100k(benchmark::State& state) {
 BENCHMARK(BM_GameCacheLoad100k)->Unit(benchmark::kMillisecond);
 
 void BM_Search100k(benchmark::State& state) {
-  static GameCache cache = GeneratedCache(100000);
+  static GameCache cache = test::GeneratedCache(100000);
   SearchCriteria criteria = SearchCriteria::Defaults(1700000000);
   criteria.players[0] = {TextMatch::kMatches, u"playerc", 0};
   criteria.players[1] = {TextMatch::kContains, u"", 42};

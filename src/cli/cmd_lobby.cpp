@@ -2,9 +2,10 @@
 // the game cache knows about them: games, best and worst kill-death result, share of games won,
 // and who has played together before.
 //
-//   vantor-cli lobby SCREENSHOT.png --font SHEET.png [--json] [--data-dir D]
+//   vantor-cli lobby SCREENSHOT.png [--font SHEET.png] [--json] [--data-dir D]
 //
-// SHEET.png is the glyph sheet of the game's font (app/library/lobby_screenshot.h).
+// SHEET.png is a glyph sheet of the game's font (app/library/lobby_screenshot.h); without one the
+// sheet "wc3font" of the resources is used.
 
 #include <png.h>
 
@@ -48,16 +49,21 @@ bool ReadPng(const std::string& path, RgbImage& out, std::string& error) {
 int RunLobby(int argc, char** argv) {
   CliArgs args;
   if (!args.parse(argc, argv, {VANTOR_LIBRARY_VALUE_OPTIONS, "--font"}, {"--json"})) return Fail(args.error());
-  if (args.positional().size() != 1 || !args.value("--font"))
-    return Fail("usage: vantor-cli lobby SCREENSHOT.png --font SHEET.png [--json] [--data-dir D]");
-  RgbImage picture, sheetImage;
+  if (args.positional().size() != 1)
+    return Fail("usage: vantor-cli lobby SCREENSHOT.png [--font SHEET.png] [--json] [--data-dir D]");
+  RgbImage picture;
   std::string error;
-  if (!ReadPng(args.positional()[0], picture, error) || !ReadPng(*args.value("--font"), sheetImage, error))
-    return Fail(error);
-  GlyphSheet sheet;
-  if (!sheet.load(sheetImage)) return Fail(*args.value("--font") + ": not a glyph sheet (16 x 6 cells of 20 pixels)");
+  if (!ReadPng(args.positional()[0], picture, error)) return Fail(error);
   LibraryContext library;
   if (!OpenLibrary(args, library, &error)) return Fail(error);
+  GlyphSheet sheet;
+  if (const auto font = args.value("--font")) {
+    RgbImage sheetImage;
+    if (!ReadPng(*font, sheetImage, error)) return Fail(error);
+    if (!sheet.load(sheetImage)) return Fail(*font + ": not a glyph sheet (16 x 6 cells of 20 pixels)");
+  } else if (!LoadShippedGlyphSheet(library.dota.app->resources(), sheet)) {
+    return Fail("the resources hold no glyph sheet \"wc3font\"; give one with --font SHEET.png");
+  }
   std::array<std::string, 12> names = RecogniseLobby(picture, sheet);
   std::vector<LobbyPlayer> players;
   for (size_t i = 0; i < names.size(); ++i) {

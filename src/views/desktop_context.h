@@ -1,7 +1,7 @@
 #pragma once
 // What the desktop program shares from start-up to shutdown: the data folder, the resource
-// archive, the DotA data store and analysis, the icons, the settings store, the settings
-// values and the game cache. Start-up (VantorApp) fills it in order; the windows read and change it.
+// archive, the DotA data store and analysis, the icons, the settings store, the settings values
+// and the game cache. Start-up (VantorApp) fills it in order; the windows read and change it.
 
 #include <filesystem>
 #include <memory>
@@ -30,7 +30,7 @@ struct DesktopContext {
   IconStore icons;
   ConfigStore config;
   SettingsValues settings;
-  std::unique_ptr<GameCache> gameCache;  // the data folder's "gamecache", loaded on first use
+  GameCache gameCache;  // "gamecache", loaded at start-up and saved at exit when "saveCache" is on
 };
 
 }  // namespace vantor

@@ -5,17 +5,11 @@
 
 namespace vantor {
 
-GameCache& LoadedGameCache(DesktopContext& context) {
-  if (!context.gameCache) {
-    context.gameCache = std::make_unique<GameCache>();
-    context.gameCache->load(context.folder.file("gamecache"));
-  }
-  return *context.gameCache;
-}
+GameCache& LoadedGameCache(DesktopContext& context) { return context.gameCache; }
 
 bool SaveGameCache(DesktopContext& context) {
-  if (!context.gameCache) return true;
-  return context.folder.ensureExists() && context.gameCache->save(context.folder.file("gamecache"));
+  if (!context.settings.saveCache) return true;
+  return context.folder.ensureExists() && context.gameCache.save(context.folder.file("gamecache"));
 }
 
 std::shared_ptr<const DotaData> NewestDotaData(DesktopContext& context) {

@@ -1,6 +1,6 @@
 #pragma once
-// The replay library as the tool views reach it: the data folder's game cache (loaded once, on
-// first use, and kept in the context), the newest DotA tables, readers of replays into summaries
+// The replay library as the tool views reach it: the data folder's game cache (loaded at start-up
+// and kept in the context), the newest DotA tables, readers of replays into summaries
 // for worker threads, and hero pictures.
 
 #include <QPixmap>
@@ -15,9 +15,9 @@ namespace vantor {
 
 class DotaData;
 
-// The game cache of the data folder; a missing or damaged file gives what could be read.
+// The game cache of the data folder (what start-up could read of it).
 GameCache& LoadedGameCache(DesktopContext& context);
-// Writes the game cache back into the data folder (when it was loaded). False when it cannot.
+// Writes the game cache back into the data folder when "saveCache" is on. False when it cannot.
 bool SaveGameCache(DesktopContext& context);
 // The tables of the newest DotA version the store knows; nullptr when there are none.
 std::shared_ptr<const DotaData> NewestDotaData(DesktopContext& context);

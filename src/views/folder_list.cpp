@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kNameRole = Qt::UserRole + 3;  // the entry's file name
-constexpr int kSortRole = Qt::UserRole + 4;  // a column's value for sorting
+constexpr int kNameRole = Qt::UserRole + 3;        // the entry's file name
+constexpr int kSortRole = Qt::UserRole + 4;        // a column's value for sorting
+constexpr int kHasSummaryRole = Qt::UserRole + 5;  // a replay row shows its cached summary
 
 // Rows sort as the folder listing does: "[Up One Level]" first, folders before replays, names
 // in natural order; sizes and times by value.
@@ -113,8 +114,8 @@ QTreeWidgetItem* FolderList::addRow(const QString& label, uint32_t kind, const s
 }
 
 void FolderList::fill(const fs::path& folder, bool showDetails, int selColumns) {
-  std::vector<const DetailColumn*> columns = startFilling(folder, showDetails, selColumns);
-  FolderListing listing = library_.listFolder(folder);
+  startFilling(folder, showDetails, selColumns);
+  FolderContents listing = library_.listFolder(folder);
   if (listing.hasParent) addRow("[Up One Level]", kKindUp, "..");
   int folders = 0, replays = 0;
   for (const LibraryEntry& entry : listing.entries) {
@@ -124,7 +125,7 @@ void FolderList::fill(const fs::path& folder, bool showDetails, int selColumns) 
       continue;
     }
     ++replays;
-    addReplayRow(QString::fromStdString(fs::path(entry.name).stem().string()), entry.name, columns);
+    addReplayRow(QString::fromStdString(fs::path(entry.name).stem().string()), entry.name);
   }
   finishFilling();
   if (onStatus) onStatus(QString("%1 folders, %2 replays").arg(folders).arg(replays));
@@ -132,18 +133,17 @@ void FolderList::fill(const fs::path& folder, bool showDetails, int selColumns) 
 
 void FolderList::showSearchResults(const fs::path& folder, const std::vector<fs::path>& found, bool showDetails,
                                    int selColumns) {
-  std::vector<const DetailColumn*> columns = startFilling(folder, showDetails, selColumns);
+  startFilling(folder, showDetails, selColumns);
   for (const fs::path& path : found) {
     fs::path relative = path.lexically_relative(folder);
     if (relative.empty() || *relative.begin() == "..") continue;
-    addReplayRow(QString::fromStdString((relative.parent_path() / relative.stem()).string()), relative.string(),
-                 columns);
+    addReplayRow(QString::fromStdString((relative.parent_path() / relative.stem()).string()), relative.string());
   }
   finishFilling();
   if (onStatus) onStatus(QString("%1 replays found").arg(topLevelItemCount()));
 }
 
-std::vector<const DetailColumn*> FolderList::startFilling(const fs::path& folder, bool showDetails, int selColumns) {
+void FolderList::startFilling(const fs::path& folder, bool showDetails, int selColumns) {
   filling_ = true;
   renaming_ = nullptr;
   folder_ = folder;
@@ -152,34 +152,30 @@ std::vector<const DetailColumn*> FolderList::startFilling(const fs::path& folder
   setSortingEnabled(false);
   clear();
   QStringList titles{"Name"};
-  std::vector<const DetailColumn*> columns;
+  columns_.clear();
   if (showDetails) {
     for (const DetailColumn& column : kDetailColumns) {
       if (selColumns & column.bit) {
         titles << column.title;
-        columns.push_back(&column);
+        columns_.push_back(&column);
       }
     }
   }
   setColumnCount(static_cast<int>(titles.size()));
   setHeaderLabels(titles);
   setHeaderHidden(!showDetails);
-  for (size_t i = 0; i < columns.size(); ++i) {
-    headerItem()->setTextAlignment(static_cast<int>(i + 1), columns[i]->rightAligned
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    headerItem()->setTextAlignment(static_cast<int>(i + 1), columns_[i]->rightAligned
                                                                 ? Qt::AlignRight | Qt::AlignVCenter
                                                                 : Qt::AlignLeft | Qt::AlignVCenter);
   }
-  return columns;
 }
 
-void FolderList::addReplayRow(const QString& label, const std::string& name,
-                              const std::vector<const DetailColumn*>& columns) {
+void FolderList::addReplayRow(const QString& label, const std::string& name) {
   QTreeWidgetItem* row = addRow(label, kKindReplay, name);
+  const std::vector<const DetailColumn*>& columns = columns_;
   if (columns.empty()) return;
-  fs::path path = folder_ / name;
-  ReplayFileFacts facts = library_.fileFacts(path);
-  std::optional<CachedColumns> cached;
-  if (selColumns_ & kCachedColumnBits) cached = library_.cachedColumns(path);
+  ReplayFileFacts facts = library_.fileFacts(folder_ / name);
   for (size_t i = 0; i < columns.size(); ++i) {
     int c = static_cast<int>(i + 1);
     QString text;
@@ -192,29 +188,61 @@ void FolderList::addReplayRow(const QString& label, const std::string& name,
         text = QString("%1 KB").arg((facts.size + 1023) / 1024);
         row->setData(c, kSortRole, static_cast<qlonglong>(facts.size));
         break;
-      case 0x4:
-        text = cached ? QString::fromStdString(cached->gameName) : QString();
-        break;
-      case 0x10:
-        text = cached ? QString::fromStdString(cached->ratio) : QString();
-        break;
-      case 0x20:
-        text = cached ? QString::fromStdString(cached->length) : QString();
-        break;
-      case 0x40:
-        text = cached ? QString::fromStdString(cached->mode) : QString();
-        break;
     }
     row->setText(c, text);
     row->setTextAlignment(
         c, columns[i]->rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
   }
+  if (selColumns_ & kCachedColumnBits) row->setData(0, kHasSummaryRole, showCachedColumns(row));
 }
 
 void FolderList::finishFilling() {
   setSortingEnabled(true);
   for (int c = 0; c < columnCount(); ++c) resizeColumnToContents(c);
   filling_ = false;
+}
+
+bool FolderList::showCachedColumns(QTreeWidgetItem* row) {
+  std::optional<CachedColumns> cached =
+      library_.cachedColumns(folder_ / row->data(0, kNameRole).toString().toStdString());
+  if (!cached) return false;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const std::string* text = nullptr;
+    switch (columns_[i]->bit) {
+      case 0x4:
+        text = &cached->gameName;
+        break;
+      case 0x10:
+        text = &cached->ratio;
+        break;
+      case 0x20:
+        text = &cached->length;
+        break;
+      case 0x40:
+        text = &cached->mode;
+        break;
+    }
+    if (text) row->setText(static_cast<int>(i + 1), QString::fromStdString(*text));
+  }
+  return true;
+}
+
+void FolderList::showArrivedColumns() {
+  if (filling_ || !(showDetails_ && (selColumns_ & kCachedColumnBits))) return;
+  bool shown = false;
+  const bool sorting = isSortingEnabled();
+  setSortingEnabled(false);  // rows must not move while they are walked
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = topLevelItem(i);
+    if (row->data(0, kKindRole).toUInt() != kKindReplay || row->data(0, kHasSummaryRole).toBool()) continue;
+    if (showCachedColumns(row)) {
+      row->setData(0, kHasSummaryRole, true);
+      shown = true;
+    }
+  }
+  setSortingEnabled(sorting);
+  if (shown)
+    for (int c = 1; c < columnCount(); ++c) resizeColumnToContents(c);
 }
 
 std::vector<fs::path> FolderList::selectedPaths() const {

@@ -63,6 +63,9 @@ class FolderList : public QTreeWidget {
   // ".w3g"; the folder becomes the current folder.
   void showSearchResults(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& found,
                          bool showDetails, int selColumns);
+  // Shows the cached columns of replay rows whose summaries have come in since (the library's
+  // onColumnsAvailable).
+  void showArrivedColumns();
   const std::filesystem::path& folder() const { return folder_; }
   void setPrompts(FileOperationPrompts* prompts) { prompts_ = prompts; }
 
@@ -99,10 +102,12 @@ class FolderList : public QTreeWidget {
 
  private:
   QTreeWidgetItem* addRow(const QString& label, uint32_t kind, const std::string& name);
-  // Clears the list and sets up the columns; returns the detail columns shown.
-  std::vector<const DetailColumn*> startFilling(const std::filesystem::path& folder, bool showDetails, int selColumns);
-  void addReplayRow(const QString& label, const std::string& name, const std::vector<const DetailColumn*>& columns);
+  // Clears the list and sets up the columns (columns_).
+  void startFilling(const std::filesystem::path& folder, bool showDetails, int selColumns);
+  void addReplayRow(const QString& label, const std::string& name);
   void finishFilling();
+  // Fills a replay row's cached columns; false when its summary is not in the cache (yet).
+  bool showCachedColumns(QTreeWidgetItem* row);
   void showColumnChooser(const QPoint& position);
   void finishRename(QTreeWidgetItem* item);
   void reportFailures(const std::vector<FileFailure>& failures);
@@ -115,6 +120,7 @@ class FolderList : public QTreeWidget {
   std::filesystem::path folder_;
   bool showDetails_ = false;
   int selColumns_ = 0;
+  std::vector<const DetailColumn*> columns_;  // the detail columns shown, from column 1 on
   bool filling_ = false;
   QTreeWidgetItem* renaming_ = nullptr;
   QIcon folderIcon_, upIcon_, replayIcon_;

@@ -110,7 +110,7 @@ void LibraryTree::rebuild(const std::string& replayPath, bool byDate, int maxFil
 }
 
 int LibraryTree::fillFolder(QTreeWidgetItem* node, const fs::path& folder, int maxFiles) {
-  FolderListing listing = library_.listFolder(folder);
+  FolderContents listing = library_.listFolder(folder);
   scanned_ += listing.entriesRead;
   int replays = 0;
   for (const LibraryEntry& entry : listing.entries) {

@@ -159,6 +159,8 @@ bool VantorApp::load() {
 
 VantorDlg& VantorApp::createMainWindow() {
   ui_.setStep("Loading game cache...", 30);
+  // A damaged file loads as far as it is whole and is kept beside the new one by the cache.
+  if (context_.settings.saveCache) context_.gameCache.load(context_.folder.file("gamecache"));
   window_ = std::make_unique<VantorDlg>(context_);
   ui_.setStep("Initializing window...", 90);
   window_->initialize(options_.paths);
@@ -175,7 +177,8 @@ void VantorApp::shutDown(bool saveSettings) {
       context_.config.Save();
     }
     ui_.setStep("Saving game cache...", 5);
-    window_.reset();
+    window_.reset();  // stops the library's reading of summaries first
+    if (context_.settings.saveCache) context_.gameCache.save(context_.folder.file("gamecache"));
   }
   if (context_.mpqArchive) {
     ui_.setStep("Packing resources...", 90);

@@ -54,9 +54,10 @@ class VantorApp {
   // Steps up to the settings: resources (with the first-start copy and the patch), common data,
   // images, settings. False after showing the failure message.
   bool load();
-  // "Loading game cache...": the main window with its views.
+  // "Loading game cache...": the game cache ("saveCache" on), then the main window with its views.
   VantorDlg& createMainWindow();
-  // Saving and packing: settings, game cache, resource archive, then the release of everything.
+  // Saving and packing: settings, game cache ("saveCache" on), resource archive, then the release
+  // of everything.
   // saveSettings off (the screenshots) leaves config.cfg as it was.
   void shutDown(bool saveSettings = true);
 

@@ -25,6 +25,7 @@
 #include "views/actions_dlg.h"
 #include "views/chat_view.h"
 #include "views/desktop_library.h"
+#include "app/library/replay_summary.h"
 #include "views/draft_dlg.h"
 #include "views/folder_list.h"
 #include "views/game_info_dlg.h"
@@ -54,6 +55,20 @@ constexpr int kOtherGamePages[] = {0, 1, 4, 10};
 
 int64_t ModifiedTime(const fs::path& path) { return FileSystemLibrary().fileFacts(path).modified; }
 
+// The library over the game cache; it reads missing summaries with the program's DotA tables,
+// and never asks the user or builds data for them.
+std::unique_ptr<ReplayLibrary> MakeLibrary(DesktopContext& context) {
+  SummaryReaderFactory makeReader;
+  if (context.store) {
+    DotaAnalysisConfig config = context.analysis ? context.analysis->config() : DotaAnalysisConfig{};
+    config.prompt = nullptr;
+    config.generator = nullptr;
+    DotaDataStore* store = context.store.get();
+    makeReader = [store, config] { return std::make_unique<ReplaySummaryReader>(*store, config); };
+  }
+  return std::make_unique<GameCacheLibrary>(context.gameCache, std::move(makeReader));
+}
+
 QString ToQString(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 }  // namespace
@@ -75,7 +90,7 @@ const std::array<VantorDlg::PageInfo, VantorDlg::kPageCount> VantorDlg::kPages =
 VantorDlg::VantorDlg(DesktopContext& context)
     : QWidget(nullptr),
       context_(context),
-      library_(std::make_unique<FileSystemLibrary>()),
+      library_(MakeLibrary(context)),
       replay_(std::make_unique<Replay>()) {
   setWindowTitle("Vantor");
   setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
@@ -220,6 +235,7 @@ QWidget* VantorDlg::buildListPane() {
     openAddress(address);
   };
   list_->onFilesChanged = [this] { rebuildTree(); };
+  library_->onColumnsAvailable = [this] { list_->showArrivedColumns(); };
   list_->onColumnsChosen = [this](int columns) {
     context_.settings.selColumns = columns;
     SaveSettingsValues(context_.settings, context_.config);
@@ -446,6 +462,12 @@ bool VantorDlg::openReplay(const fs::path& path) {
   }
   replay_->setFileInfo(path);
   replayPath_ = path;
+  if (context_.store) {  // the game cache keeps the summary of every replay opened
+    const DotaData& tables = replay_->dotaData ? *replay_->dotaData : *context_.store->EmptyData();
+    GameCache& cache = context_.gameCache;
+    const CacheEntry& entry = cache.entry(cache.store(SummariseReplay(*replay_, tables), path));
+    cache.setGameKey(entry.path, entry.fileTime, GameKeyOf(*replay_));
+  }
   hasReplay_ = true;
   setTabSet(replay_->isDota);
   tabs_->setCurrentIndex(0);

@@ -1,6 +1,5 @@
 // A DotA version's own minimap, taken from its map when the tables are generated.
 
-#include "gamedata/game_files.h"
 #include "gamedata/images/map_minimap.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,10 @@
 
 #include "analysis/datagen/datagen.h"
 #include "gamedata/images/icon_store.h"
+#include "analysis/dota_data_store.h"
+#include "gamedata/game_files.h"
 #include "gamedata/images/image_decoders.h"
+#include "gamedata/resource_archive.h"
 #include "support/image_fixtures.h"
 #include "support/test_paths.h"
 
@@ -58,6 +60,32 @@ TEST(MapMinimap, TheTimelineTakesTheReplaysMapThenTheKeptPictureThenTheFallback)
   EXPECT_GT(own->width, 63);
   // A map that is not there: the kept picture.
   EXPECT_EQ(FindTimelineMinimap("Maps\\Download\\Gone.w3x", game, icons, "6.60b")->width, 16);
+}
+
+// The "No data" flow: generating a version's tables from the user's map also keeps the map's
+// minimap under the version's name; temporary tables of a run keep none.
+TEST(MapMinimap, TheMapDataGeneratorStoresItBesideTheTables) {
+  const auto map = test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.60b.w3x";
+  const auto war3 = test::TestDataDir() / "gamedata" / "war3-1.27.1";
+  if (!std::filesystem::exists(map) || !std::filesystem::exists(war3)) GTEST_SKIP() << "no test data";
+  for (const char* target : {"dota\\6.60b.txt", "dota\\temp.txt"}) {
+    SCOPED_TRACE(target);
+    MemoryResourceArchive archive;
+    archive.writeText(kCommonDataFileName, DefaultCommonDataText());
+    DotaDataStore store(archive);
+    std::string why;
+    ASSERT_TRUE(store.LoadCommonData(&why)) << why;
+    GenerateOptions options;
+    options.war3Folder = war3;
+    MapDataGenerator generator(options);
+    ASSERT_TRUE(generator.generate(map.string(), target, store, why)) << why;
+    std::vector<uint8_t> file;
+    const bool versioned = std::string_view(target) == "dota\\6.60b.txt";
+    ASSERT_EQ(archive.readFile("images\\dota_map_6.60b.bin", file), versioned);
+    if (versioned) {
+      EXPECT_TRUE(DecodeRawRgb(file));
+    }
+  }
 }
 
 }  // namespace

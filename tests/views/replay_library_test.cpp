@@ -32,7 +32,7 @@ TEST(FileSystemLibrary, ListsFoldersFirstThenReplaysInNaturalOrder) {
   fs::create_directories(folder / "zeta");
   fs::create_directories(folder / "Alpha");
   FileSystemLibrary library;
-  FolderListing listing = library.listFolder(folder.path());
+  FolderContents listing = library.listFolder(folder.path());
   std::vector<std::string> names;
   for (const LibraryEntry& e : listing.entries) names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "zeta", "Game1.W3G", "game2.w3g", "game10.w3g"}));

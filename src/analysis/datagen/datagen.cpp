@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "gamedata/resource_archive.h"
 #include "core/object_id.h"
 #include "core/text.h"
 #include "gamedata/game_files.h"
 #include "gamedata/images/icon_store.h"
+#include "gamedata/images/map_minimap.h"
 #include "gamedata/layered_file_source.h"
 #include "gamedata/mpq_file_source.h"
 #include "gamedata/objdata/object_data.h"
+#include "gamedata/resource_archive.h"
 
 namespace vantor {
 
@@ -90,9 +91,8 @@ size_t FindRecipeParts(std::string_view tooltip) {
 
 // The line announcing a levelled item, followed by its number of levels: "Buy recipe to upgrade
 // (5 levels)", in Chinese maps "可以使用卷轴升级（共5等级）".
-constexpr std::string_view kUpgradeTexts[] = {
-    "Buy recipe to upgrade (",
-    "\u53ef\u4ee5\u4f7f\u7528\u5377\u8f74\u5347\u7ea7\uff08\u5171"};
+constexpr std::string_view kUpgradeTexts[] = {"Buy recipe to upgrade (",
+                                              "\u53ef\u4ee5\u4f7f\u7528\u5377\u8f74\u5347\u7ea7\uff08\u5171"};
 // "或" ("or") between alternative parts on one line of a Chinese recipe text.
 constexpr std::string_view kOrChinese = " \u6216 ";
 
@@ -308,16 +308,15 @@ void TableBuilder::sellList(const ObjectRecord& seller, std::string_view field,
 std::vector<bool> TableBuilder::leftoverTaverns(const std::vector<std::pair<int, int>>& taverns) const {
   std::vector<std::vector<std::string>> sold(taverns.size());
   for (size_t i = 0; i < taverns.size(); ++i)
-    sellList(*units_->object(taverns[i].first), "Sellunits",
-             [&](std::string_view id) { sold[i].emplace_back(id); });
+    sellList(*units_->object(taverns[i].first), "Sellunits", [&](std::string_view id) { sold[i].emplace_back(id); });
   std::vector<bool> leftover(taverns.size(), false);
   for (size_t i = 0; i < taverns.size(); ++i) {
     if (sold[i].empty()) continue;
     std::unordered_set<std::string> others;
     for (size_t j = 0; j < taverns.size(); ++j)
       if (j != i && !leftover[j]) others.insert(sold[j].begin(), sold[j].end());
-    leftover[i] = std::all_of(sold[i].begin(), sold[i].end(),
-                              [&](const std::string& id) { return others.count(id) != 0; });
+    leftover[i] =
+        std::all_of(sold[i].begin(), sold[i].end(), [&](const std::string& id) { return others.count(id) != 0; });
   }
   return leftover;
 }
@@ -915,10 +914,39 @@ bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, D
   return saved;
 }
 
+namespace {
+
+// The version a data file is named after ("dota\6.60b.txt" -> "6.60b"); empty for other names
+// (the temporary tables of a run).
+std::string VersionOfDataFile(std::string_view targetFile) {
+  std::string_view name = targetFile.substr(targetFile.find_last_of("\\/") + 1);
+  if (name.size() < 4 || !EqualsNoCase(name.substr(name.size() - 4), ".txt")) return {};
+  name.remove_suffix(4);
+  const VersionNumber version = ParseVersion(name);
+  return version ? FormatVersion(version) : std::string();
+}
+
+}  // namespace
+
 bool MapDataGenerator::generate(std::string_view mapPath, std::string_view targetFile, DotaDataStore& store,
                                 std::string& error) {
   report_ = DataGenReport();
-  return GenerateVersionData(targetFile, fs::path(std::string(mapPath)), store, options_, &report_, &error);
+  const fs::path path{std::string(mapPath)};
+  if (!GenerateVersionData(targetFile, path, store, options_, &report_, &error)) return false;
+  // The map's own minimap goes beside the version's tables, where the timeline finds it. A map
+  // without one keeps the drawn lanes: not a failure.
+  const std::string version = VersionOfDataFile(targetFile);
+  if (version.empty()) return true;
+  std::string why;
+  std::unique_ptr<FileSource> map = OpenMapFiles(path, &why);
+  if (!map && !options_.war3Folder.empty()) {
+    if (auto found = FindReplayMap(path.string(), options_.war3Folder)) map = OpenMapFiles(*found, &why);
+  }
+  std::unique_ptr<ResourceSink> archiveSink;
+  ResourceSink* sink = options_.iconSink;
+  if (!sink) sink = (archiveSink = MakeArchiveSink(store.archive())).get();
+  if (!map || !ImportMapMinimap(*map, *sink, version, &why)) report_.skipped.push_back("minimap: " + why);
+  return true;
 }
 
 namespace {

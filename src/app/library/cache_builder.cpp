@@ -1,14 +1,11 @@
 #include "app/library/cache_builder.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <optional>
 #include <system_error>
-#include <thread>
 
 #include "app/library/natural_order.h"
 #include "core/game_time.h"
+#include "core/ordered_work.h"
 #include "core/text.h"
 
 namespace vantor {
@@ -72,7 +69,6 @@ CacheBuildReport BuildCache(GameCache& cache, const std::vector<fs::path>& files
   struct FileState {
     int64_t fileTime = 0;
     uint64_t size = 0;
-    bool read = false;
   };
   std::vector<FileState> state(n);
   std::vector<size_t> toRead;
@@ -85,53 +81,24 @@ CacheBuildReport BuildCache(GameCache& cache, const std::vector<fs::path>& files
       continue;
     const UnreadableReplay* bad = cache.unreadable(files[i].string());
     if (!options.retryUnreadable && bad && bad->fileTime == state[i].fileTime && bad->size == state[i].size) continue;
-    state[i].read = true;
     toRead.push_back(i);
   }
 
-  // Workers read the files of toRead in order of the list; results wait for the storing loop.
-  std::vector<std::optional<SummaryResult>> results(n);
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::atomic<size_t> next{0};
-  std::atomic<bool> abort{false};
-  int running = 0;
-  auto stopped = [&] { return abort.load() || (options.stop && options.stop->load()); };
-  auto work = [&](ReplaySummaryReader* reader) {
-    while (!stopped()) {
-      size_t k = next.fetch_add(1);
-      if (k >= toRead.size()) break;
-      size_t i = toRead[k];
-      SummaryResult result = reader ? reader->read(files[i]) : SummaryResult{};
-      if (!reader) result.reason = "no replay reader";
-      std::lock_guard lock(mutex);
-      results[i] = std::move(result);
-      ready.notify_all();
-    }
-    std::lock_guard lock(mutex);
-    --running;
-    ready.notify_all();
-  };
-
-  const int workerCount =
-      std::max(1, std::min<int>(options.workers, static_cast<int>(std::max<size_t>(toRead.size(), 1))));
-  std::vector<std::unique_ptr<ReplaySummaryReader>> readers;
-  for (int w = 0; w < workerCount && !toRead.empty(); ++w) readers.push_back(makeReader());
-  std::vector<std::thread> threads;
-  running = static_cast<int>(readers.size());
-  for (auto& reader : readers) threads.emplace_back(work, reader.get());
-
   CacheBuildProgress progress;
   progress.total = n;
-  for (size_t i = 0; i < n; ++i) {
+  size_t nextToStore = 0;         // files before it are stored
+  std::atomic<bool> stop{false};  // set on this thread, read by the workers
+  auto stopRequested = [&] { return options.stop && options.stop->load(); };
+  // Stores one file; false when the run is to stop after it.
+  auto storeFile = [&](size_t i, SummaryResult* result) {
     const fs::path& path = files[i];
     const std::string pathText = path.string();
-    long found = cache.find(state[i].fileTime, pathText);
-    bool satisfied = found >= 0 && cache.entry(static_cast<size_t>(found)).present != 0 &&
-                     cache.entry(static_cast<size_t>(found)).has(kSummaryBits);
-    if (satisfied || !state[i].read) {
+    if (!result) {
       // As a lookup does: the summary is there (or the file is known to be unreadable); the
       // entry takes the file's current path.
+      long found = cache.find(state[i].fileTime, pathText);
+      bool satisfied = found >= 0 && cache.entry(static_cast<size_t>(found)).present != 0 &&
+                       cache.entry(static_cast<size_t>(found)).has(kSummaryBits);
       size_t index = cache.slotFor(state[i].fileTime, pathText);
       CacheEntry updated = cache.entry(index);
       updated.path = pathText;
@@ -140,47 +107,81 @@ CacheBuildReport BuildCache(GameCache& cache, const std::vector<fs::path>& files
         ++report.fromCache;
       else
         ++report.knownUnreadable;
+    } else if (result->ok) {
+      cache.store(result->entry, path);
+      cache.setGameKey(pathText, state[i].fileTime, result->gameKey);
+      cache.clearUnreadable(pathText);
+      ++report.read;
+      ++progress.read;
     } else {
-      std::optional<SummaryResult> result;
-      {
-        std::unique_lock lock(mutex);
-        ready.wait(lock, [&] { return results[i].has_value() || (running == 0); });
-        if (results[i]) result = std::move(results[i]);
-      }
-      if (!result) {
-        report.stopped = true;
-        break;
-      }
-      if (result->ok) {
-        cache.store(result->entry, path);
-        cache.setGameKey(pathText, state[i].fileTime, result->gameKey);
-        cache.clearUnreadable(pathText);
-        ++report.read;
-        ++progress.read;
-      } else {
-        // The entry stays empty, as after a failed lookup.
-        size_t index = cache.slotFor(state[i].fileTime, pathText);
-        CacheEntry empty;
-        empty.fileTime = state[i].fileTime;
-        empty.path = pathText;
-        if (cache.entry(index).present == 0)
-          cache.store(empty, path);
-        else
-          cache.touch(index);
-        if (!result->missingData) cache.markUnreadable(pathText, {state[i].fileTime, state[i].size, result->reason});
-        report.failures.push_back({path, result->reason});
-      }
+      // The entry stays empty, as after a failed lookup.
+      size_t index = cache.slotFor(state[i].fileTime, pathText);
+      CacheEntry empty;
+      empty.fileTime = state[i].fileTime;
+      empty.path = pathText;
+      if (cache.entry(index).present == 0)
+        cache.store(empty, path);
+      else
+        cache.touch(index);
+      if (!result->missingData) cache.markUnreadable(pathText, {state[i].fileTime, state[i].size, result->reason});
+      report.failures.push_back({path, result->reason});
     }
     ++report.stored;
     progress.done = i + 1;
     if (options.progress) options.progress(progress);
-    if (options.stop && options.stop->load() && i + 1 < n) {
+    nextToStore = i + 1;
+    if (stopRequested() && i + 1 < n) {
       report.stopped = true;
-      break;
+      return false;
     }
-  }
-  abort = true;
-  for (auto& t : threads) t.join();
+    return true;
+  };
+  // Stores the files that are not read, up to (not including) file `end`.
+  auto storeUpTo = [&](size_t end) {
+    while (!stop && nextToStore < end) stop = !storeFile(nextToStore, nullptr);
+  };
+
+  // The workers read the files of toRead, each with a reader of its own; the results come back
+  // here in the order of the list, between the files that need no reading.
+  const int workerCount =
+      std::max(1, std::min<int>(options.workers, static_cast<int>(std::max<size_t>(toRead.size(), 1))));
+  std::vector<std::unique_ptr<ReplaySummaryReader>> readers;
+  for (int w = 0; w < workerCount && !toRead.empty(); ++w) readers.push_back(makeReader());
+  struct Read {
+    bool skipped = false;  // not read: the run was stopped
+    SummaryResult result;
+  };
+  RunInOrder<Read>(
+      toRead.size(), workerCount,
+      [&](size_t k, int worker) {
+        Read read;
+        if (stop || stopRequested()) {
+          read.skipped = true;
+          return read;
+        }
+        ReplaySummaryReader* reader = readers[static_cast<size_t>(worker)].get();
+        if (reader)
+          read.result = reader->read(files[toRead[k]]);
+        else
+          read.result.reason = "no replay reader";
+        return read;
+      },
+      [&](size_t k, Read& read) {
+        storeUpTo(toRead[k]);
+        if (stop) return;
+        if (read.skipped) {
+          report.stopped = true;
+          stop = true;
+          return;
+        }
+        // A file read earlier in this run with the same modification time has filled the entry.
+        const size_t i = toRead[k];
+        long found = cache.find(state[i].fileTime, files[i].string());
+        bool satisfied = found >= 0 && cache.entry(static_cast<size_t>(found)).present != 0 &&
+                         cache.entry(static_cast<size_t>(found)).has(kSummaryBits);
+        stop = !storeFile(i, satisfied ? nullptr : &read.result);
+      });
+  storeUpTo(n);
   return report;
 }
 

@@ -44,34 +44,35 @@ inline constexpr size_t kCacheNameCapacity = 63;   // UTF-16 units (game and pla
 inline constexpr size_t kCacheRatioCapacity = 15;  // bytes
 inline constexpr size_t kCacheModeCapacity = 31;   // bytes
 
+// The fields are ordered for size: a big library holds hundreds of thousands of entries.
 struct CachePlayer {
   std::u16string name;
-  uint8_t heroNumber = 0;
-  // kills, deaths, creep kills, creep denies, assists; all -1 when the game has no statistics.
-  std::array<int16_t, 5> stats{};
   int32_t leaveTime = 0;
   int32_t buildCost = 0;
+  // kills, deaths, creep kills, creep denies, assists; all -1 when the game has no statistics.
+  std::array<int16_t, 5> stats{};
+  int16_t apm = 0;
+  uint8_t heroNumber = 0;
   uint8_t heroLevel = 0;
   uint8_t lane = 0;
   uint8_t team = 0;
-  int16_t apm = 0;
 
   bool operator==(const CachePlayer&) const = default;
 };
 
 struct CacheEntry {
   int64_t fileTime = 0;  // last modification, seconds since 1970; the lookup key
+  std::string path;      // UTF-8
+  std::u16string gameName;
+  std::string ratio;  // "%dv%d", empty when not DotA
+  std::string mode;
+  std::array<CachePlayer, kCacheMaxPlayers> players;
   uint32_t present = 0;
   int32_t lastUse = 0;
-  std::string path;  // UTF-8
-  std::u16string gameName;
-  std::string ratio;   // "%dv%d", empty when not DotA
-  int32_t length = 0;  // ms
-  std::string mode;
-  uint8_t playerCount = 0;
+  int32_t length = 0;        // ms
   int32_t mapVersion = 0;    // VersionNumber; 0 when not DotA
   int32_t patchVersion = 0;  // VersionNumber
-  std::array<CachePlayer, kCacheMaxPlayers> players;
+  uint8_t playerCount = 0;
   // 0 unknown, 1 Sentinel, 2 Scourge; -1/-2 judging by chat, -3/-4 judging by position.
   int8_t winner = 0;
 

@@ -1,11 +1,16 @@
 #include "app/library/game_cache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <system_error>
 
@@ -283,25 +288,50 @@ bool ParseUint64(std::string_view s, uint64_t& out, int base = 10) {
   return true;
 }
 
-bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out, bool* exists) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  *exists = f != nullptr;
-  if (!f) return false;
-  out.clear();
+// Asks the system to back a large buffer that is about to be filled with huge pages: a big
+// library's cache is tens of megabytes, and faulting them in 4 KB at a time costs as much as
+// reading them. Only a hint.
+void PreferHugePages(void* data, size_t size) {
+  constexpr uintptr_t kHuge = 2 << 20;
+  if (size < 4 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// A whole file's bytes, in a buffer that is not cleared before it is filled: the cache file of a
+// big library is tens of megabytes, and clearing them first would cost as much as reading them.
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+  std::span<const uint8_t> span() const { return {data.get(), size}; }
+};
+
+bool ReadWholeFile(const fs::path& path, FileBytes& out, bool* exists) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  *exists = fd >= 0;
+  if (fd < 0) return false;
+  struct stat st;
+  size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+  out.data.reset(new uint8_t[capacity]);
+  PreferHugePages(out.data.get(), capacity);
+  out.size = 0;
   bool ok = true;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long size = std::ftell(f);
-    std::rewind(f);
-    if (size > 0) {
-      out.resize(static_cast<size_t>(size));
-      out.resize(std::fread(out.data(), 1, out.size(), f));
-    }
-  }
   // Whatever the size said, read to the end (a file may grow, or not report a size).
-  uint8_t buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.insert(out.end(), buffer, buffer + n);
-  ok = !std::ferror(f);
-  std::fclose(f);
+  while (true) {
+    if (out.size == capacity) {
+      std::unique_ptr<uint8_t[]> bigger(new uint8_t[capacity * 2]);
+      std::memcpy(bigger.get(), out.data.get(), out.size);
+      out.data = std::move(bigger);
+      capacity *= 2;
+    }
+    const ssize_t n = ::read(fd, out.data.get() + out.size, capacity - out.size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    out.size += static_cast<size_t>(n);
+  }
+  ::close(fd);
   return ok;
 }
 
@@ -464,6 +494,7 @@ GameCacheLoadResult GameCache::loadBytes(std::span<const uint8_t> bytes) {
   // Never trust the count for the allocation: an entry takes at least 21 bytes.
   const size_t plausible = std::min<size_t>(count, bytes.size() / 21);
   entries_.reserve((plausible + kGrowStep - 1) / kGrowStep * kGrowStep);
+  PreferHugePages(entries_.data(), entries_.capacity() * sizeof(CacheEntry));
   nextSameTime_.reserve(entries_.capacity());
   byTime_.reserve(plausible);
   for (uint32_t i = 0; i < count; ++i) {
@@ -562,7 +593,7 @@ std::string GameCache::saveExtraText() const {
 }
 
 GameCacheLoadResult GameCache::load(const fs::path& file) {
-  std::vector<uint8_t> bytes;
+  FileBytes bytes;
   bool exists = false;
   GameCacheLoadResult result;
   if (!ReadWholeFile(file, bytes, &exists)) {
@@ -572,15 +603,15 @@ GameCacheLoadResult GameCache::load(const fs::path& file) {
       result.problem = "the file cannot be read";
     }
   } else {
-    result = loadBytes(bytes);
+    result = loadBytes(bytes.span());
   }
   if (result.damaged && exists) result.keptAs = KeepDamaged(file);
   fs::path extra = file;
   extra += ".extra";
-  std::vector<uint8_t> extraBytes;
+  FileBytes extraBytes;
   bool extraExists = false;
   if (ReadWholeFile(extra, extraBytes, &extraExists))
-    loadExtraText(std::string_view(reinterpret_cast<const char*>(extraBytes.data()), extraBytes.size()));
+    loadExtraText(std::string_view(reinterpret_cast<const char*>(extraBytes.data.get()), extraBytes.size));
   return result;
 }
 

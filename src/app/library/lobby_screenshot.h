@@ -7,13 +7,16 @@
 // high; a pure red pixel on that row ends it, its column giving the glyph's width.
 //
 // The lobby: in a picture 1024 pixels high, names start at x = 47 on twelve baselines (five
-// Sentinel slots, five Scourge slots, two observers); a picture of height H is sampled at
-// coordinate x H / 1024 on both axes.
+// Sentinel slots, five Scourge slots, two observers); a picture of another height is resampled
+// to 1024 pixels high before it is read, against the sheet blurred the same way.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "gamedata/file_source.h"
+#include "gamedata/images/image.h"
 
 namespace vantor {
 
@@ -42,12 +45,20 @@ class GlyphSheet {
   int blue(int ch, int i, int j) const;
   // True for a glyph with no lit pixel (the blank, and glyphs that lie wholly below the baseline).
   bool blank(int ch) const { return ch < 32 || ch > 126 || blank_[static_cast<size_t>(ch - 32)]; }
+  const RgbImage& image() const { return sheet_; }
 
  private:
   RgbImage sheet_;
   std::array<int, 95> widths_{};
   std::array<bool, 95> blank_{};
 };
+
+// The picture as the reader samples it: its first three channels in red, green, blue order.
+RgbImage ToRgbImage(const Image& image);
+// The glyph sheet that ships in the resources ("images\\wc3font.bin", drawn from the game's font
+// when the game folder was known, else from a free font of similar shape). False when the
+// resources have none or it is not a sheet.
+bool LoadShippedGlyphSheet(const FileSource& resources, GlyphSheet& sheet);
 
 // The name on one baseline of the lobby picture (reference coordinates); empty when none.
 std::string RecogniseLobbyName(const RgbImage& picture, const GlyphSheet& sheet, int baseline);
