@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollArea>
 
@@ -18,7 +17,7 @@ namespace {
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The option boxes by group, in the order they are shown (two columns each).
+// The option boxes by group, in the order they are shown.
 constexpr int kGameOptions[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 constexpr int kPlayerOptions[] = {12, 14, 15, 16, 17, 18, 19, 20, 21, 22};
 constexpr int kDetailOptions[] = {23, 24, 25, 26, 27, 28, 29};
