@@ -721,13 +721,16 @@ std::string GenerateReport(const GameReport* game, const DotaCommonData& common,
   return ReportWriter(*game, common, settings, request, form).write();
 }
 
+std::string PlainTextPage(std::string_view text) {
+  return std::string(kPageHead) + "<body><pre>" + HtmlEscape(text) + "</pre></body></html>";
+}
+
 std::string PreviewPage(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
                         const ReportRequest& request) {
   std::string page(kPageHead);
   switch (FormatOf(request.value)) {
     case ReportFormat::kText:
-      page += "<body><pre>" + HtmlEscape(GenerateReport(game, common, settings, request)) + "</pre></body></html>";
-      return page;
+      return PlainTextPage(GenerateReport(game, common, settings, request));
     case ReportFormat::kHtml:
       page += std::string(kDarkBody) + GenerateReport(game, common, settings, request) + "</body></html>";
       return page;

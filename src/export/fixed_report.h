@@ -34,6 +34,10 @@ std::string GenerateReport(const GameReport* game, const DotaCommonData& common,
 std::string PreviewPage(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
                         const ReportRequest& request);
 
+// A text shown as it is in a browser page (escaped, in a <pre> block): the plain report's
+// preview and the preview of a template's output, which holds replay texts not escaped for HTML.
+std::string PlainTextPage(std::string_view text);
+
 // "&", "<", ">", '"' and "'" as HTML entities.
 std::string HtmlEscape(std::string_view text);
 

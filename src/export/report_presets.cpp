@@ -62,6 +62,12 @@ constexpr OptionName kOptions[30] = {
 std::string_view OptionLabel(int bit) { return bit >= 0 && bit < 30 ? kOptions[bit].label : std::string_view(); }
 std::string_view OptionWord(int bit) { return bit >= 0 && bit < 30 ? kOptions[bit].word : std::string_view(); }
 
+std::string_view EmptyPlayerBoxLabel(int box) {
+  static constexpr std::string_view kColors[10] = {"Blue", "Teal", "Purple",     "Yellow",     "Orange",
+                                                   "Pink", "Gray", "Light Blue", "Dark Green", "Brown"};
+  return box >= 0 && box < 10 ? kColors[box] : std::string_view();
+}
+
 std::optional<uint32_t> ParseOptionWords(std::string_view words, std::string* unknown) {
   uint32_t bits = 0;
   std::stringstream in{std::string(words)};

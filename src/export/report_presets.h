@@ -74,6 +74,9 @@ bool IsBuiltinPresetName(std::string_view name);
 // The check boxes' labels by bit (0-29) and the word the command line uses for each.
 std::string_view OptionLabel(int bit);
 std::string_view OptionWord(int bit);
+// The label of an empty "Detailed report for:" box (0-4 the Sentinel's slots, 5-9 the Scourge's):
+// the colour of its slot.
+std::string_view EmptyPlayerBoxLabel(int box);
 // "date,map,length" -> bits; unknown words name themselves in *unknown.
 std::optional<uint32_t> ParseOptionWords(std::string_view words, std::string* unknown);
 

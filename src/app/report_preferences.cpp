@@ -1,0 +1,44 @@
+#include "app/report_preferences.h"
+
+#include <string>
+
+namespace vantor {
+
+ReportSettings ReportSettingsFrom(const SettingsValues& values) {
+  ReportSettings s;
+  s.relTime = values.relTime;
+  s.chatHeroes = values.chatHeroes;
+  s.imageUrl = values.imageUrl;
+  s.chatColors = values.chatColors;
+  s.chatFg = static_cast<Color>(values.chatFg);
+  s.chatBg = static_cast<Color>(values.chatBg);
+  const LogFont& font = values.chatFont;
+  if (!font.faceName.empty()) s.chatFont.face = font.faceName;
+  if (font.height != 0) s.chatFont.height = font.height;
+  if (font.weight != 0) s.chatFont.weight = font.weight;
+  s.chatFont.italic = font.italic != 0;
+  s.chatFont.underline = font.underline != 0;
+  s.chatFont.strikeOut = font.strikeOut != 0;
+  s.chatFont.pitchAndFamily = font.pitchAndFamily;
+  return s;
+}
+
+std::vector<Preset> StoredPresets(const SettingsValues& values) {
+  std::vector<Preset> out;
+  for (const StoredPreset& p : values.presets)
+    out.push_back({p.name, static_cast<uint32_t>(p.value), static_cast<uint32_t>(p.extra)});
+  return out;
+}
+
+void StorePresets(const std::vector<Preset>& presets, SettingsValues& values, ConfigStore& store) {
+  size_t old = values.presets.size();
+  values.presets.clear();
+  for (const Preset& p : presets)
+    values.presets.push_back({p.name, static_cast<int32_t>(p.value), static_cast<int32_t>(p.extra)});
+  values.numPresets = static_cast<int32_t>(presets.size());
+  SaveSettingsValues(values, store);
+  for (size_t n = presets.size(); n < old; ++n)
+    for (const char* field : {"Name", "Val", "ValEx"}) store.Remove("preset" + std::to_string(n) + field);
+}
+
+}  // namespace vantor
