@@ -175,6 +175,7 @@ TEST(DotaContent, BelowTheThresholdNoTablesAreTaken) {
       .at(10000, 1, b.ability(Id("AA01")))
       .at(11000, 2, b.ability(Id("HB01")))
       .at(12000, 3, b.ability(Id("AB01")))
+      .at(13000, 4, b.ability(Id("HA01")))
       .until(60000);
   const test::Bytes file = game.file();
   DotaAnalysis analysis(store);
@@ -186,8 +187,8 @@ TEST(DotaContent, BelowTheThresholdNoTablesAreTaken) {
   EXPECT_TRUE(replay.isDota);
   EXPECT_EQ(replay.dotaVersionSource, DotaVersionSource::kContent);
   EXPECT_EQ(replay.dotaVersion, 0);
-  EXPECT_EQ(replay.dotaIdsKnown, 2);  // 6.60, the newer of two equally good
-  EXPECT_EQ(replay.dotaIdsSeen, 3);
+  EXPECT_EQ(replay.dotaIdsKnown, 2);  // 6.60, the newer of two equally good: 50%
+  EXPECT_EQ(replay.dotaIdsSeen, 4);
   ASSERT_TRUE(replay.dotaData);
   EXPECT_EQ(replay.dotaData->HeroCount(), 1);  // the placeholder only
 }
