@@ -31,8 +31,8 @@ struct ClassicCorpus {
 };
 
 ClassicCorpus& Corpus() {
-  static ClassicCorpus corpus = [] {
-    ClassicCorpus c;
+  static ClassicCorpus corpus;
+  static const bool loaded = [] {
     std::vector<fs::path> paths;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(test::TestDataDir() / "replays" / "classic", ec))
@@ -40,15 +40,14 @@ ClassicCorpus& Corpus() {
     std::sort(paths.begin(), paths.end());
     for (const auto& p : paths) {
       std::ifstream in(p, std::ios::binary);
-      c.files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      corpus.files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    return c;
-  }();
-  if (!corpus.store) {
     corpus.store = std::make_unique<DotaDataStore>(corpus.archive);
     corpus.store->LoadCommonData();
     corpus.store->VersionIdSets();
-  }
+    return true;
+  }();
+  (void)loaded;
   return corpus;
 }
 
