@@ -1,5 +1,6 @@
 #include "analysis/dota_analysis.h"
 
+#include "analysis/dota_content.h"
 #include "analysis/game_mode.h"
 #include "analysis/hero_builds.h"
 #include "analysis/map_version.h"
@@ -18,14 +19,50 @@ bool DotaAnalysis::detectDotaVersion(Replay& replay) {
   replay.dotaData.reset();
   events_ = DotaEventState{};
   error_.clear();
-  return DetectDotaVersion(replay, config_.dotaVersion);
+  withoutTables_ = false;
+  if (config_.dotaVersion && *config_.dotaVersion > 0) {
+    replay.dotaVersionSource = DotaVersionSource::kOverride;
+    return DetectDotaVersion(replay, config_.dotaVersion);
+  }
+  const bool named = ParseDotaMapVersion(replay.mapPath.view()).found;
+  const bool dota = DetectDotaVersion(replay);
+  if (named || !DotaTeamsValid(replay)) {
+    if (dota) replay.dotaVersionSource = DotaVersionSource::kMapPath;
+    return dota;
+  }
+  return detectByContent(replay);
+}
+
+bool DotaAnalysis::detectByContent(Replay& replay) {
+  const DotaContentEvidence evidence = ScanDotaContent(replay);
+  // Nothing DotA could know: the tables need not be read.
+  if (evidence.statStores == 0 && !evidence.modeCommand && evidence.ids.empty()) return false;
+  const DotaContentDecision d = DecideByContent(evidence, *store_.VersionIdSets());
+  if (!d.isDota) return false;
+  replay.dotaVersionSource = DotaVersionSource::kContent;
+  replay.dotaIdsKnown = d.fit.known;
+  replay.dotaIdsSeen = d.fit.seen;
+  if (d.versionFits) {
+    replay.dotaMajor = d.fit.version / 2600;
+    replay.dotaMinor = (d.fit.version / 26) % 100;
+    replay.dotaLetter = d.fit.version % 26;
+    return true;
+  }
+  // Below the threshold the game is DotA without tables (version unknown): the map's own reports
+  // are read, heroes, items and skills are not named.
+  replay.dotaMajor = replay.dotaMinor = replay.dotaLetter = 0;
+  withoutTables_ = true;
+  return true;
 }
 
 bool DotaAnalysis::ensureVersionData(Replay& replay, VersionNumber version) {
+  if (withoutTables_) {
+    replay.dotaData = data_;  // the empty tables
+    return true;
+  }
   std::string error;
   std::string_view map = config_.mapPath ? std::string_view(*config_.mapPath) : replay.mapPath.view();
-  auto data = store_.EnsureVersionData(version, map, config_.dataSettings, config_.prompt,
-                                       config_.generator, &error);
+  auto data = store_.EnsureVersionData(version, map, config_.dataSettings, config_.prompt, config_.generator, &error);
   if (!data) {
     error_ = error.empty() ? "no data tables for DotA " + FormatVersion(version) : error;
     return false;

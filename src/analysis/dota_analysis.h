@@ -38,7 +38,8 @@ class DotaAnalysis : public ReplayAnalysisHooks {
   bool ensureVersionData(Replay& replay, VersionNumber version) override;
   void beginActionStream(Replay& replay, ActionParseState& state) override;
   void detectGameMode(Replay& replay, uint8_t playerId, std::string_view command) override;
-  void handleSwitchCommand(Replay& replay, ActionParseState& state, uint8_t playerId, std::string_view command) override;
+  void handleSwitchCommand(Replay& replay, ActionParseState& state, uint8_t playerId,
+                           std::string_view command) override;
   void handleSyncStoredInteger(Replay& replay, ActionParseState& state, uint8_t playerId, std::string_view missionKey,
                                std::string_view key, uint32_t value) override;
   void onUnitAction(Replay& replay, ActionParseState& state, const UnitAction& action) override;
@@ -54,12 +55,16 @@ class DotaAnalysis : public ReplayAnalysisHooks {
 
  private:
   DotaEventContext context(Replay& replay, ActionParseState& state);
+  // A map path that names no version: decide from the start of the game (dota_content.h).
+  bool detectByContent(Replay& replay);
 
   DotaDataStore& store_;
   DotaAnalysisConfig config_;
   std::shared_ptr<const DotaData> data_;
   DotaEventState events_;
   std::string error_;
+  // A game recognised by its content whose ids no version's tables fit: DotA without tables.
+  bool withoutTables_ = false;
 };
 
 }  // namespace vantor

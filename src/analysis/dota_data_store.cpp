@@ -157,11 +157,48 @@ std::shared_ptr<const DotaData> DotaDataStore::EnsureVersionData(VersionNumber v
   if (map.empty()) return fail("No data for DotA " + versionText + ": no map to build it from");
   std::string reason;
   if (!generator->generate(map, target, *this, reason))
-    return fail("Failed to build data for DotA " + versionText + " from " + map + (reason.empty() ? "" : ": " + reason));
+    return fail("Failed to build data for DotA " + versionText + " from " + map +
+                (reason.empty() ? "" : ": " + reason));
   auto data = LoadDataFile(target);
   if (!data) return fail("Failed to load the data built for DotA " + versionText);
   if (save) AddVersion(version);
   return data;
+}
+
+namespace {
+
+VersionIdSet IdSetOf(const DotaData& data, VersionNumber version) {
+  VersionIdSet set;
+  set.version = version;
+  for (size_t i = 1; i < data.heroes.size(); ++i)
+    set.ids.insert(set.ids.end(), data.heroes[i].unitIds.begin(), data.heroes[i].unitIds.end());
+  for (size_t i = 1; i < data.items.size(); ++i)
+    set.ids.insert(set.ids.end(), data.items[i].ids.begin(), data.items[i].ids.end());
+  for (size_t i = 1; i < data.abilities.size(); ++i)
+    set.ids.insert(set.ids.end(), data.abilities[i].ids.begin(), data.abilities[i].ids.end());
+  std::sort(set.ids.begin(), set.ids.end());
+  set.ids.erase(std::unique(set.ids.begin(), set.ids.end()), set.ids.end());
+  return set;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<VersionIdSet>> DotaDataStore::VersionIdSets() {
+  std::lock_guard build(idSetsMutex_);
+  std::vector<VersionNumber> versions = VersionList();
+  std::sort(versions.begin(), versions.end());
+  {
+    std::lock_guard lock(mutex_);
+    if (idSets_ && idSetsVersions_ == versions) return idSets_;
+  }
+  auto sets = std::make_shared<std::vector<VersionIdSet>>();
+  for (VersionNumber version : versions) {
+    if (auto data = LoadVersionData(version)) sets->push_back(IdSetOf(*data, version));
+  }
+  std::lock_guard lock(mutex_);
+  idSets_ = std::move(sets);
+  idSetsVersions_ = std::move(versions);
+  return idSets_;
 }
 
 std::vector<VersionNumber> DotaDataStore::VersionList() const {

@@ -25,9 +25,10 @@
 #include <vector>
 
 #include "analysis/dota_common_data.h"
+#include "analysis/dota_content.h"
 #include "analysis/dota_data.h"
-#include "gamedata/resource_archive.h"
 #include "core/version_number.h"
+#include "gamedata/resource_archive.h"
 
 namespace vantor {
 
@@ -44,11 +45,11 @@ struct DataSettings {
 
 // The answer of the "No data" question.
 struct NoDataChoice {
-  int mode = 1;                // 1 copy data from sourceVersion, 2 build data from mapPath
+  int mode = 1;  // 1 copy data from sourceVersion, 2 build data from mapPath
   VersionNumber sourceVersion = 0;
-  std::string mapPath;         // the replay's map or one the user named
-  bool save = true;            // "Save data for this version"
-  bool always = false;         // "Always perform the selected action": store mode and save flag
+  std::string mapPath;  // the replay's map or one the user named
+  bool save = true;     // "Save data for this version"
+  bool always = false;  // "Always perform the selected action": store mode and save flag
 };
 
 // Asks the user what to do about a version without data (the desktop program's "No data"
@@ -101,6 +102,11 @@ class DotaDataStore {
                                                     DataSettings& settings, NoDataPrompt* prompt,
                                                     DataGenerator* generator, std::string* error = nullptr);
 
+  // The ids each listed version's tables know (heroes, items, abilities), oldest version first:
+  // what a game on a renamed map is matched against. Built on first use and kept until the
+  // version list changes. Never null.
+  std::shared_ptr<const std::vector<VersionIdSet>> VersionIdSets();
+
   // The version list: in archive order until sorted.
   std::vector<VersionNumber> VersionList() const;
   int VersionCount() const;
@@ -108,7 +114,7 @@ class DotaDataStore {
   bool AddVersion(VersionNumber version);       // false when present, 0 or the list is full
   void SortVersions();
   VersionNumber ClosestVersion(VersionNumber version) const;
-  VersionNumber NewestVersion() const;          // largest in the list; 0 when empty
+  VersionNumber NewestVersion() const;  // largest in the list; 0 when empty
 
   // The version that was newest at start-up (the hero chart lists its heroes); 0 when none.
   VersionNumber StartupVersion() const;
@@ -130,14 +136,17 @@ class DotaDataStore {
 
   ResourceArchive& archive_;
   std::shared_ptr<const DotaData> empty_;
-  mutable std::mutex mutex_;        // guards everything below
+  mutable std::mutex mutex_;  // guards everything below
   std::shared_ptr<const DotaCommonData> common_;
   std::vector<VersionNumber> versions_;
   VersionNumber startupVersion_ = 0;
   ReferenceData reference_;
-  std::unordered_map<std::string, CacheEntry> cache_;  // lower-case file name -> tables
-  std::mutex loadMutex_;            // serialises file loads, so each file is read once
-  std::mutex ensureMutex_;          // one "No data" flow at a time
+  std::unordered_map<std::string, CacheEntry> cache_;        // lower-case file name -> tables
+  std::mutex loadMutex_;                                     // serialises file loads, so each file is read once
+  std::mutex ensureMutex_;                                   // one "No data" flow at a time
+  std::mutex idSetsMutex_;                                   // the id sets are built once
+  std::shared_ptr<const std::vector<VersionIdSet>> idSets_;  // guarded by mutex_
+  std::vector<VersionNumber> idSetsVersions_;                // the version list they were built for
 };
 
 }  // namespace vantor

@@ -3,7 +3,9 @@
 // command in the first seconds ("-apsd") or that the map reports itself. Each mode has a short
 // code and a long name; mode k owns bit k of Replay::gameModeFlags, and bit 47 marks "-wtf".
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/game_time.h"
@@ -32,11 +34,27 @@ enum ModeBit : int {
 std::string_view ModeShortCode(int k);
 std::string_view ModeLongName(int k);
 
+// The modes a text names, read as MatchModeKeywords describes: their bits, the mode text
+// ("-apsd") and how many characters began no keyword (0 when the text is all mode names).
+struct ModeMatch {
+  uint64_t flags = 0;
+  std::string text;
+  size_t unmatched = 0;
+};
+ModeMatch MatchModes(std::string_view text);
+
 // Rebuilds gameModeFlags (keeping the "-wtf" bit) and gameModeText from a text: the text is
 // consumed from its start by the shortest short code or long name that matches there
 // (case-sensitive); characters that begin none are skipped. Each mode is added once, in the
 // order it was recognised: "apsd" and "allpicksingledraft" both give "-apsd".
 void MatchModeKeywords(Replay& replay, std::string_view text);
+
+// A command's letters, small: the text the mode keywords are matched against.
+std::string ModeLetters(std::string_view command);
+
+// The player whose commands set the mode: the lowest colour in playerOrder (the first listed of
+// equal colours); 0 when the replay has no players.
+uint8_t ModeCommandPlayer(const Replay& replay);
 
 // A map command typed before 15 seconds of game time: only the lowest-colour player's first mode
 // command counts ("-wtf" is recorded at any of his commands).

@@ -178,6 +178,9 @@ json ReportJson(const GameReport& g, const ReportOutputOptions& options) {
   j["isDota"] = g.isDota;
   if (!g.isDota) return j;
   j["dotaVersion"] = g.dotaVersionText;
+  j["dotaVersionSource"] = DotaVersionSourceName(g.dotaVersionSource);
+  if (g.dotaVersionFit)
+    j["dotaVersionFit"] = {{"known", g.dotaIdsKnown}, {"seen", g.dotaIdsSeen}, {"share", *g.dotaVersionFit}};
   j["gameModeText"] = g.gameMode;
   j["mapWinner"] = g.mapWinner;
   j["gameStartTime"] = OrNull(g.gameStartTime);

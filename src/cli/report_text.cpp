@@ -177,7 +177,8 @@ void PrintActions(const GameReport& g) {
 }
 
 void PrintDota(const GameReport& g, const ReportOutputOptions& options) {
-  std::printf("  DotA %s, mode %s\n", g.dotaVersionText.c_str(), g.gameMode.c_str());
+  std::printf("  DotA %s (version from the %s), mode %s\n", g.dotaVersionText.c_str(), g.dotaVersionGrounds.c_str(),
+              g.gameMode.c_str());
   if (g.winnerTeam == 0 || g.winnerTeam == 1)
     std::printf("  DotA winner: %s (%s)\n", SideName(g.winnerTeam), WinnerText(g));
   else

@@ -299,6 +299,43 @@ const PlayerReport* GameReport::player(uint8_t id) const {
   return nullptr;
 }
 
+std::string_view DotaVersionSourceName(DotaVersionSource source) {
+  switch (source) {
+    case DotaVersionSource::kMapPath:
+      return "mapPath";
+    case DotaVersionSource::kContent:
+      return "content";
+    case DotaVersionSource::kOverride:
+      return "override";
+    case DotaVersionSource::kNone:
+      break;
+  }
+  return "";
+}
+
+namespace {
+
+// "map path", "override", or "content: 45 of 48 ids known, 94%" ("content, no tables fit: ..."
+// for a game read without tables).
+std::string DotaVersionGrounds(const Replay& r) {
+  switch (r.dotaVersionSource) {
+    case DotaVersionSource::kMapPath:
+      return "map path";
+    case DotaVersionSource::kOverride:
+      return "override";
+    case DotaVersionSource::kContent:
+      if (r.dotaIdsSeen <= 0) return "content, no tables: no hero, item or skill ids seen";
+      return std::string(r.dotaVersion > 0 ? "content: " : "content, no tables fit: ") +
+             std::to_string(r.dotaIdsKnown) + " of " + std::to_string(r.dotaIdsSeen) + " ids known, " +
+             std::to_string((r.dotaIdsKnown * 100 + r.dotaIdsSeen / 2) / r.dotaIdsSeen) + "%";
+    case DotaVersionSource::kNone:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
 GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
   GameReport g;
   g.file = options.file;
@@ -364,7 +401,14 @@ GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
   if (r.isDota) {
     g.isDota = true;
     g.dotaVersion = r.dotaVersion;
-    g.dotaVersionText = FormatVersion(r.dotaVersion);
+    g.dotaVersionText = r.dotaVersion > 0 ? FormatVersion(r.dotaVersion) : "unknown";
+    g.dotaVersionSource = r.dotaVersionSource;
+    g.dotaVersionGrounds = DotaVersionGrounds(r);
+    if (r.dotaVersionSource == DotaVersionSource::kContent && r.dotaIdsSeen > 0) {
+      g.dotaIdsKnown = r.dotaIdsKnown;
+      g.dotaIdsSeen = r.dotaIdsSeen;
+      g.dotaVersionFit = static_cast<double>(r.dotaIdsKnown) / r.dotaIdsSeen;
+    }
     g.gameMode = r.gameModeText.str();
     if (r.gameStartTime != 0) g.gameStartTime = r.gameStartTime;
     g.creepSpawnTime = CreepSpawnTime(r);

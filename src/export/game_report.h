@@ -261,6 +261,13 @@ struct GameReport {
   bool isDota = false;
   VersionNumber dotaVersion = 0;
   std::string dotaVersionText;            // FormatVersion
+  // Where the version came from ("mapPath", "content", "override": DotaVersionSourceName) and,
+  // for the content, the share of the ids seen that the version's tables know.
+  DotaVersionSource dotaVersionSource = DotaVersionSource::kNone;
+  int dotaIdsKnown = 0;
+  int dotaIdsSeen = 0;
+  std::optional<double> dotaVersionFit;
+  std::string dotaVersionGrounds;  // one line for a person: "map path", "content: ...", "override"
   std::string gameMode;                   // Replay::gameModeText
   int32_t mapWinner = 0;                  // as the analysis left it: 1/2 reported, -1..-4 guessed
   std::optional<GameTime> gameStartTime;  // the map's start report
@@ -282,6 +289,9 @@ struct GameReportOptions {
   bool smoothGold = true;  // the setting "smoothGold"
   int apmSeriesWidth = 0;  // the APM graph's width in pixels; 0 makes no series
 };
+
+// The name of a version source in the JSON output: "mapPath", "content", "override"; "" for none.
+std::string_view DotaVersionSourceName(DotaVersionSource source);
 
 // Builds the model of a loaded replay. DotA figures use the replay's own data tables.
 GameReport BuildGameReport(const Replay& replay, const GameReportOptions& options = {});

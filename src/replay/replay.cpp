@@ -57,6 +57,8 @@ void Replay::reset() {
   isDota = false;
   dotaMajor = dotaMinor = dotaLetter = 0;
   dotaVersion = 0;
+  dotaVersionSource = DotaVersionSource::kNone;
+  dotaIdsKnown = dotaIdsSeen = 0;
   gameModeFlags = 0;
   gameModeText.clear();
   mapEndTime = kNeverTime;

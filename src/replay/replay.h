@@ -186,6 +186,11 @@ class Replay {
   int32_t dotaMinor = 0;
   int32_t dotaLetter = 0;
   VersionNumber dotaVersion = 0;
+  DotaVersionSource dotaVersionSource = DotaVersionSource::kNone;
+  // A version decided by the content: of the ids seen that some version's tables know, how many
+  // this version knows (0 of 0 for other sources).
+  int32_t dotaIdsKnown = 0;
+  int32_t dotaIdsSeen = 0;
   uint64_t gameModeFlags = 0;
   FixedText<256> gameModeText;
   GameTime mapEndTime = kNeverTime;  // the map's winner report

@@ -18,6 +18,10 @@ inline constexpr int kActionHistoryLists = 32; // action-history lists, by order
 inline constexpr GameTime kNeverTime = 0x7FFFFFFF;  // "not yet": leave time, map end time
 
 // Message modes (ChatMessage::mode).
+// Where a DotA game's map version came from: the map path names it, the game's content (a
+// renamed map) or the user gave it.
+enum class DotaVersionSource : uint8_t { kNone = 0, kMapPath, kContent, kOverride };
+
 enum ChatMode : int32_t {
   kChatAll = 0,
   kChatAllies = 1,

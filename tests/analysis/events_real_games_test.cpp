@@ -51,10 +51,12 @@ TEST(EventsRealGames, AllLoadAsDotaWithTheVersionGiven) {
     EXPECT_EQ(r.player(0).mapStats.kills, 0);
     for (int i = 0; i < r.mapEvents.heroPoolCount; ++i) EXPECT_NE(load->replay->dotaData->HeroByIndex(r.mapEvents.heroPool[i]), nullptr);
 
-    // Without the version the renamed map is not DotA, and the load still succeeds.
+    // Without the version the renamed map is DotA by its content (the fixture tables know none
+    // of its ids, so without tables), and the load still succeeds.
     auto plain = test::LoadDota(bytes);
     ASSERT_TRUE(plain->ok) << plain->error;
-    EXPECT_FALSE(plain->replay->isDota);
+    EXPECT_TRUE(plain->replay->isDota);
+    EXPECT_EQ(plain->replay->dotaVersionSource, DotaVersionSource::kContent);
   }
 }
 

@@ -28,7 +28,7 @@ TEST(DemoReplay, FullDotaAnalysisFromTheShippedTables) {
   unsetenv("VANTOR_HOME");
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.err, "");
-  EXPECT_NE(text.out.find("DotA 6.60b, mode -cm"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("DotA 6.60b (version from the map path), mode -cm"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("DotA winner: The Sentinel (reported by the map)"), std::string::npos);
   for (const char* event : {"has banned", "has picked", "was killed by", "tower was destroyed",
                             "barracks were destroyed", "rune", "Roshan has been slain", "Aegis of the Immortal"})

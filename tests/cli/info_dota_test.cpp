@@ -66,6 +66,8 @@ TEST_F(InfoDota, Json) {
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["isDota"], true);
   EXPECT_EQ(j["dotaVersion"], "6.84");
+  EXPECT_EQ(j["dotaVersionSource"], "mapPath");
+  EXPECT_FALSE(j.contains("dotaVersionFit"));
   EXPECT_EQ(j["gameModeText"], "-apsd");
   EXPECT_EQ(j["mapWinner"], 1);
   EXPECT_TRUE(j.contains("sentinelScore"));
@@ -149,7 +151,7 @@ TEST_F(InfoDota, DerivedFacts) {
 TEST_F(InfoDota, Text) {
   test::CliResult r = RunCli("info --events --data " + data_ + " " + test::ShellQuote(file_));
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("DotA 6.84, mode -apsd"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("DotA 6.84 (version from the map path), mode -apsd"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("DotA winner: The Sentinel (reported by the map)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("P1: Storm Walker (Ka Dun)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Inventory: Bracer, -"), std::string::npos) << r.out;
@@ -240,8 +242,29 @@ TEST(InfoDotaReal, RenamedMapWithVersion) {
   ASSERT_EQ(r.status, 0) << r.out;
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["isDota"], true);
+  EXPECT_EQ(j["dotaVersion"], "6.84");
+  EXPECT_EQ(j["dotaVersionSource"], "override");
   EXPECT_EQ(j["gameModeText"], "-sd");
   EXPECT_EQ(j["players"].size(), 10u);
+}
+
+// Without --dota the same game is recognised by its content, against the shipped tables.
+TEST(InfoDotaReal, RenamedMapByContent) {
+  if (!std::getenv("VANTOR_CLI")) GTEST_SKIP() << "VANTOR_CLI not set";
+  auto file = test::TestDataDir() / "replays" / "dota" / "zhangbo2008_DOTAexitingReplay____89a776e.w3g";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "test data missing";
+  const std::string shipped = test::ShellQuote(std::filesystem::path(VANTOR_SOURCE_DIR) / "resources");
+  test::CliResult r = RunCli("info --json --data " + shipped + " " + test::ShellQuote(file));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["isDota"], true);
+  EXPECT_EQ(j["dotaVersion"], "6.88f");
+  EXPECT_EQ(j["dotaVersionSource"], "content");
+  EXPECT_EQ(j["dotaVersionFit"], nlohmann::json::parse(R"({"known":52,"seen":52,"share":1.0})"));
+  test::CliResult text = RunCli("info --data " + shipped + " " + test::ShellQuote(file));
+  EXPECT_NE(text.out.find("DotA 6.88f (version from the content: 52 of 52 ids known, 100%), mode -sd"),
+            std::string::npos)
+      << text.out;
 }
 
 }  // namespace
