@@ -109,12 +109,10 @@ void BM_Search100k(benchmark::State& state) {
 }
 BENCHMARK(BM_Search100k)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
 // One player's statistics over the whole library: his rows (one game in four has him), sorted by
 // K-D, and the sums. The same game saved twice is looked up by its identity key.
 void BM_PlayerStats100k(benchmark::State& state) {
-  static GameCache cache = GeneratedCache(100000);
+  static GameCache cache = test::GeneratedCache(100000);
   size_t rows = 0;
   for (auto _ : state) {
     std::vector<PlayerGameRow> games = PlayerGames(cache, u"playerc");
@@ -130,7 +128,7 @@ BENCHMARK(BM_PlayerStats100k)->Unit(benchmark::kMillisecond);
 // The hero chart's recount over the whole library, with a player and a mode filter, and the
 // games list of one hero.
 void BM_HeroChart100k(benchmark::State& state) {
-  static GameCache cache = GeneratedCache(100000);
+  static GameCache cache = test::GeneratedCache(100000);
   DotaData data;
   data.heroes.resize(102);
   for (int i = 1; i < 102; ++i) {
@@ -146,3 +144,5 @@ void BM_HeroChart100k(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HeroChart100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -31,14 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QImage ToQImage(const Image& image) {
-  QImage out(image.width, image.height, QImage::Format_RGBA8888);
-  for (int y = 0; y < image.height; ++y)
-    std::memcpy(out.scanLine(y), image.pixels.data() + static_cast<size_t>(y) * image.width * 4,
-                static_cast<size_t>(image.width) * 4);
-  return image.order == ChannelOrder::kRgb ? out : out.rgbSwapped();
-}
-
 // The object id a bracketed token names: each character shifted in as the lowest byte, so the
 // last four count.
 ObjectId TokenId(std::string_view token) {

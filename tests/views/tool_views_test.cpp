@@ -46,7 +46,8 @@ void Picture(QWidget& widget, const char* name) {
   widget.grab().save(QString("tool-views/%1.png").arg(name), "PNG");
 }
 
-fs::path DotaReplays() { return EnvPath("VANTOR_TESTDATA") / "replays/dota"; }
+// The folder as the program shows it: without ".." (the test data path may hold one).
+fs::path DotaReplays() { return fs::weakly_canonical(EnvPath("VANTOR_TESTDATA") / "replays/dota"); }
 
 class ToolViews : public ::testing::Test {
  protected:
@@ -66,7 +67,7 @@ class ToolViews : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(program_.loaded());
-    program_.context().gameCache = std::make_unique<GameCache>(*cache_);
+    program_.context().gameCache = *cache_;
   }
 
   // The player with the most cached games with a hero.
