@@ -48,6 +48,10 @@ std::vector<GameFact> GameInfoFacts(const Replay& replay, const GameReport& game
   add("Map location", std::string(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1)));
   add("Game name", game.gameName);
   if (game.isDota) add("Game mode", game.gameMode);
+  // Which tables read the game and why: a renamed map is recognised by what happens in it.
+  if (game.isDota && !game.dotaVersionGrounds.empty())
+    add("DotA version", (game.dotaVersion > 0 ? game.dotaVersionText : std::string("unknown")) + " (from the " +
+                            game.dotaVersionGrounds + ")");
   add("Host name", game.hostName);
   add("Replay saver", game.saverId == 0 || game.saverName.empty() ? std::string("Unknown") : game.saverName);
   // The post-processing makes the map's end report the end of the game and keeps the end of the
