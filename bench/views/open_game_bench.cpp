@@ -1,0 +1,67 @@
+// Opening a game on screen after its load: the game report built and handed to all eleven replay
+// pages, and the first page (game info) drawn. The largest real DotA game of the test data.
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <memory>
+
+#include "export/game_report.h"
+#include "largest_dota_game.h"
+#include "views/action_log_dlg.h"
+#include "views/actions_dlg.h"
+#include "views/chat_view.h"
+#include "views/desktop_context.h"
+#include "views/draft_dlg.h"
+#include "views/game_info_dlg.h"
+#include "views/new_present_dlg.h"
+#include "views/player_exp_dlg.h"
+#include "views/player_gold_dlg.h"
+#include "views/player_info_dlg.h"
+#include "views/present_dlg.h"
+#include "views/timeline_dlg.h"
+
+namespace vantor {
+namespace {
+
+void BM_OpenGameOnEveryPage(benchmark::State& state) {
+  const bench::LoadedGame& game = bench::LargestDotaGame();
+  if (!game.ok) {
+    state.SkipWithError("no DotA test replay");
+    return;
+  }
+  // The program's context holds the shipped tables (the report pages read common data).
+  DesktopContext context;
+  auto archive = std::make_unique<MemoryResourceArchive>();
+  test::FillArchiveFromFolder(*archive, std::filesystem::path(VANTOR_SOURCE_DIR) / "resources");
+  context.store = std::make_unique<DotaDataStore>(*archive);
+  context.store->LoadCommonData();
+  context.archive = std::move(archive);
+  std::vector<std::unique_ptr<ReplayPage>> pages;
+  pages.push_back(std::make_unique<GameInfoDlg>());
+  pages.push_back(std::make_unique<ChatView>());
+  pages.push_back(std::make_unique<TimelineDlg>());
+  pages.push_back(std::make_unique<PlayerInfoDlg>());
+  pages.push_back(std::make_unique<ActionsDlg>());
+  pages.push_back(std::make_unique<PlayerGoldDlg>());
+  pages.push_back(std::make_unique<PlayerExpDlg>());
+  pages.push_back(std::make_unique<PresentDlg>());
+  pages.push_back(std::make_unique<NewPresentDlg>());
+  pages.push_back(std::make_unique<DraftDlg>());
+  pages.push_back(std::make_unique<ActionLogDlg>());
+  for (auto& page : pages) page->resize(1000, 700);
+  QImage first(1000, 700, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    for (auto& page : pages) page->showGame(nullptr);
+    GameReport report = BuildGameReport(*game.replay);
+    ShownGame shown{*game.replay, report, "largest.w3g", context};
+    for (auto& page : pages) page->showGame(&shown);
+    QPainter painter(&first);
+    pages.front()->render(&painter);
+  }
+}
+BENCHMARK(BM_OpenGameOnEveryPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vantor
