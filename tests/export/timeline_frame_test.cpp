@@ -68,7 +68,9 @@ TEST(TimelineFrame, HeroesStandWhereTheirPathsPutThemAndVanishWhileDead) {
     EXPECT_EQ(HeroOfPlayer(frame, 6), nullptr) << "a hero never ordered anywhere has no position";
   }
   // Revived at 10:40 and not yet moved: at the Sentinel's fountain.
-  const FrameHero* revived = HeroOfPlayer(BuildTimelineFrame(replay, 650000, {}), 1);
+  const TimelineFrame revivedFrame = BuildTimelineFrame(replay, 650000, {});
+  const FrameHero* revived = HeroOfPlayer(revivedFrame, 1);
+  ASSERT_NE(revived, nullptr);
   EXPECT_FLOAT_EQ(revived->x, -6864);
   EXPECT_FLOAT_EQ(revived->y, -6784);
   EXPECT_EQ(HeroOfPlayer(BuildTimelineFrame(replay, 620000, {}), 1), nullptr);  // dead
