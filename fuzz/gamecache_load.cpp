@@ -26,8 +26,10 @@ void WriteSeeds(const std::filesystem::path& dir) {
   full.playerCount = 2;
   full.mapVersion = 17000;
   full.patchVersion = 2626;
-  full.players[0] = {u"Alice", 12, {5, 2, 80, 10, 3}, 3723000, 9000, 18, 2, 0, 150};
-  full.players[1] = {u"Bob", 40, {-1, -1, -1, -1, -1}, 3600000, 7000, 15, 1, 1, 90};
+  full.players[0] = {.name = u"Alice", .leaveTime = 3723000, .buildCost = 9000, .stats = {5, 2, 80, 10, 3},
+                     .apm = 150, .heroNumber = 12, .heroLevel = 18, .lane = 2, .team = 0};
+  full.players[1] = {.name = u"Bob", .leaveTime = 3600000, .buildCost = 7000, .stats = {-1, -1, -1, -1, -1},
+                     .apm = 90, .heroNumber = 40, .heroLevel = 15, .lane = 1, .team = 1};
   full.winner = -3;
   cache.put(full);
   CacheEntry empty;
