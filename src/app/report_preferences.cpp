@@ -4,25 +4,6 @@
 
 namespace vantor {
 
-ReportSettings ReportSettingsFrom(const SettingsValues& values) {
-  ReportSettings s;
-  s.relTime = values.relTime;
-  s.chatHeroes = values.chatHeroes;
-  s.imageUrl = values.imageUrl;
-  s.chatColors = values.chatColors;
-  s.chatFg = static_cast<Color>(values.chatFg);
-  s.chatBg = static_cast<Color>(values.chatBg);
-  const LogFont& font = values.chatFont;
-  if (!font.faceName.empty()) s.chatFont.face = font.faceName;
-  if (font.height != 0) s.chatFont.height = font.height;
-  if (font.weight != 0) s.chatFont.weight = font.weight;
-  s.chatFont.italic = font.italic != 0;
-  s.chatFont.underline = font.underline != 0;
-  s.chatFont.strikeOut = font.strikeOut != 0;
-  s.chatFont.pitchAndFamily = font.pitchAndFamily;
-  return s;
-}
-
 std::vector<Preset> StoredPresets(const SettingsValues& values) {
   std::vector<Preset> out;
   for (const StoredPreset& p : values.presets)

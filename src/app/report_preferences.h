@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "app/config_store.h"
+#include "app/report_settings_of.h"
 #include "app/settings_values.h"
 #include "export/report_presets.h"
 #include "export/report_settings.h"
 
 namespace vantor {
-
-// "relTime", "chatHeroes", "imageUrl", "chatColors", "chatFg", "chatBg" and the chat font.
-ReportSettings ReportSettingsFrom(const SettingsValues& values);
 
 // The stored presets ("numPresets", "preset%dName", "preset%dVal", "preset%dValEx").
 std::vector<Preset> StoredPresets(const SettingsValues& values);

@@ -148,7 +148,7 @@ void NewPresentDlg::update() {
     output_->clear();
     return;
   }
-  ReportSettings settings = ReportSettingsFrom(context_->settings);
+  ReportSettings settings = ReportSettingsOf(context_->settings, logicalDpiY());
   std::unique_ptr<TemplateEngine> engine =
       BuildTemplateTree(game_->replay, game_->report, *context_->store->common(), settings);
   TemplateResult result = RunTemplate(*engine, Stored(editor_->toPlainText()));

@@ -308,14 +308,14 @@ void PresentDlg::update() {
     output_->clear();
     return;
   }
-  ReportSettings settings = ReportSettingsFrom(context_->settings);
+  ReportSettings settings = ReportSettingsOf(context_->settings, logicalDpiY());
   std::string text = GenerateReport(game_ ? &game_->report : nullptr, *context_->store->common(), settings, request());
   output_->setPlainText(QString::fromStdString(text));
 }
 
 QString PresentDlg::preview() {
   if (!context_) return {};
-  ReportSettings settings = ReportSettingsFrom(context_->settings);
+  ReportSettings settings = ReportSettingsOf(context_->settings, logicalDpiY());
   return previewer.show(PreviewPage(game_ ? &game_->report : nullptr, *context_->store->common(), settings, request()));
 }
 

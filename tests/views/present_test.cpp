@@ -79,7 +79,8 @@ TEST_F(PresentPages, OutputIsTheEnginesReportForTheOptionsSet) {
     }
     present_->commentBox()->setPlainText(QString::fromStdString(c.comment));
     expected.comment = c.comment;
-    std::string report = GenerateReport(&window().report(), common(), ReportSettingsFrom(context().settings), expected);
+    std::string report = GenerateReport(&window().report(), common(),
+                                        ReportSettingsOf(context().settings, window().logicalDpiY()), expected);
     ASSERT_FALSE(report.empty());
     EXPECT_EQ(present_->output().toStdString(), report);
   }
@@ -171,12 +172,13 @@ TEST_F(PresentPages, PreviewWritesAPrivateFileAndOpensIt) {
   ReportRequest request;
   request.value = BuiltinPresets()[2].value;
   request.extra = BuiltinPresets()[2].extra;
-  EXPECT_EQ(page, PreviewPage(&window().report(), common(), ReportSettingsFrom(context().settings), request));
+  EXPECT_EQ(page, PreviewPage(&window().report(), common(),
+                              ReportSettingsOf(context().settings, window().logicalDpiY()), request));
 }
 
 std::string RunOnGame(VantorDlg& window, DesktopContext& context, const std::string& text) {
   auto engine = BuildTemplateTree(window.replay(), window.report(), *context.store->common(),
-                                  ReportSettingsFrom(context.settings));
+                                  ReportSettingsOf(context.settings, window.logicalDpiY()));
   return QString::fromStdString(RunTemplate(*engine, text).text).replace("\r\n", "\n").toStdString();
 }
 
