@@ -278,7 +278,7 @@ TEST_F(ToolViews, ACancelledBatchCopyLosesNothingAndNamesWhatWasNotDone) {
       cancelled = true;
     }
   });
-  BatchCopyReport report = window.batchCopy(sources, "<file>.w3g", home / "to");
+  BatchCopyReport report = window.batchCopy(sources, "<file>", home / "to");
   ASSERT_TRUE(cancelled);
   EXPECT_TRUE(report.stopped);
   ASSERT_FALSE(report.notDone.empty());
@@ -289,7 +289,7 @@ TEST_F(ToolViews, ACancelledBatchCopyLosesNothingAndNamesWhatWasNotDone) {
   std::error_code none;  // no copy made, no folder
   for (const auto& entry : fs::directory_iterator(home / "to", none)) {
     ++made;
-    EXPECT_EQ(fs::file_size(entry.path()), sizes[home / "from" / entry.path().filename()]);
+    EXPECT_EQ(fs::file_size(entry.path()), sizes[home / "from" / entry.path().filename()]) << entry.path();
   }
   EXPECT_EQ(made, report.copied);
   std::string summary = BatchCopySummary(report);
@@ -298,7 +298,7 @@ TEST_F(ToolViews, ACancelledBatchCopyLosesNothingAndNamesWhatWasNotDone) {
   EXPECT_NE(summary.find(report.notDone.back().string()), std::string::npos);
 
   // Run again to the end: the copies already made are not made twice, nothing is replaced.
-  report = window.batchCopy(sources, "<file>.w3g", home / "to");
+  report = window.batchCopy(sources, "<file>", home / "to");
   EXPECT_FALSE(report.stopped);
   EXPECT_EQ(report.copied + report.alreadyThere, sources.size());
   EXPECT_EQ(report.alreadyThere, made);

@@ -93,7 +93,8 @@ TEST(SingleInstance, ASecondProcessHandsItsPathOver) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
     second.waitForFinished(10);
   }
-  ASSERT_TRUE(second.waitForFinished(10000));
+  // The loop's short waits may already have seen it end (waitForFinished is false then).
+  ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
   EXPECT_EQ(second.exitCode(), 0);
   ASSERT_EQ(received.size(), 1);
   EXPECT_TRUE(received[0].endsWith("/some game.w3g"));
