@@ -4,6 +4,8 @@
 //   vantor-cli watch DIR [--copy-to DIR [--pattern P]] [--count N] [--data-dir D]
 //
 // --count N stops after N new replays. Without --pattern the setting "copyFormat" names copies.
+// A new file is taken once the game has finished writing it (see ReplayWatcher). On the way out
+// it saves the cache and prints how many new replays it saw and copied.
 
 #include <csignal>
 #include <cstdio>
@@ -44,7 +46,7 @@ int RunWatch(int argc, char** argv) {
   ReplayWatcher watcher(folder);
   auto reader = library.makeReader();
   std::fprintf(stderr, "Watching %s (Ctrl+C stops)\n", watcher.file().c_str());
-  long seen = 0;
+  long seen = 0, copies = 0;
   while (!gInterrupted && (limit <= 0 || seen < limit)) {
     std::optional<fs::path> fresh = watcher.poll();
     if (!fresh) {
@@ -61,11 +63,14 @@ int RunWatch(int argc, char** argv) {
     library.cache.store(read.entry, *fresh);
     library.cache.setGameKey(fresh->string(), FileModificationTime(*fresh), read.gameKey);
     std::printf("New replay: %s (%s)\n", Utf16ToUtf8(read.entry.gameName).c_str(), fresh->c_str());
-    if (args.value("--copy-to") && read.entry.playerCount > 0) {
+    // Any game read with players is kept (the cache entry lists the DotA slots only, so its
+    // player count is no test for a game of another map).
+    if (args.value("--copy-to") && reader->replay().playerCount > 0) {
       CopyNameSource source{&reader->replay(), &reader->data(), *fresh, folder};
       CopyResult copied = CopyReplayTo(*fresh, *args.value("--copy-to"), ExpandCopyName(source, pattern), false);
       if (copied.ok) {
         library.cache.store(read.entry, copied.destination);
+        ++copies;
         std::printf("  copied to %s\n", copied.destination.c_str());
       } else {
         std::printf("  not copied: %s\n", copied.error.c_str());
@@ -74,8 +79,10 @@ int RunWatch(int argc, char** argv) {
     std::fflush(stdout);
     library.saveCache();
   }
-  library.saveCache();
-  return 0;
+  const bool saved = library.saveCache();
+  std::printf("Stopped: %ld new replay%s, %ld copied\n", seen, seen == 1 ? "" : "s", copies);
+  std::fflush(stdout);
+  return saved ? 0 : 1;
 }
 
 }  // namespace vantor::cli

@@ -1,6 +1,6 @@
 #include "app/library/replay_watcher.h"
 
-#include "app/library/game_cache.h"
+#include <sys/stat.h>
 
 namespace vantor {
 
@@ -16,13 +16,28 @@ ReplayWatcher::ReplayWatcher(std::filesystem::path replayFolder) { setFolder(std
 
 void ReplayWatcher::setFolder(std::filesystem::path replayFolder) {
   file_ = std::move(replayFolder) / "LastReplay.w3g";
-  baseline_ = FileModificationTime(file_);
+  baseline_ = stamp().time;
+  pending_.reset();
+}
+
+ReplayWatcher::Stamp ReplayWatcher::stamp() const {
+  struct stat st;
+  if (::stat(file_.c_str(), &st) != 0) return {};
+  return {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, static_cast<uint64_t>(st.st_size)};
 }
 
 std::optional<std::filesystem::path> ReplayWatcher::poll() {
-  int64_t t = FileModificationTime(file_);
-  if (t <= baseline_) return std::nullopt;
-  baseline_ = t;
+  Stamp now = stamp();
+  if (now.time <= baseline_) {
+    pending_.reset();
+    return std::nullopt;
+  }
+  if (pending_ != now) {  // new, or still being written
+    pending_ = now;
+    return std::nullopt;
+  }
+  pending_.reset();
+  baseline_ = now.time;
   return file_;
 }
 

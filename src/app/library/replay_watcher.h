@@ -3,8 +3,11 @@
 // it after every game. The watcher notices each new one by its modification time, so that it can
 // be opened, cached and copied under a name of its own before the next game overwrites it.
 //
-// The baseline is the time seen last (0 when the file is missing); a time not greater than the
-// baseline is nothing new (so two games saved within the same second are seen once).
+// The baseline is the modification time seen last (0 when the file is missing); a time not
+// greater than the baseline is nothing new. The game writes the file while the game ends:
+// created, grown, then closed. A newer file is therefore reported only once it has settled: its
+// modification time and size are the same on two polls in a row. Before that it is a pending
+// file, whose reading would give a truncated replay.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,15 +31,25 @@ class ReplayWatcher {
 
   // The replay folder changed: watch the new one, taking its baseline.
   void setFolder(std::filesystem::path replayFolder);
-  // One tick: the path of a new "LastReplay.w3g", or nullopt. A new one moves the baseline.
+  // One tick: the path of a new, settled "LastReplay.w3g", or nullopt. A reported file moves the
+  // baseline. Call it at a steady pace (the main window and the CLI poll once a second): the
+  // time between two polls is how long a file must stay unchanged to count as finished.
   std::optional<std::filesystem::path> poll();
 
   const std::filesystem::path& file() const { return file_; }
-  int64_t baseline() const { return baseline_; }
 
  private:
+  // The file's modification time in nanoseconds (0 when missing) and its size.
+  struct Stamp {
+    int64_t time = 0;
+    uint64_t size = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp stamp() const;
+
   std::filesystem::path file_;
-  int64_t baseline_ = 0;
+  int64_t baseline_ = 0;          // nanoseconds
+  std::optional<Stamp> pending_;  // a newer file seen on the last poll, not yet settled
 };
 
 }  // namespace vantor
