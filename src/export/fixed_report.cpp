@@ -42,6 +42,151 @@ namespace {
 // kPage is the preview page of a BB-code report: an HTML page of its own.
 enum class Form { kText, kBbCode, kHtml, kPage };
 
+// The markup a report form writes around the parts of a report. One writer fills the parts; the
+// forms differ only in these pieces and in a few traits.
+struct Markup {
+  enum class Escape { kNone, kBrackets, kHtml };
+  Escape escape = Escape::kNone;  // how a text from the replay is written
+  bool bbCode = false;            // images as [img] links (or the forum's own tags), else as <img>
+  bool table = false;             // HTML: the header, the player list and the lists are table rows, figures in cells
+  bool aligned = false;           // plain text: the lists' figures padded into columns
+  std::string_view boldOpen{}, boldEnd{};
+  std::string_view newline{};  // the end of a line standing on its own
+  std::string_view gap{};      // between two parts of the report
+  // A text in a colour: colorOpen hex colorMid text colorEnd (plain text has no colours).
+  std::string_view colorOpen{}, colorMid{}, colorEnd{};
+  // Large text: largeOpen text largeEnd; large in a colour: largeColorOpen hex largeColorMid text
+  // largeColorEnd.
+  std::string_view largeOpen{}, largeEnd{}, largeColorOpen{}, largeColorMid{}, largeColorEnd{};
+  // The winner behind a spoiler (the HTML report writes it as a header line in the side's colour).
+  std::string_view spoilerOpen{}, spoilerEnd{};
+  // A list of a detailed report: its title in bold, then the opening of a numbered or a plain
+  // list; entries entryOpen ... entryEnd, a numbered entry opened with numberFormat when the form
+  // writes the number itself; cellBreak starts a figure's cell.
+  std::string_view numberedOpen{}, numberedEnd{}, listOpen{}, listEnd{};
+  std::string_view entryOpen{}, entryEnd{};
+  const char* numberFormat = nullptr;
+  std::string_view cellBreak{};
+  const char* countFormat = "";  // an action count after its name
+  std::string_view countEnd{};   // BB-code writes the action counts on one line
+  const char* groupFormat = "";  // a control group: number, assigned, used
+  std::string_view commentOpen{}, commentEnd{};
+};
+
+constexpr std::string_view kHtmlColorOpen = "<font color='#";
+
+// By Form. Pieces a form does not use stay empty.
+constexpr Markup kMarkups[] = {
+    {.escape = Markup::Escape::kNone,
+     .bbCode = false,
+     .table = false,
+     .aligned = true,
+     .newline = "\n",
+     .gap = "\n",
+     .spoilerEnd = "\n",
+     .numberedOpen = "\n",
+     .listOpen = "\n",
+     .entryOpen = "  ",
+     .entryEnd = "\n",
+     .numberFormat = "  %2zu. ",
+     .countFormat = " %4u",
+     .countEnd = "\n",
+     .groupFormat = "Group %d, assigned %4u, used %4u",
+     .commentOpen = "\n",
+     .commentEnd = "\n"},
+    {.escape = Markup::Escape::kBrackets,
+     .bbCode = true,
+     .table = false,
+     .aligned = false,
+     .boldOpen = "[b]",
+     .boldEnd = "[/b]",
+     .newline = "\n",
+     .gap = "\n",
+     .colorOpen = "[color=#",
+     .colorMid = "]",
+     .colorEnd = "[/color]",
+     .largeOpen = "[size=3]",
+     .largeEnd = "[/size]",
+     .largeColorOpen = "[color=#",
+     .largeColorMid = "][size=3]",
+     .largeColorEnd = "[/size][/color]",
+     .spoilerOpen = "[spoiler]",
+     .spoilerEnd = "[/spoiler]\n",
+     .numberedOpen = "[list=1]\n",
+     .numberedEnd = "[/list]\n",
+     .listOpen = "[list]\n",
+     .listEnd = "[/list]\n",
+     .entryOpen = "[*]",
+     .entryEnd = "\n",
+     .numberFormat = nullptr,
+     .countFormat = " %u",
+     .countEnd = "",
+     .groupFormat = "Group %d, assigned %4u, used %4u",
+     .commentOpen = "\n",
+     .commentEnd = "\n"},
+    {.escape = Markup::Escape::kHtml,
+     .bbCode = false,
+     .table = true,
+     .aligned = false,
+     .boldOpen = "<b>",
+     .boldEnd = "</b>",
+     .newline = "\n",
+     .gap = "<br>\n",
+     .colorOpen = kHtmlColorOpen,
+     .colorMid = "'>",
+     .colorEnd = "</font>",
+     .largeOpen = "<font size='+1'>",
+     .largeEnd = "</font>",
+     .largeColorOpen = kHtmlColorOpen,
+     .largeColorMid = "' size='+1'>",
+     .largeColorEnd = "</font>",
+     .numberedOpen = "\n<table>\n",
+     .numberedEnd = "</table>\n",
+     .listOpen = "\n<table>\n",
+     .listEnd = "</table>\n",
+     .entryOpen = "<tr><td>",
+     .entryEnd = "</td></tr>\n",
+     .numberFormat = "<tr><td align='right'>%zu.</td><td>",
+     .cellBreak = "</td><td align='right'>",
+     .countFormat = "</td><td align='right'>%u",
+     .countEnd = "</td></tr>\n",
+     .groupFormat = "Group %d</td><td align='right'>%u</td><td align='right'>%u",
+     .commentOpen = "<br><pre>",
+     .commentEnd = "</pre>\n"},
+    {.escape = Markup::Escape::kHtml,
+     .bbCode = false,
+     .table = false,
+     .aligned = false,
+     .boldOpen = "<b>",
+     .boldEnd = "</b>",
+     .newline = "<br>\n",
+     .gap = "<br>\n",
+     .colorOpen = kHtmlColorOpen,
+     .colorMid = "'>",
+     .colorEnd = "</font>",
+     .largeOpen = "<font size='+1'>",
+     .largeEnd = "</font>",
+     .largeColorOpen = kHtmlColorOpen,
+     .largeColorMid = "' size='+1'>",
+     .largeColorEnd = "</font>",
+     .spoilerOpen = "<table border='1' cellspacing='0' width='400'><tr><td><font size='+1'>Spoiler</font></td></tr>"
+                    "<tr><td><font color='#151515'>",
+     .spoilerEnd = "</font></td></tr></table>\n",
+     .numberedOpen = "<ol>\n",
+     .numberedEnd = "</ol>\n",
+     .listOpen = "<ul>\n",
+     .listEnd = "</ul>\n",
+     .entryOpen = "<li>",
+     .entryEnd = "</li>\n",
+     .numberFormat = nullptr,
+     .countFormat = " %u",
+     .countEnd = "</li>\n",
+     .groupFormat = "Group %d, assigned %u, used %u",
+     .commentOpen = "<br>\n<pre>",
+     .commentEnd = "</pre>\n"},
+};
+static_assert(std::size(kMarkups) == static_cast<size_t>(Form::kPage) + 1);
+
 // An icon name as a part of a web address: letters, digits and "-_.~" stay, every other byte is
 // written as "%XX" (icon names of maps hold spaces).
 std::string UrlPart(std::string_view name) {
@@ -58,10 +203,26 @@ std::string UrlPart(std::string_view name) {
 
 std::string Hex(int color) { return FormatText("%06X", PlayerColorRgb(color)); }
 
+// "&", "<" and ">" as entities: a comment shown in a <pre> block.
+std::string EscapeComment(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
+  }
+  return out;
+}
+
 class ReportWriter {
  public:
   ReportWriter(const GameReport& g, const DotaCommonData& c, const ReportSettings& s, const ReportRequest& q, Form form)
-      : g_(g), c_(c), s_(s), q_(q), form_(form), opt_(OptionsOf(q.value)) {
+      : g_(g), c_(c), s_(s), q_(q), form_(form), m_(kMarkups[static_cast<int>(form)]), opt_(OptionsOf(q.value)) {
     known_ = g_.mapWinner != 0;
     icons_ = form_ != Form::kText && (opt_ & kOptIcons);
     playDota_ = form_ == Form::kBbCode && (q_.extra & kExtraPlayDotaIcons);
@@ -77,53 +238,65 @@ class ReportWriter {
   }
 
  private:
-  bool html() const { return form_ == Form::kHtml || form_ == Form::kPage; }
   // A text from the replay in the output's form.
   std::string text(std::string_view s) const {
-    if (html()) return HtmlEscape(s);
-    if (form_ == Form::kBbCode) return NeutraliseBrackets(s);
+    switch (m_.escape) {
+      case Markup::Escape::kHtml:
+        return HtmlEscape(s);
+      case Markup::Escape::kBrackets:
+        return NeutraliseBrackets(s);
+      case Markup::Escape::kNone:
+        break;
+    }
     return std::string(s);
   }
-  std::string attr(std::string_view s) const { return HtmlEscape(s); }
   std::string img(std::string_view icon) const {
-    return "<img src='" + attr(s_.imageUrl) + attr(UrlPart(icon)) + ".gif'>";
+    return "<img src='" + HtmlEscape(s_.imageUrl) + HtmlEscape(UrlPart(icon)) + ".gif'>";
   }
   std::string bbImg(std::string_view icon) const {
     return "[img]" + NeutraliseBrackets(s_.imageUrl) + UrlPart(icon) + ".gif[/img]";
   }
+  // An icon: in BB-code the forum's own tag when it has one and the report asks for them.
+  std::string icon(std::string_view name, std::string_view forumTag = {}) const {
+    if (!m_.bbCode) return img(name);
+    if (playDota_ && !forumTag.empty()) return std::string(forumTag);
+    return bbImg(name);
+  }
   std::string rel(GameTime t, int flags) const { return FormatGameTime(ShownTime(g_, t, s_.relTime), flags); }
+  std::string bold(std::string_view s) const {
+    return std::string(m_.boldOpen) + std::string(s) + std::string(m_.boldEnd);
+  }
+  std::string inColor(int color, std::string_view s) const {
+    return std::string(m_.colorOpen) + Hex(color) + std::string(m_.colorMid) + std::string(s) +
+           std::string(m_.colorEnd);
+  }
+  std::string coloredName(int color, const std::string& name) const { return colored_ ? inColor(color, name) : name; }
+  std::string large(std::string_view s, int color = -1) const {
+    if (color < 0 || m_.largeColorOpen.empty())
+      return std::string(m_.largeOpen) + std::string(s) + std::string(m_.largeEnd);
+    return std::string(m_.largeColorOpen) + Hex(color) + std::string(m_.largeColorMid) + std::string(s) +
+           std::string(m_.largeColorEnd);
+  }
+  static std::string cell(std::string_view align, std::string_view value) {
+    return "<td align='" + std::string(align) + "'>" + std::string(value) + "</td>";
+  }
 
   // ---- header
   void line(std::string_view label, const std::string& value) {
-    switch (form_) {
-      case Form::kText:
-        out_ += std::string(label) + ": " + value + "\n";
-        break;
-      case Form::kBbCode:
-        out_ += "[b]" + std::string(label) + ":[/b] " + value + "\n";
-        break;
-      case Form::kHtml:
-        out_ += "<tr><td align='right'><b>" + std::string(label) + ":</b></td><td>" + value + "</td></tr>\n";
-        break;
-      case Form::kPage:
-        out_ += "<b>" + std::string(label) + ":</b> " + value + "<br>\n";
-        break;
-    }
-  }
-  std::string coloredName(int color, const std::string& name) const {
-    if (!colored_) return name;
-    if (form_ == Form::kBbCode) return "[color=#" + Hex(color) + "]" + name + "[/color]";
-    return "<font color='#" + Hex(color) + "'>" + name + "</font>";
+    if (m_.table)
+      out_ += "<tr><td align='right'>" + bold(std::string(label) + ":") + "</td><td>" + value + "</td></tr>\n";
+    else
+      out_ += bold(std::string(label) + ":") + " " + value + std::string(m_.newline);
   }
 
   void header() {
-    bool table = form_ == Form::kHtml && (opt_ & kHeaderOptions);
+    bool table = m_.table && (opt_ & kHeaderOptions);
     if (table) out_ += "<table>\n";
     if (opt_ & kOptDateTime) line("Date", g_.fileDateTime);
     if (opt_ & kOptPatch) line("Patch version", g_.patch);
     if (opt_ & kOptMap) line("Map", FormatText("DotA %d.%02d", DotaMajor(g_), DotaMinor(g_)) + DotaLetter(g_));
     if (opt_ & kOptGameName) line("Game name", text(g_.gameName));
-    if ((q_.extra & kExtraGameMode) && (form_ != Form::kHtml || table)) line("Game mode", text(g_.gameMode));
+    if ((q_.extra & kExtraGameMode) && (!m_.table || table)) line("Game mode", text(g_.gameMode));
     if (opt_ & kOptHost) {
       int color = 12;
       for (const PlayerReport& p : g_.players)
@@ -143,24 +316,10 @@ class ReportWriter {
     int winner = g_.winnerTeam;
     if ((opt_ & kOptWinner) && winner >= 0) {
       std::string side = winner ? "Scourge" : "Sentinel";
-      switch (form_) {
-        case Form::kText:
-          out_ += "Winner: " + side + "\n";
-          break;
-        case Form::kBbCode:
-          out_ += "[spoiler]Winner: " + side + "[/spoiler]\n";
-          break;
-        case Form::kHtml:
-          out_ += "<tr><td align='right'><b>Winner:</b></td><td><font color='#" + Hex(winner ? 6 : 0) + "'>" + side +
-                  "</font></td></tr>\n";
-          break;
-        case Form::kPage:
-          out_ +=
-              "<table border='1' cellspacing='0' width='400'><tr><td><font size='+1'>Spoiler</font></td></tr><tr><td>"
-              "<font color='#151515'>Winner: " +
-              side + "</font></td></tr></table>\n";
-          break;
-      }
+      if (m_.table)
+        line("Winner", inColor(winner ? 6 : 0, side));
+      else
+        out_ += std::string(m_.spoilerOpen) + "Winner: " + side + std::string(m_.spoilerEnd);
     }
     auto observers = ListedObservers(g_, false);
     if ((opt_ & kOptObservers) && !observers.empty()) {
@@ -174,46 +333,29 @@ class ReportWriter {
   // ---- player list
   int columns_ = 1;
 
-  void teamHeading(int side, bool byLane) {
-    std::string name = side ? "Scourge" : "Sentinel";
-    switch (form_) {
-      case Form::kText:
-        if (!out_.empty()) out_ += "\n";
-        out_ += name + ":\n";
-        break;
-      case Form::kBbCode:
-        if (side == 1)
-          out_ += "\n";
-        else if (!byLane && !out_.empty())
-          out_ += "\n";
-        out_ += "[color=#" + Hex(side ? 6 : 0) + "][size=3]" + name + ":[/size][/color]\n";
-        break;
-      case Form::kHtml:
-        out_ += FormatText("<tr><td colspan='%d'><font color='#", columns_) + Hex(side ? 6 : 0) + "' size='+1'>" +
-                name + ":</font></td></tr>\n";
-        break;
-      case Form::kPage:
-        out_ += "<font color='#" + Hex(side ? 6 : 0) + "' size='+1'>" + name + ":</font><br>\n";
-        break;
-    }
+  // A line across the player list (a side or a lane heading).
+  void listRow(const std::string& content) {
+    if (m_.table)
+      out_ += FormatText("<tr><td colspan='%d'>", columns_) + content + "</td></tr>\n";
+    else
+      out_ += content + std::string(m_.newline);
   }
 
-  void laneHeading(int lane) {
-    std::string name(ReportLaneName(lane));
-    if (form_ == Form::kHtml)
-      out_ += FormatText("<tr><td colspan='%d'>", columns_) + name + ":</td></tr>\n";
-    else if (form_ == Form::kPage)
-      out_ += name + ":<br>\n";
-    else
-      out_ += name + ":\n";
+  void teamHeading(int side, bool byLane) {
+    // Plain text and BB-code set the sides apart with an empty line; BB-code grouped by lane
+    // keeps the Sentinel right under the header.
+    bool blank =
+        form_ == Form::kText ? !out_.empty() : form_ == Form::kBbCode && (side == 1 || (!byLane && !out_.empty()));
+    if (blank) out_ += "\n";
+    listRow(large(side ? "Scourge:" : "Sentinel:", side ? 6 : 0));
   }
 
   void playerList() {
-    if (form_ == Form::kHtml) {
+    if (m_.table) {
       out_ += "<table>\n<tr><th>Name</th>";
-      auto th = [&](uint32_t bit, const char* cell, bool when = true) {
+      auto th = [&](uint32_t bit, const char* heading, bool when = true) {
         if ((opt_ & bit) && when) {
-          out_ += cell;
+          out_ += heading;
           ++columns_;
         }
       };
@@ -238,110 +380,95 @@ class ReportWriter {
       for (const PlayerReport* p : players)
         if (p->lane == 0 || p->lane == 4) playerLine(*p);
       for (int lane = 1; lane <= 3; ++lane) {
-        laneHeading(lane);
+        listRow(std::string(ReportLaneName(lane)) + ":");
         for (const PlayerReport* p : players)
           if (p->lane == lane) playerLine(*p);
       }
     }
-    if (form_ == Form::kHtml) out_ += "</table>\n";
+    if (m_.table) out_ += "</table>\n";
   }
 
+  // One player: in HTML a table row with a cell per figure, else a line with the figures after
+  // the name ("?" cells and "End" for figures the line leaves out).
   void playerLine(const PlayerReport& p) {
     const ReportHero* hero = HeroOf(p);
-    std::string name = text(p.name);
-    std::string heroName = hero ? text(hero->name) : "No Hero";
     bool heroIcon = icons_ && hero;
     int level = hero ? p.level : 0;
     const std::vector<ReportItem> none;
     const std::vector<ReportItem>& items = hero ? p.endItems : none;
-    GameTime leave = p.timeInGame;
-    bool left = p.hasLeft && p.leaveTime < g_.length;
     // Kills and creeps as far as the map reported them.
     bool kd = known_ && p.kills && p.deaths, cs = known_ && p.creepKills && p.creepDenies;
-    if (form_ == Form::kHtml) {
-      out_ += heroIcon ? "<tr><td>" + img(hero->icon) + " " : std::string("<tr><td>");
-      out_ += coloredName(p.color, name);
-      if (!heroIcon) out_ += " - " + heroName;
-      out_ += "</td>";
-      if (opt_ & kOptLevel)
-        out_ += level > 0 ? FormatText("<td align='right'>%d</td>", level) : "<td align='center'>-</td>";
-      if (opt_ & kOptLane) out_ += "<td>" + std::string(ReportLaneName(p.lane)) + "</td>";
-      if ((opt_ & kOptKillDeath) && known_)
-        out_ += kd ? FormatText("<td align='right'>%d/%d</td>", *p.kills, *p.deaths) : "<td align='center'>?</td>";
-      if ((opt_ & kOptCreepDeny) && known_)
-        out_ += cs ? FormatText("<td align='right'>%d/%d</td>", *p.creepKills, *p.creepDenies)
-                   : "<td align='center'>?</td>";
-      if (opt_ & kOptGold) out_ += FormatText("<td align='right'>%u</td>", p.buildCost);
-      if (opt_ & kOptItems) {
-        out_ += "<td>";
-        if (hero && items.empty()) out_ += "&nbsp;";
-        for (size_t i = 0; hero && i < items.size(); ++i) {
-          if (icons_)
-            out_ += img(items[i].icon);
-          else
-            out_ += (i ? ", " : "") + text(items[i].name);
-        }
-        out_ += "</td>";
-      }
-      if (opt_ & kOptApm) out_ += FormatText("<td align='right'>%u</td>", p.apm.value_or(0));
-      if (opt_ & kOptLeft)
-        out_ += left ? "<td align='right'>" + rel(leave, kTimeHours | kTimeSeconds) + "</td>"
-                     : std::string("<td align='right'>End</td>");
-      out_ += "</tr>\n";
-      return;
+    const bool table = m_.table;
+    if (table) out_ += "<tr><td>";
+    if (heroIcon) out_ += icon(hero->icon, c_.ForumIconTag(hero->heroNumber)) + " ";
+    out_ += coloredName(p.color, text(p.name));
+    if (!heroIcon) out_ += " - " + (hero ? text(hero->name) : std::string("No Hero"));
+    if (table) out_ += "</td>";
+    if (opt_ & kOptLevel) {
+      if (table)
+        out_ += level > 0 ? cell("right", std::to_string(level)) : cell("center", "-");
+      else if (level > 0)
+        out_ += FormatText(", level %d", level);
     }
-    if (form_ == Form::kText) {
-      out_ += name + " - " + heroName;
+    if (opt_ & kOptLane) {
+      if (table)
+        out_ += "<td>" + std::string(ReportLaneName(p.lane)) + "</td>";
+      else if (p.lane != 4)
+        out_ += " (" + std::string(ReportLaneName(p.lane)) + ")";
+    }
+    if ((opt_ & kOptKillDeath) && known_) {
+      if (table)
+        out_ += kd ? cell("right", FormatText("%d/%d", *p.kills, *p.deaths)) : cell("center", "?");
+      else if (kd)
+        out_ += FormatText(", K/D: %d/%d", *p.kills, *p.deaths);
+    }
+    if ((opt_ & kOptCreepDeny) && known_) {
+      if (table)
+        out_ += cs ? cell("right", FormatText("%d/%d", *p.creepKills, *p.creepDenies)) : cell("center", "?");
+      else if (cs)
+        out_ += FormatText(", CS: %d/%d", *p.creepKills, *p.creepDenies);
+    }
+    if (opt_ & kOptGold)
+      out_ += table ? cell("right", std::to_string(p.buildCost)) : FormatText(", build: %u gold", p.buildCost);
+    if ((opt_ & kOptItems) && (table || (hero && !items.empty()))) itemList(hero, items);
+    if (opt_ & kOptApm) {
+      uint32_t apm = p.apm.value_or(0);
+      out_ += table ? cell("right", std::to_string(apm)) : FormatText(", APM: %u", apm);
+    }
+    if (opt_ & kOptLeft) {
+      std::string leave = rel(p.timeInGame, kTimeHours | kTimeSeconds);
+      if (table)
+        out_ += cell("right", p.hasLeft && p.leaveTime < g_.length ? leave : "End");
+      else if (p.hasLeft && static_cast<int64_t>(p.leaveTime) + 30000 < g_.length)
+        out_ += ", left: " + leave;
+    }
+    out_ += table ? "</tr>\n" : std::string(m_.newline);
+  }
+
+  // The items a player held at the end: names, or icons.
+  void itemList(const ReportHero* hero, const std::vector<ReportItem>& items) {
+    if (m_.table) {
+      out_ += "<td>";
+      if (hero && items.empty()) out_ += "&nbsp;";
     } else {
-      if (heroIcon) {
-        std::string_view tag = c_.ForumIconTag(hero->heroNumber);
-        if (form_ == Form::kPage)
-          out_ += img(hero->icon) + " ";
-        else if (playDota_ && !tag.empty())
-          out_ += std::string(tag) + " ";
-        else
-          out_ += bbImg(hero->icon) + " ";
-      }
-      out_ += coloredName(p.color, name);
-      if (!heroIcon) out_ += " - " + heroName;
+      out_ += icons_ ? ", items: " : ", items [";
     }
-    if ((opt_ & kOptLevel) && level > 0) out_ += FormatText(", level %d", level);
-    if ((opt_ & kOptLane) && p.lane != 4) out_ += " (" + std::string(ReportLaneName(p.lane)) + ")";
-    if ((opt_ & kOptKillDeath) && kd) out_ += FormatText(", K/D: %d/%d", *p.kills, *p.deaths);
-    if ((opt_ & kOptCreepDeny) && cs) out_ += FormatText(", CS: %d/%d", *p.creepKills, *p.creepDenies);
-    if (opt_ & kOptGold) out_ += FormatText(", build: %u gold", p.buildCost);
-    if ((opt_ & kOptItems) && hero && !items.empty()) {
+    for (size_t i = 0; i < items.size(); ++i) {
       if (!icons_) {
-        out_ += ", items [";
-        for (size_t i = 0; i < items.size(); ++i) {
-          out_ += (i ? ", " : "") + text(items[i].name);
-        }
-        out_ += "]";
-      } else {
-        out_ += ", items: ";
-        for (const ReportItem& item : items) {
-          std::string_view icon = item.icon;
-          std::string_view tag = c_.ForumItemTag(icon);
-          if (form_ == Form::kPage)
-            out_ += img(icon);
-          else if (playDota_ && !tag.empty())
-            out_ += std::string(tag) + " ";
-          else
-            out_ += bbImg(icon);
-        }
+        out_ += (i ? ", " : "") + text(items[i].name);
+        continue;
       }
+      std::string_view tag = c_.ForumItemTag(items[i].icon);
+      out_ += icon(items[i].icon, tag);
+      if (m_.bbCode && playDota_ && !tag.empty()) out_ += " ";  // a forum tag is followed by a blank
     }
-    if (opt_ & kOptApm) out_ += FormatText(", APM: %u", p.apm.value_or(0));
-    if ((opt_ & kOptLeft) && p.hasLeft && static_cast<int64_t>(p.leaveTime) + 30000 < g_.length)
-      out_ += ", left: " + rel(leave, kTimeHours | kTimeSeconds);
-    out_ += form_ == Form::kPage ? "<br>\n" : "\n";
+    if (m_.table)
+      out_ += "</td>";
+    else if (!icons_)
+      out_ += "]";
   }
 
   // ---- detailed reports
-  void separator() {
-    if (!out_.empty()) out_ += html() ? "<br>\n" : "\n";
-  }
-
   void detailed() {
     for (int box = 0; box < 10; ++box) {
       if (!q_.detailed[static_cast<size_t>(box)]) continue;
@@ -353,27 +480,13 @@ class ReportWriter {
   }
 
   void detailedReport(const PlayerReport& p) {
-    separator();
-    std::string name = text(p.name);
-    std::string title = colored_ ? coloredName(p.color, name) : name;
-    switch (form_) {
-      case Form::kText:
-        out_ += "Detailed report for " + name + ":\n";
-        break;
-      case Form::kBbCode:
-        out_ += "[size=3]Detailed report for " + title + ":[/size]\n";
-        break;
-      case Form::kHtml:
-        out_ += "<font size='+1'>Detailed report for " + title + ":</font>\n";
-        break;
-      case Form::kPage:
-        out_ += "<font size='+1'>Detailed report for " + title + ":</font><br>\n";
-        break;
-    }
+    if (!out_.empty()) out_ += m_.gap;
+    out_ += large("Detailed report for " + coloredName(p.color, text(p.name)) + ":");
+    out_ += m_.newline;
     const ReportHero* hero = HeroOf(p);
     bool skills = (opt_ & kOptSkillBuild) && hero && !p.skills.empty();
     bool itemsOn = (opt_ & kOptItemBuild) && hero && !p.items.empty();
-    bool sideBySide = form_ == Form::kHtml && skills && itemsOn;
+    bool sideBySide = m_.table && skills && itemsOn;
     if (sideBySide) out_ += "<table><tr valign='top'><td width='300'>\n";
     if (skills) skillBuild(p.skills);
     if (sideBySide) out_ += "</td><td width='300'>\n";
@@ -383,7 +496,7 @@ class ReportWriter {
     bool groups = false;
     for (size_t g = 0; g < 10; ++g) groups |= p.groupAssigns[g] || p.groupSelects[g];
     groups = groups && (opt_ & kOptGroups);
-    bool pair = form_ == Form::kHtml && actions && groups;
+    bool pair = m_.table && actions && groups;
     if (pair) out_ += "<table><tr valign='top'><td width='300'>\n";
     if (actions) actionBreakup(p);
     if (pair) out_ += "</td><td width='300'>\n";
@@ -391,66 +504,29 @@ class ReportWriter {
     if (pair) out_ += "</td></tr></table>\n";
   }
 
+  void listStart(std::string_view title, bool numbered) {
+    out_ += bold(std::string(title) + ":") + std::string(numbered ? m_.numberedOpen : m_.listOpen);
+  }
+  // A timed entry's time: its own cell in HTML, else in parentheses (padded in plain text).
+  void timeFigure(const std::string& time, size_t pad) {
+    out_ += m_.table ? std::string(m_.cellBreak) + time : std::string(pad, ' ') + " (" + time + ")";
+  }
+
   void skillBuild(const std::vector<ReportSkill>& skills) {
     bool times = opt_ & kOptSkillTime;
     size_t longest = 0;
     for (const ReportSkill& skill : skills) longest = std::max(longest, skill.name.value_or("?").size());
-    switch (form_) {
-      case Form::kText:
-        out_ += "Skill build:\n";
-        break;
-      case Form::kBbCode:
-        out_ += "[b]Skill build:[/b][list=1]\n";
-        break;
-      case Form::kHtml:
-        out_ += "<b>Skill build:</b>\n<table>\n";
-        break;
-      case Form::kPage:
-        out_ += "<b>Skill build:</b><ol>\n";
-        break;
-    }
+    listStart("Skill build", true);
     for (size_t i = 0; i < skills.size(); ++i) {
       const ReportSkill& skill = skills[i];
       std::string name = text(skill.name.value_or("?"));
-      std::string icon = skill.icon.empty() ? std::string(kScrollIconName) : skill.icon;
-      std::string time = rel(skill.time, kTimeSeconds);
-      switch (form_) {
-        case Form::kText:
-          out_ += FormatText("  %2zu. ", i + 1) + name;
-          if (times) out_ += std::string(longest - std::min(longest, name.size()), ' ') + " (" + time + ")";
-          out_ += "\n";
-          break;
-        case Form::kBbCode:
-          out_ += icons_ ? "[*]" + bbImg(icon) + " " + name : "[*]" + name;
-          if (times) out_ += " (" + time + ")";
-          out_ += "\n";
-          break;
-        case Form::kHtml:
-          out_ += FormatText("<tr><td align='right'>%zu.</td><td>", i + 1) + (icons_ ? img(icon) + " " : "") + name +
-                  "</td>";
-          if (times) out_ += "<td align='right'>" + time + "</td>";
-          out_ += "</tr>\n";
-          break;
-        case Form::kPage:
-          out_ += "<li>" + (icons_ ? img(icon) + " " : "") + name;
-          if (times) out_ += " (" + time + ")";
-          out_ += "</li>\n";
-          break;
-      }
+      out_ += m_.numberFormat ? FormatText(m_.numberFormat, i + 1) : std::string(m_.entryOpen);
+      if (icons_) out_ += icon(skill.icon.empty() ? std::string(kScrollIconName) : skill.icon) + " ";
+      out_ += name;
+      if (times) timeFigure(rel(skill.time, kTimeSeconds), m_.aligned ? longest - std::min(longest, name.size()) : 0);
+      out_ += m_.entryEnd;
     }
-    switch (form_) {
-      case Form::kText:
-        break;
-      case Form::kBbCode:
-        out_ += "[/list]\n";
-        break;
-      case Form::kHtml:
-        out_ += "</table>\n";
-        break;
-      case Form::kPage:
-        out_ += "</ol>\n";
-        break;
-    }
+    out_ += m_.numberedEnd;
   }
 
   void itemBuild(const std::vector<ReportItem>& purchases) {
@@ -458,214 +534,62 @@ class ReportWriter {
     bool costs = opt_ & kOptItemCost;
     size_t longest = 0;
     for (const ReportItem& item : purchases) longest = std::max(longest, item.name.size());
-    switch (form_) {
-      case Form::kText:
-        out_ += "Item build:\n";
-        break;
-      case Form::kBbCode:
-        out_ += "[b]Item build:[/b][list]\n";
-        break;
-      case Form::kHtml:
-        out_ += "<b>Item build:</b>\n<table>\n";
-        break;
-      case Form::kPage:
-        out_ += "<b>Item build:</b><ul>\n";
-        break;
-    }
+    listStart("Item build", false);
     for (const ReportItem& item : purchases) {
       std::string name = text(item.name);
-      const std::string& icon = item.icon;
-      std::string time = rel(item.time, kTimeSeconds);
-      int cost = item.cost;
-      std::string_view tag = c_.ForumItemTag(icon);
-      switch (form_) {
-        case Form::kText: {
-          out_ += "  " + name;
-          size_t pad = longest - std::min(longest, name.size());
-          if (times) {
-            out_ += std::string(pad, ' ') + " (" + time + ")";
-            pad = time.size() < 6 ? 6 - time.size() : 0;
-          }
-          if (costs) out_ += std::string(pad, ' ') + FormatText(" %4d gold", cost);
-          out_ += "\n";
-          break;
-        }
-        case Form::kBbCode:
-          if (!icons_)
-            out_ += "[*]" + name;
-          else if (playDota_ && !tag.empty())
-            out_ += "[*]" + std::string(tag) + " " + name;
-          else
-            out_ += "[*]" + bbImg(icon) + " " + name;
-          if (times) out_ += " (" + time + ")";
-          if (costs) out_ += FormatText(" %d gold", cost);
-          out_ += "\n";
-          break;
-        case Form::kHtml:
-          out_ += "<tr><td>" + (icons_ ? img(icon) + " " : "") + name + "</td>";
-          if (times) out_ += "<td align='right'>" + time + "</td>";
-          if (costs) out_ += FormatText("<td align='right'>%d gold</td>", cost);
-          out_ += "</tr>\n";
-          break;
-        case Form::kPage:
-          out_ += "<li>" + (icons_ ? img(icon) + " " : "") + name;
-          if (times) out_ += " (" + time + ")";
-          if (costs) out_ += FormatText(" %d gold", cost);
-          out_ += "</li>\n";
-          break;
+      out_ += m_.entryOpen;
+      if (icons_) out_ += icon(item.icon, c_.ForumItemTag(item.icon)) + " ";
+      out_ += name;
+      size_t pad = m_.aligned ? longest - std::min(longest, name.size()) : 0;
+      if (times) {
+        std::string time = rel(item.time, kTimeSeconds);
+        timeFigure(time, pad);
+        pad = m_.aligned && time.size() < 6 ? 6 - time.size() : 0;
       }
+      if (costs)
+        out_ += m_.table ? std::string(m_.cellBreak) + FormatText("%d gold", item.cost)
+                         : std::string(pad, ' ') + FormatText(m_.aligned ? " %4d gold" : " %d gold", item.cost);
+      out_ += m_.entryEnd;
     }
-    switch (form_) {
-      case Form::kText:
-        break;
-      case Form::kBbCode:
-        out_ += "[/list]\n";
-        break;
-      case Form::kHtml:
-        out_ += "</table>\n";
-        break;
-      case Form::kPage:
-        out_ += "</ul>\n";
-        break;
-    }
+    out_ += m_.listEnd;
   }
 
   void actionBreakup(const PlayerReport& p) {
     size_t longest = 0;
     for (int c = 0; c < kActionCategoryCount; ++c)
       if (p.actionCategories[static_cast<size_t>(c)] > 0) longest = std::max(longest, ActionCategoryName(c).size());
-    switch (form_) {
-      case Form::kText:
-        out_ += "Actions:\n";
-        break;
-      case Form::kBbCode:
-        out_ += "[b]Actions:[/b][list]\n";
-        break;
-      case Form::kHtml:
-        out_ += "<b>Actions:</b>\n<table>\n";
-        break;
-      case Form::kPage:
-        out_ += "<b>Actions:</b><ul>\n";
-        break;
-    }
+    listStart("Actions", false);
     for (int c = 0; c < kActionCategoryCount; ++c) {
       uint32_t count = p.actionCategories[static_cast<size_t>(c)];
-      std::string name(ActionCategoryName(c));
       if (count == 0) continue;
-      switch (form_) {
-        case Form::kText:
-          out_ += "  " + name + " " + std::string(longest - name.size(), ' ') + FormatText("%4u\n", count);
-          break;
-        case Form::kBbCode:
-          out_ += "[*]" + name + FormatText(" %u", count);
-          break;
-        case Form::kHtml:
-          out_ += "<tr><td>" + name + FormatText("</td><td align='right'>%u</td></tr>\n", count);
-          break;
-        case Form::kPage:
-          out_ += "<li>" + name + FormatText(" %u</li>\n", count);
-          break;
-      }
+      std::string name(ActionCategoryName(c));
+      out_ += std::string(m_.entryOpen) + name;
+      if (m_.aligned) out_ += std::string(longest - name.size(), ' ');
+      out_ += FormatText(m_.countFormat, count) + std::string(m_.countEnd);
     }
-    switch (form_) {
-      case Form::kText:
-        break;
-      case Form::kBbCode:
-        out_ += "[/list]\n";
-        break;
-      case Form::kHtml:
-        out_ += "</table>\n";
-        break;
-      case Form::kPage:
-        out_ += "</ul>\n";
-        break;
-    }
+    out_ += m_.listEnd;
   }
 
   void usedGroups(const PlayerReport& p) {
-    switch (form_) {
-      case Form::kText:
-        out_ += "Used groups:\n";
-        break;
-      case Form::kBbCode:
-        out_ += "[b]Used groups:[/b][list]\n";
-        break;
-      case Form::kHtml:
-        out_ += "<table>\n<tr><th>Used groups</th><th>Assigned</th><th>Used</th></tr>\n";
-        break;
-      case Form::kPage:
-        out_ += "<b>Used groups:</b><ul>\n";
-        break;
-    }
+    if (m_.table)
+      out_ += "<table>\n<tr><th>Used groups</th><th>Assigned</th><th>Used</th></tr>\n";
+    else
+      listStart("Used groups", false);
     for (int g = 0; g < 10; ++g) {
       uint32_t assigned = p.groupAssigns[static_cast<size_t>(g)], used = p.groupSelects[static_cast<size_t>(g)];
       if (!assigned && !used) continue;
-      switch (form_) {
-        case Form::kText:
-          out_ += FormatText("  Group %d, assigned %4u, used %4u\n", g + 1, assigned, used);
-          break;
-        case Form::kBbCode:
-          out_ += FormatText("[*]Group %d, assigned %4u, used %4u\n", g + 1, assigned, used);
-          break;
-        case Form::kHtml:
-          out_ += FormatText("<tr><td>Group %d</td><td align='right'>%u</td><td align='right'>%u</td></tr>\n", g + 1,
-                             assigned, used);
-          break;
-        case Form::kPage:
-          out_ += FormatText("<li>Group %d, assigned %u, used %u</li>\n", g + 1, assigned, used);
-          break;
-      }
+      out_ += std::string(m_.entryOpen) + FormatText(m_.groupFormat, g + 1, assigned, used) + std::string(m_.entryEnd);
     }
-    switch (form_) {
-      case Form::kText:
-        break;
-      case Form::kBbCode:
-        out_ += "[/list]\n";
-        break;
-      case Form::kHtml:
-        out_ += "</table>\n";
-        break;
-      case Form::kPage:
-        out_ += "</ul>\n";
-        break;
-    }
+    out_ += m_.listEnd;
   }
 
   void comment() {
     if (q_.comment.empty()) return;
-    switch (form_) {
-      case Form::kText:
-        if (!out_.empty()) out_ += "\n";
-        out_ += "Comment:\n" + q_.comment + "\n";
-        break;
-      case Form::kBbCode:
-        if (!out_.empty()) out_ += "\n";
-        out_ += "[b]Comment:[/b]\n" + q_.comment + "\n";
-        break;
-      case Form::kHtml:
-        if (!out_.empty()) out_ += "<br>\n";
-        out_ += "<b>Comment:</b><br><pre>" + (q_.stripTags ? EscapeComment(q_.comment) : q_.comment) + "</pre>\n";
-        break;
-      case Form::kPage:
-        if (!out_.empty()) out_ += "<br>\n";
-        out_ += "<b>Comment:</b><br>\n<pre>" + EscapeComment(q_.comment) + "</pre>\n";
-        break;
-    }
-  }
-
-  static std::string EscapeComment(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-      if (c == '&')
-        out += "&amp;";
-      else if (c == '<')
-        out += "&lt;";
-      else if (c == '>')
-        out += "&gt;";
-      else
-        out += c;
-    }
-    return out;
+    if (!out_.empty()) out_ += m_.gap;
+    // The HTML report takes the comment as markup unless asked to strip it; the preview page shows it as text.
+    bool escape = form_ == Form::kPage || (form_ == Form::kHtml && q_.stripTags);
+    out_ += bold("Comment:") + std::string(m_.commentOpen) + (escape ? EscapeComment(q_.comment) : q_.comment) +
+            std::string(m_.commentEnd);
   }
 
   std::vector<const PlayerReport*> SidePlayers(int side) const {
@@ -689,6 +613,7 @@ class ReportWriter {
   const ReportSettings& s_;
   const ReportRequest& q_;
   Form form_;
+  const Markup& m_;
   uint32_t opt_;
   bool known_ = false, icons_ = false, playDota_ = false, colored_ = false;
   std::string out_;
