@@ -32,20 +32,22 @@ TEST(LobbyNames, TwelveNamesAtBothScreenHeights) {
   ASSERT_TRUE(font);
   GlyphSheet sheet;
   ASSERT_TRUE(sheet.load(ToRgbImage(*RenderGlyphSheet(*font))));
-  // No underscore: it lies below the baseline, where names are not read.
-  const std::array<std::string, 12> names = {"Nightfall",    "Ravenholm",     "kiwi.tea",     "Morrowind",
-                                             "L1ghtbringer", "DarkTerror",    "Pudgelicious", "Veyra",
-                                             "sn0wbound",    "TheAncientOne", "Observer[1]",  "~watch~"};
-  // At 768 pixels "g" still reads as "q" (the sheet holds nothing below the baseline, and above
-  // it the shrunk letters are alike) and "]" as "I"; names without them read back.
-  const std::array<std::string, 12> names768 = {"Fairy",     "Ravenholm",     "kiwi.tea",    "Morrowind",
-                                                "Lionheart", "DarkTerror",    "Pudelicious", "Veyra",
-                                                "sn0wbound", "TheAncientOne", "Observer(1)", "~watch~"};
-  for (const auto& [height, shown] : {std::pair{1024, names}, std::pair{768, names768}}) {
-    SCOPED_TRACE(height);
-    const std::array<std::string, 12> read =
-        RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, shown, height)), sheet);
-    for (size_t row = 0; row < shown.size(); ++row) EXPECT_EQ(read[row], shown[row]) << "row " << row;
+  // Letters that reach below the baseline (g, j, p, q, y), brackets and digits, as clan tags and
+  // names are written. The sheet holds nothing below the baseline, so "g" and "q" (and "]" and
+  // "I") differ only in their upper parts, which a smaller screen blurs.
+  const std::array<std::string, 12> lobbies[] = {
+      {"Nightfall", "Ravenholm", "kiwi.tea", "Morrowind", "L1ghtbringer", "DarkTerror", "Pudgelicious", "Veyra",
+       "sn0wbound", "TheAncientOne", "Observer[1]", "~watch~"},
+      {"[TDA]gogo", "Ygg_q", "jumpy", "[NoX]Spyder", "qq.gg", "pIq]J[g", "Jojo[2]", "Gyro99", "[o]pqgyj", "xQuietGx",
+       "ref[0]", "l3g3nd"},
+  };
+  for (int height : {1024, 768}) {
+    for (const std::array<std::string, 12>& names : lobbies) {
+      SCOPED_TRACE(testing::Message() << height << " pixels, " << names[0]);
+      const std::array<std::string, 12> read =
+          RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, names, height)), sheet);
+      for (size_t row = 0; row < names.size(); ++row) EXPECT_EQ(read[row], names[row]) << "row " << row;
+    }
   }
 }
 
