@@ -32,9 +32,10 @@ TEST(LobbyNames, TwelveNamesAtBothScreenHeights) {
   ASSERT_TRUE(font);
   GlyphSheet sheet;
   ASSERT_TRUE(sheet.load(ToRgbImage(*RenderGlyphSheet(*font))));
-  // Letters that reach below the baseline (g, j, p, q, y), brackets and digits, as clan tags and
-  // names are written. The sheet holds nothing below the baseline, so "g" and "q" (and "]" and
-  // "I") differ only in their upper parts, which a smaller screen blurs.
+  // Letters that reach below the baseline (g, j, p, q, y, the underscore), brackets and digits,
+  // as clan tags and names are written. In this font "g" and "q" are alike above the baseline
+  // but for three pixels of its row, which a smaller screen blurs with the row below; "]" and
+  // "I" differ in their serifs at the baseline.
   const std::array<std::string, 12> lobbies[] = {
       {"Nightfall", "Ravenholm", "kiwi.tea", "Morrowind", "L1ghtbringer", "DarkTerror", "Pudgelicious", "Veyra",
        "sn0wbound", "TheAncientOne", "Observer[1]", "~watch~"},
@@ -49,6 +50,24 @@ TEST(LobbyNames, TwelveNamesAtBothScreenHeights) {
       for (size_t row = 0; row < names.size(); ++row) EXPECT_EQ(read[row], names[row]) << "row " << row;
     }
   }
+}
+
+// A sheet of the cells alone, without what the glyphs have below the baseline (as other tools
+// make it), still reads a full-size lobby; only letters that differ below the baseline alone
+// (the underscore, and "q" from "g" in this font) need the grid below.
+TEST(LobbyNames, ASheetOfTheCellsAloneReadsAFullSizeLobby) {
+  auto font = FallbackFont();
+  ASSERT_TRUE(font);
+  RgbImage cells = ToRgbImage(*RenderGlyphSheet(*font));
+  cells.height = kGlyphSheetHeight;
+  cells.rgb.resize(static_cast<size_t>(cells.width) * static_cast<size_t>(cells.height) * 3);
+  GlyphSheet sheet;
+  ASSERT_TRUE(sheet.load(cells));
+  EXPECT_EQ(sheet.depth(), 0);
+  const std::array<std::string, 12> names = {"[TDA]gogo", "jumpy",    "[NoX]Spyder", "L1ghtbringer", "Jojo[2]",
+                                             "Gyro99",    "xQuietGx", "ref[0]",      "Pudgelicious", "kiwi.tea",
+                                             "",          "~watch~"};
+  EXPECT_EQ(RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, names, 1024)), sheet), names);
 }
 
 // The sheet that ships in the resources is the one the reader takes when it is given none.
