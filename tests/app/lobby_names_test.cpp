@@ -1,6 +1,6 @@
 // A lobby screenshot read back against the glyph sheet drawn from the same font: the twelve
-// names of a lobby picture 1024 pixels high, and of the same lobby on a screen 768 pixels high
-// (its 16-pixel letters shrunk to 12).
+// names of a lobby picture 1024 pixels high, and of the same lobby on smaller screens (at 768
+// pixels high its 16-pixel letters shrunk to 12).
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::unique_ptr<GlyphFont> FallbackFont() {
   return font;
 }
 
-TEST(LobbyNames, TwelveNamesAtBothScreenHeights) {
+TEST(LobbyNames, TwelveNamesAtCommonScreenHeights) {
   auto font = FallbackFont();
   ASSERT_TRUE(font);
   GlyphSheet sheet;
@@ -35,14 +35,16 @@ TEST(LobbyNames, TwelveNamesAtBothScreenHeights) {
   // Letters that reach below the baseline (g, j, p, q, y, the underscore), brackets and digits,
   // as clan tags and names are written. In this font "g" and "q" are alike above the baseline
   // but for three pixels of its row, which a smaller screen blurs with the row below; "]" and
-  // "I" differ in their serifs at the baseline.
+  // "I" differ where the bracket's lower bar lies just below the baseline and the letter's serif
+  // just above it. The common screen heights below the reference one shrink the letters by
+  // different fractions of a pixel.
   const std::array<std::string, 12> lobbies[] = {
       {"Nightfall", "Ravenholm", "kiwi.tea", "Morrowind", "L1ghtbringer", "DarkTerror", "Pudgelicious", "Veyra",
        "sn0wbound", "TheAncientOne", "Observer[1]", "~watch~"},
       {"[TDA]gogo", "Ygg_q", "jumpy", "[NoX]Spyder", "qq.gg", "pIq]J[g", "Jojo[2]", "Gyro99", "[o]pqgyj", "xQuietGx",
        "ref[0]", "l3g3nd"},
   };
-  for (int height : {1024, 768}) {
+  for (int height : {1024, 768, 720, 800}) {
     for (const std::array<std::string, 12>& names : lobbies) {
       SCOPED_TRACE(testing::Message() << height << " pixels, " << names[0]);
       const std::array<std::string, 12> read =

@@ -133,7 +133,9 @@ int64_t GlyphCost(const LobbyMatch& match, int ch, int x, int y) {
       const double known = sum / area, open = 255 * below / area;
       const int glyph = static_cast<int>(std::lround(std::clamp<double>(255 - d, known, known + open)));
       const int c = 255 - glyph;
-      cost += Square(d * d / 255 - c * c / 255);
+      // A column the glyph shares with its neighbour counts by its share.
+      const double share = (std::min(u1, right) - std::max(u0, left)) / s;
+      cost += std::llround(static_cast<double>(Square(d * d / 255 - c * c / 255)) * share);
     }
   }
   return cost;
