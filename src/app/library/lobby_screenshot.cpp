@@ -73,8 +73,7 @@ namespace {
 // glyphs are compared at the picture's own scale: a picture of height H shows each reference
 // pixel shrunk by H / 1024, so one picture pixel covers a square of 1024 / H reference pixels,
 // and what a glyph should look like there is the average of the sheet's pixels under that square.
-// Comparing single sampled pixels (or the picture grown back to 1024) loses whole strokes and
-// blurs "g" into "q" and "]" into "I" at 768 pixels.
+// Comparing single sampled pixels, or the picture grown back to 1024, loses whole strokes.
 //
 // Letters that reach below the baseline (g, j, p, q, y) show their descenders in the picture.
 // The sheet knows its glyphs down to its depth below the baseline; what lies further down may
@@ -118,6 +117,8 @@ int64_t GlyphCost(const LobbyMatch& match, int ch, int x, int y) {
     const double v0 = py * s, v1 = (py + 1) * s;
     for (int px = px0; px < px1; ++px) {
       const double u0 = px * s, u1 = (px + 1) * s;
+      const double across = Overlap(u0, u1, left, right);  // of the picture pixel's width
+      if (across <= 0) continue;
       double sum = 0;
       for (int v = std::max(static_cast<int>(std::floor(v0)), static_cast<int>(top)); v < std::min(v1, bottom); ++v) {
         const double h = Overlap(v0, v1, v, v + 1);
@@ -129,13 +130,12 @@ int64_t GlyphCost(const LobbyMatch& match, int ch, int x, int y) {
       const double area = s * s;
       const int d = 255 - match.pictureBlue(px, py);
       // The part of the picture pixel below the glyph's box may hold anything.
-      const double below = std::max(0.0, v1 - bottom) * (std::min(u1, right) - std::max(u0, left));
+      const double below = std::max(0.0, v1 - bottom) * across;
       const double known = sum / area, open = 255 * below / area;
       const int glyph = static_cast<int>(std::lround(std::clamp<double>(255 - d, known, known + open)));
       const int c = 255 - glyph;
       // A column the glyph shares with its neighbour counts by its share.
-      const double share = (std::min(u1, right) - std::max(u0, left)) / s;
-      cost += std::llround(static_cast<double>(Square(d * d / 255 - c * c / 255)) * share);
+      cost += std::llround(static_cast<double>(Square(d * d / 255 - c * c / 255)) * across / s);
     }
   }
   return cost;
@@ -153,8 +153,9 @@ std::string RecogniseName(const LobbyMatch& match, int baseline) {
     for (int ch = 32; ch <= 126; ++ch) {
       int w = sheet.width(ch);
       if (w <= 0) continue;
-      // A glyph without pixels above the baseline (an underscore in some fonts) looks like the
-      // background: only the blank may stand for that, or every name would end in a row of them.
+      // A glyph without pixels (an underscore, in a sheet that holds nothing below the baseline)
+      // looks like the background: only the blank may stand for that, or every name would end
+      // in a row of them.
       if (ch != 32 && sheet.blank(ch)) continue;
       // The best of x, x - 1 and x + 1 (preferred in this order on equal costs).
       int64_t cost = GlyphCost(match, ch, x, baseline);
