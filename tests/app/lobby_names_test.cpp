@@ -1,6 +1,6 @@
 // A lobby screenshot read back against the glyph sheet drawn from the same font: the twelve
-// names of a lobby picture 1024 pixels high, and of the same lobby on a screen 768 pixels high
-// (its 16-pixel letters shrunk to 12).
+// names of a lobby picture 1024 pixels high, and of the same lobby on smaller screens (at 768
+// pixels high its 16-pixel letters shrunk to 12).
 
 #include <gtest/gtest.h>
 
@@ -27,26 +27,49 @@ std::unique_ptr<GlyphFont> FallbackFont() {
   return font;
 }
 
-TEST(LobbyNames, TwelveNamesAtBothScreenHeights) {
+TEST(LobbyNames, TwelveNamesAtCommonScreenHeights) {
   auto font = FallbackFont();
   ASSERT_TRUE(font);
   GlyphSheet sheet;
   ASSERT_TRUE(sheet.load(ToRgbImage(*RenderGlyphSheet(*font))));
-  // No underscore: it lies below the baseline, where names are not read.
-  const std::array<std::string, 12> names = {"Nightfall",    "Ravenholm",     "kiwi.tea",     "Morrowind",
-                                             "L1ghtbringer", "DarkTerror",    "Pudgelicious", "Veyra",
-                                             "sn0wbound",    "TheAncientOne", "Observer[1]",  "~watch~"};
-  // At 768 pixels "g" still reads as "q" (the sheet holds nothing below the baseline, and above
-  // it the shrunk letters are alike) and "]" as "I"; names without them read back.
-  const std::array<std::string, 12> names768 = {"Fairy",     "Ravenholm",     "kiwi.tea",    "Morrowind",
-                                                "Lionheart", "DarkTerror",    "Pudelicious", "Veyra",
-                                                "sn0wbound", "TheAncientOne", "Observer(1)", "~watch~"};
-  for (const auto& [height, shown] : {std::pair{1024, names}, std::pair{768, names768}}) {
-    SCOPED_TRACE(height);
-    const std::array<std::string, 12> read =
-        RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, shown, height)), sheet);
-    for (size_t row = 0; row < shown.size(); ++row) EXPECT_EQ(read[row], shown[row]) << "row " << row;
+  // Letters that reach below the baseline (g, j, p, q, y, the underscore), brackets and digits,
+  // as clan tags and names are written. In this font "g" and "q" are alike above the baseline
+  // but for three pixels of its row, which a smaller screen blurs with the row below; "]" and
+  // "I" differ where the bracket's lower bar lies just below the baseline and the letter's serif
+  // just above it. The common screen heights below the reference one shrink the letters by
+  // different fractions of a pixel.
+  const std::array<std::string, 12> lobbies[] = {
+      {"Nightfall", "Ravenholm", "kiwi.tea", "Morrowind", "L1ghtbringer", "DarkTerror", "Pudgelicious", "Veyra",
+       "sn0wbound", "TheAncientOne", "Observer[1]", "~watch~"},
+      {"[TDA]gogo", "Ygg_q", "jumpy", "[NoX]Spyder", "qq.gg", "pIq]J[g", "Jojo[2]", "Gyro99", "[o]pqgyj", "xQuietGx",
+       "ref[0]", "l3g3nd"},
+  };
+  for (int height : {1024, 768, 720, 800}) {
+    for (const std::array<std::string, 12>& names : lobbies) {
+      SCOPED_TRACE(testing::Message() << height << " pixels, " << names[0]);
+      const std::array<std::string, 12> read =
+          RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, names, height)), sheet);
+      for (size_t row = 0; row < names.size(); ++row) EXPECT_EQ(read[row], names[row]) << "row " << row;
+    }
   }
+}
+
+// A sheet of the cells alone, without what the glyphs have below the baseline (as other tools
+// make it), still reads a full-size lobby; only letters that differ below the baseline alone
+// (the underscore, and "q" from "g" in this font) need the grid below.
+TEST(LobbyNames, ASheetOfTheCellsAloneReadsAFullSizeLobby) {
+  auto font = FallbackFont();
+  ASSERT_TRUE(font);
+  RgbImage cells = ToRgbImage(*RenderGlyphSheet(*font));
+  cells.height = kGlyphSheetHeight;
+  cells.rgb.resize(static_cast<size_t>(cells.width) * static_cast<size_t>(cells.height) * 3);
+  GlyphSheet sheet;
+  ASSERT_TRUE(sheet.load(cells));
+  EXPECT_EQ(sheet.depth(), 0);
+  const std::array<std::string, 12> names = {"[TDA]gogo", "jumpy",    "[NoX]Spyder", "L1ghtbringer", "Jojo[2]",
+                                             "Gyro99",    "xQuietGx", "ref[0]",      "Pudgelicious", "kiwi.tea",
+                                             "",          "~watch~"};
+  EXPECT_EQ(RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, names, 1024)), sheet), names);
 }
 
 // The sheet that ships in the resources is the one the reader takes when it is given none.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "gamedata/images/image_decoders.h"
 #include "support/image_fixtures.h"
@@ -38,7 +39,7 @@ TEST(GlyphSheet, CellsBaselineAndRedMarkers) {
   std::optional<Image> sheet = DecodeRawRgb(EncodeRawRgb(*rendered));
   ASSERT_TRUE(sheet);
   ASSERT_EQ(sheet->width, 320);
-  ASSERT_EQ(sheet->height, 120);
+  ASSERT_EQ(sheet->height, 240);  // the cells, and below them the same cells below the baseline
   for (int code = kGlyphFirstCode; code <= kGlyphLastCode; ++code) {
     const int width = GlyphWidthInSheet(*sheet, code);
     ASSERT_GE(width, 1) << code;
@@ -57,11 +58,26 @@ TEST(GlyphSheet, CellsBaselineAndRedMarkers) {
         EXPECT_FALSE(p[0] == 255 && p[1] == 0 && p[2] == 0) << code;
       }
     // The blank has no pixels, and neither has the underscore: it lies wholly below the
-    // baseline, where the sheet (and the name reading) does not look.
+    // baseline.
     if (code == ' ' || code == '_')
       EXPECT_EQ(lit, 0);
     else
       EXPECT_GT(lit, 3) << static_cast<char>(code);
+    // Below the baseline: only the glyph's own columns, and only where the letter reaches down.
+    int litBelow = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const uint8_t* p = sheet->pixel(cellX + x, 120 + cellY + y);
+        const bool glyph = p[0] || p[1] || p[2];
+        litBelow += glyph;
+        EXPECT_FALSE(glyph && x >= width) << code << " at " << x << "," << y << " below";
+      }
+    const auto among = [&](std::string_view codes) { return codes.find(static_cast<char>(code)) != codes.npos; };
+    if (among("gjpqy_")) {
+      EXPECT_GT(litBelow, 3) << static_cast<char>(code);
+    } else if (among("acemnoruvwxz ACEHMNOTXZ0123456789")) {
+      EXPECT_EQ(litBelow, 0) << static_cast<char>(code);
+    }
   }
   EXPECT_EQ(GlyphWidthInSheet(*sheet, 31), 0);
   EXPECT_EQ(GlyphWidthInSheet(*sheet, 127), 0);

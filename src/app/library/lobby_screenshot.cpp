@@ -33,6 +33,7 @@ bool GlyphSheet::load(const RgbImage& sheet) {
   if (sheet.width < 16 * kCell || sheet.height < 6 * kCell) return false;
   if (sheet.rgb.size() < static_cast<size_t>(sheet.width) * sheet.height * 3) return false;
   sheet_ = sheet;
+  depth_ = 0;
   for (int ch = 32; ch <= 126; ++ch) {
     int x0 = (ch % 16) * kCell, y = (ch / 16 - 2) * kCell + kBaseline;
     int w = 0;
@@ -44,122 +45,97 @@ bool GlyphSheet::load(const RgbImage& sheet) {
       }
     }
     widths_[static_cast<size_t>(ch - 32)] = w;
+  }
+  // The grid below the baseline: as deep as the deepest glyph reaches.
+  if (sheet.height >= 12 * kCell)
+    for (int ch = 32; ch <= 126; ++ch)
+      for (int r = depth_; r < kCell; ++r)
+        for (int i = 0; i < width(ch); ++i)
+          if (sheet_.blue((ch % 16) * kCell + i, (ch / 16 + 4) * kCell + r) != 0) depth_ = r + 1;
+  for (int ch = 32; ch <= 126; ++ch) {
     bool lit = false;
-    for (int i = 0; i < w && !lit; ++i)
-      for (int j = 0; j < kHeight && !lit; ++j) lit = blue(ch, i, j) != 0;
+    for (int i = 0; i < width(ch) && !lit; ++i)
+      for (int j = -depth_; j < kHeight && !lit; ++j) lit = blue(ch, i, j) != 0;
     blank_[static_cast<size_t>(ch - 32)] = !lit;
   }
   return true;
 }
 
 int GlyphSheet::blue(int ch, int i, int j) const {
-  int x = (ch % 16) * kCell + i, y = (ch / 16 - 2) * kCell + kBaseline - j;
-  return sheet_.blue(x, y);
+  const int x = (ch % 16) * kCell + i;
+  if (j < 0) return sheet_.blue(x, (ch / 16 + 4) * kCell - j - 1);
+  return sheet_.blue(x, (ch / 16 - 2) * kCell + kBaseline - j);
 }
 
 namespace {
 
-// One channel of a picture, for resampling.
-struct BluePlane {
-  int width = 0;
-  int height = 0;
-  std::vector<float> value;
-
-  float at(int x, int y) const { return value[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
-  float& at(int x, int y) { return value[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
-};
-
-BluePlane BlueOf(const RgbImage& picture) {
-  BluePlane plane{picture.width, picture.height, {}};
-  plane.value.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) plane.at(x, y) = picture.blue(x, y);
-  return plane;
-}
-
-// Shrunk as a screen shows a smaller picture: each pixel the average of those it covers.
-BluePlane Shrink(const BluePlane& in, int width, int height) {
-  BluePlane out{width, height, std::vector<float>(static_cast<size_t>(width) * static_cast<size_t>(height))};
-  const double sx = static_cast<double>(in.width) / width, sy = static_cast<double>(in.height) / height;
-  for (int y = 0; y < height; ++y) {
-    const double y0 = y * sy, y1 = (y + 1) * sy;
-    for (int x = 0; x < width; ++x) {
-      const double x0 = x * sx, x1 = (x + 1) * sx;
-      double sum = 0, area = 0;
-      for (int v = static_cast<int>(y0); v < std::min<double>(std::ceil(y1), in.height); ++v) {
-        const double h = std::min<double>(v + 1, y1) - std::max<double>(v, y0);
-        for (int u = static_cast<int>(x0); u < std::min<double>(std::ceil(x1), in.width); ++u) {
-          const double w = (std::min<double>(u + 1, x1) - std::max<double>(u, x0)) * h;
-          sum += in.at(u, v) * w;
-          area += w;
-        }
-      }
-      out.at(x, y) = static_cast<float>(area > 0 ? sum / area : 0);
-    }
-  }
-  return out;
-}
-
-// Grown bilinearly.
-BluePlane Grow(const BluePlane& in, int width, int height) {
-  BluePlane out{width, height, std::vector<float>(static_cast<size_t>(width) * static_cast<size_t>(height))};
-  if (in.width <= 0 || in.height <= 0) return out;
-  const double sx = static_cast<double>(in.width) / width, sy = static_cast<double>(in.height) / height;
-  for (int y = 0; y < height; ++y) {
-    const double fy0 = std::max(0.0, (y + 0.5) * sy - 0.5);
-    const int y0 = std::min(static_cast<int>(fy0), in.height - 1), y1 = std::min(y0 + 1, in.height - 1);
-    const double fy = fy0 - y0;
-    for (int x = 0; x < width; ++x) {
-      const double fx0 = std::max(0.0, (x + 0.5) * sx - 0.5);
-      const int x0 = std::min(static_cast<int>(fx0), in.width - 1), x1 = std::min(x0 + 1, in.width - 1);
-      const double fx = fx0 - x0;
-      const double top = in.at(x0, y0) * (1 - fx) + in.at(x1, y0) * fx;
-      const double bottom = in.at(x0, y1) * (1 - fx) + in.at(x1, y1) * fx;
-      out.at(x, y) = static_cast<float>(top * (1 - fy) + bottom * fy);
-    }
-  }
-  return out;
-}
-
-// What is matched: the picture at the reference height of 1024 pixels, and the sheet as such a
-// screen shows it. A lobby on a smaller screen has its 16-pixel letters shrunk (to 12 at 768
-// pixels): the picture is grown back bilinearly and the sheet's letters are shrunk and grown the
-// same way, so that both are equally blurred; sampling single scaled pixels loses whole strokes.
+// What is matched. Glyph positions are reckoned in the reference lobby, 1024 pixels high, but
+// glyphs are compared at the picture's own scale: a picture of height H shows each reference
+// pixel shrunk by H / 1024, so one picture pixel covers a square of 1024 / H reference pixels,
+// and what a glyph should look like there is the average of the sheet's pixels under that square.
+// Comparing single sampled pixels, or the picture grown back to 1024, loses whole strokes.
+//
+// Letters that reach below the baseline (g, j, p, q, y) show their descenders in the picture.
+// The sheet knows its glyphs down to its depth below the baseline; what lies further down may
+// hold anything, so the part of a picture pixel there counts as any brightness.
 struct LobbyMatch {
+  const RgbImage& picture;
   const GlyphSheet& sheet;
-  BluePlane picture;
-  BluePlane letters;  // the sheet's blue, blurred as the picture is; empty at 1024 pixels
+  double scale = 1;  // reference pixels per picture pixel
 
-  LobbyMatch(const RgbImage& image, const GlyphSheet& glyphs, const RgbImage& sheetImage) : sheet(glyphs) {
-    if (image.width <= 0 || image.height <= 0) return;
-    const int width = static_cast<int>(int64_t{image.width} * 1024 / image.height);
-    picture = image.height == 1024 ? BlueOf(image) : Grow(BlueOf(image), width, 1024);
-    if (image.height != 1024 && image.height < 1024) {
-      const BluePlane full = BlueOf(sheetImage);
-      const int w = std::max(1, static_cast<int>(int64_t{full.width} * image.height / 1024));
-      const int h = std::max(1, static_cast<int>(int64_t{full.height} * image.height / 1024));
-      letters = Grow(Shrink(full, w, h), full.width, full.height);
-    }
+  LobbyMatch(const RgbImage& image, const GlyphSheet& glyphs) : picture(image), sheet(glyphs) {
+    if (image.height > 0) scale = 1024.0 / image.height;
   }
+  bool empty() const { return picture.width <= 0 || picture.height <= 0; }
   int pictureBlue(int x, int y) const {
     if (x < 0 || x >= picture.width || y < 0 || y >= picture.height) return 0;
-    return static_cast<int>(std::lround(picture.at(x, y)));
-  }
-  int sheetBlue(int ch, int i, int j) const {
-    if (letters.value.empty()) return sheet.blue(ch, i, j);
-    const int x = (ch % 16) * GlyphSheet::kCell + i, y = (ch / 16 - 2) * GlyphSheet::kCell + GlyphSheet::kBaseline - j;
-    return static_cast<int>(std::lround(letters.at(x, y)));
+    return picture.blue(x, y);
   }
 };
 
+// The overlap of [a0, a1) with [b0, b1).
+double Overlap(double a0, double a1, double b0, double b1) {
+  return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
+}
+
+int64_t Square(int64_t v) { return v * v; }
+
+// How far the glyph ch, standing at reference column x on reference baseline y, is from the
+// picture: 1 plus, over the picture pixels the glyph covers, the square of the difference of
+// the squared darkness (255 - blue) of glyph and picture. At 1024 pixels high this is pixel
+// against pixel.
 int64_t GlyphCost(const LobbyMatch& match, int ch, int x, int y) {
+  const int w = match.sheet.width(ch);
+  const double s = match.scale;
+  // The glyph's box in reference pixels: columns [x, x + w), rows [y - 18, y + 1 + depth).
+  const double left = x, right = x + w, top = y + 1 - GlyphSheet::kHeight, bottom = y + 1 + match.sheet.depth();
+  const int px0 = static_cast<int>(std::floor(left / s)), px1 = static_cast<int>(std::ceil(right / s));
+  const int py0 = static_cast<int>(std::floor(top / s));
+  const int py1 = static_cast<int>(std::ceil(bottom / s));
   int64_t cost = 1;
-  for (int i = 0; i < match.sheet.width(ch); ++i) {
-    for (int j = 0; j < GlyphSheet::kHeight; ++j) {
-      int c = 255 - match.sheetBlue(ch, i, j);
-      int d = 255 - match.pictureBlue(x + i, y - j);
-      int64_t diff = d * d / 255 - c * c / 255;
-      cost += diff * diff;
+  for (int py = py0; py < py1; ++py) {
+    const double v0 = py * s, v1 = (py + 1) * s;
+    for (int px = px0; px < px1; ++px) {
+      const double u0 = px * s, u1 = (px + 1) * s;
+      const double across = Overlap(u0, u1, left, right);  // of the picture pixel's width
+      if (across <= 0) continue;
+      double sum = 0;
+      for (int v = std::max(static_cast<int>(std::floor(v0)), static_cast<int>(top)); v < std::min(v1, bottom); ++v) {
+        const double h = Overlap(v0, v1, v, v + 1);
+        for (int u = std::max(static_cast<int>(std::floor(u0)), x); u < std::min(u1, right); ++u) {
+          const double a = Overlap(u0, u1, u, u + 1) * h;
+          sum += a * match.sheet.blue(ch, u - x, y - v);
+        }
+      }
+      const double area = s * s;
+      const int d = 255 - match.pictureBlue(px, py);
+      // The part of the picture pixel below the glyph's box may hold anything.
+      const double below = std::max(0.0, v1 - bottom) * across;
+      const double known = sum / area, open = 255 * below / area;
+      const int glyph = static_cast<int>(std::lround(std::clamp<double>(255 - d, known, known + open)));
+      const int c = 255 - glyph;
+      // A column the glyph shares with its neighbour counts by its share.
+      cost += std::llround(static_cast<double>(Square(d * d / 255 - c * c / 255)) * across / s);
     }
   }
   return cost;
@@ -170,15 +146,16 @@ std::string RecogniseName(const LobbyMatch& match, int baseline) {
   const GlyphSheet& sheet = match.sheet;
   std::string name;
   int x = kLobbyNameX;
-  if (match.picture.width <= 0) return name;
+  if (match.empty()) return name;
   for (int step = 0; step < 30; ++step) {
     int best = 32, bestShift = 0;
     int64_t bestCost = -1;
     for (int ch = 32; ch <= 126; ++ch) {
       int w = sheet.width(ch);
       if (w <= 0) continue;
-      // A glyph without pixels above the baseline (an underscore in some fonts) looks like the
-      // background: only the blank may stand for that, or every name would end in a row of them.
+      // A glyph without pixels (an underscore, in a sheet that holds nothing below the baseline)
+      // looks like the background: only the blank may stand for that, or every name would end
+      // in a row of them.
       if (ch != 32 && sheet.blank(ch)) continue;
       // The best of x, x - 1 and x + 1 (preferred in this order on equal costs).
       int64_t cost = GlyphCost(match, ch, x, baseline);
@@ -207,11 +184,11 @@ std::string RecogniseName(const LobbyMatch& match, int baseline) {
 }  // namespace
 
 std::string RecogniseLobbyName(const RgbImage& image, const GlyphSheet& sheet, int baseline) {
-  return RecogniseName(LobbyMatch(image, sheet, sheet.image()), baseline);
+  return RecogniseName(LobbyMatch(image, sheet), baseline);
 }
 
 std::array<std::string, 12> RecogniseLobby(const RgbImage& image, const GlyphSheet& sheet) {
-  const LobbyMatch match(image, sheet, sheet.image());
+  const LobbyMatch match(image, sheet);
   std::array<std::string, 12> names;
   for (size_t r = 0; r < names.size(); ++r) names[r] = RecogniseName(match, kLobbyBaselines[r]);
   return names;

@@ -4,11 +4,14 @@
 //
 // The sheet: glyphs of the codes 32-126 in cells of 20 x 20 pixels, 16 cells a row, code ch in
 // column ch mod 16 of row ch / 16 - 2. A glyph stands on its cell's pixel row 18 and is 19 pixels
-// high; a pure red pixel on that row ends it, its column giving the glyph's width.
+// high; a pure red pixel on that row ends it, its column giving the glyph's width. A sheet twice
+// as high holds below those rows a second grid of the same cells with the glyphs' parts below
+// the baseline (gamedata/images/glyph_sheet.h); without it, what lies below is not known.
 //
 // The lobby: in a picture 1024 pixels high, names start at x = 47 on twelve baselines (five
-// Sentinel slots, five Scourge slots, two observers); a picture of another height is resampled
-// to 1024 pixels high before it is read, against the sheet blurred the same way.
+// Sentinel slots, five Scourge slots, two observers). A picture of another height shows the same
+// lobby scaled by height / 1024; it is read at its own scale, against the sheet's glyphs scaled
+// the same way.
 
 #include <array>
 #include <cstdint>
@@ -41,9 +44,14 @@ class GlyphSheet {
   bool load(const RgbImage& sheet);
   // The glyph's width (0 for a code without a marker or outside 32-126).
   int width(int ch) const { return ch >= 32 && ch <= 126 ? widths_[static_cast<size_t>(ch - 32)] : 0; }
-  // The blue component of pixel column i, j rows above the baseline.
+  // The blue component of pixel column i, j rows above the baseline; a negative j is -j rows
+  // below it, down to -depth().
   int blue(int ch, int i, int j) const;
-  // True for a glyph with no lit pixel (the blank, and glyphs that lie wholly below the baseline).
+  // How many rows below the baseline the sheet holds (the deepest glyph's); 0 for a sheet
+  // without the grid below.
+  int depth() const { return depth_; }
+  // True for a glyph with no lit pixel (the blank, and in a sheet without the grid below, the
+  // glyphs that lie wholly below the baseline).
   bool blank(int ch) const { return ch < 32 || ch > 126 || blank_[static_cast<size_t>(ch - 32)]; }
   const RgbImage& image() const { return sheet_; }
 
@@ -51,6 +59,7 @@ class GlyphSheet {
   RgbImage sheet_;
   std::array<int, 95> widths_{};
   std::array<bool, 95> blank_{};
+  int depth_ = 0;
 };
 
 // The picture as the reader samples it: its first three channels in red, green, blue order.

@@ -96,23 +96,28 @@ int GlyphFont::drawText(Image& image, int x, int baseline, std::string_view text
 }
 
 std::optional<Image> RenderGlyphSheet(const GlyphFont& font) {
-  std::optional<Image> sheet = Image::Create(kGlyphSheetWidth, kGlyphSheetHeight);
+  std::optional<Image> sheet = Image::Create(kGlyphSheetWidth, kGlyphSheetWithDescentHeight);
   if (!sheet) return std::nullopt;
   for (size_t i = 3; i < sheet->pixels.size(); i += 4) sheet->pixels[i] = 255;  // opaque black
   for (int code = kGlyphFirstCode; code <= kGlyphLastCode; ++code) {
     const int cellX = (code % kGlyphColumns) * kGlyphCell;
     const int cellY = (code / kGlyphColumns - 2) * kGlyphCell;
-    // The glyph alone in its cell: drawn on a cell-sized picture so nothing spills over.
-    std::optional<Image> cell = Image::Create(kGlyphCell, kGlyphCell);
+    // The glyph alone, drawn on a picture of two cells, one above the other, so nothing spills
+    // over: the upper cell down to the baseline goes to the sheet's cell, the rest (below the
+    // baseline) to the same cell of the grid below.
+    std::optional<Image> cell = Image::Create(kGlyphCell, 2 * kGlyphCell);
     font.draw(*cell, 0, kGlyphBaseline, code, 255, 255, 255);
     const int width = font.width(code);
     for (int y = 0; y < kGlyphCell; ++y)
       for (int x = 0; x < kGlyphCell; ++x) {
-        uint8_t* to = sheet->pixel(cellX + x, cellY + y);
-        const uint8_t* from = cell->pixel(x, y);
-        // Only the glyph's own columns, and nothing below the baseline.
-        const bool inside = x < width && y <= kGlyphBaseline;
-        for (int k = 0; k < 3; ++k) to[k] = inside ? from[k] : 0;
+        uint8_t* above = sheet->pixel(cellX + x, cellY + y);
+        uint8_t* below = sheet->pixel(cellX + x, kGlyphSheetHeight + cellY + y);
+        // Only the glyph's own columns.
+        const bool inside = x < width;
+        for (int k = 0; k < 3; ++k) {
+          above[k] = inside && y <= kGlyphBaseline ? cell->pixel(x, y)[k] : 0;
+          below[k] = inside ? cell->pixel(x, kGlyphBaseline + 1 + y)[k] : 0;
+        }
       }
     uint8_t* marker = sheet->pixel(cellX + width, cellY + kGlyphBaseline);
     marker[0] = 255;

@@ -6,6 +6,12 @@
 // red pixel (255, 0, 0) ends the glyph, its column in the cell being the glyph's width. The
 // letters are light on black, as names are in the lobby.
 //
+// Below those 120 rows the sheets drawn here hold a second grid of the same cells with what the
+// glyphs have below the baseline (row r of a cell: r + 1 rows below it). Letters such as "g" and
+// "q" differ mostly there; on a smaller screen, where the lobby's letters are shrunk, their
+// upper parts alone no longer tell them apart. A reader that knows only the first 120 rows
+// reads such a sheet as before, and a sheet without the second grid is still a sheet.
+//
 // The sheet is rendered with FreeType from the game's own font (Fonts\FRIZQT__.TTF inside its
 // archives) when the game folder is known; the build renders a fallback from a free font of
 // similar shape.
@@ -30,6 +36,8 @@ inline constexpr int kGlyphFirstCode = 32;
 inline constexpr int kGlyphLastCode = 126;
 inline constexpr int kGlyphSheetWidth = kGlyphCell * kGlyphColumns;                                        // 320
 inline constexpr int kGlyphSheetHeight = kGlyphCell * ((kGlyphLastCode + 1 - kGlyphFirstCode + 15) / 16);  // 120
+// With the grid of what lies below the baseline.
+inline constexpr int kGlyphSheetWithDescentHeight = 2 * kGlyphSheetHeight;  // 240
 // The pixel size of the lobby's names in a screenshot 1024 pixels high.
 inline constexpr int kLobbyFontPixels = 16;
 // The lobby font inside the game's archives.
@@ -65,7 +73,7 @@ class GlyphFont {
   std::vector<Glyph> glyphs_;  // codes 32-126
 };
 
-// The sheet of the font: 320 x 120 pixels.
+// The sheet of the font, with the grid below the baseline: 320 x 240 pixels.
 std::optional<Image> RenderGlyphSheet(const GlyphFont& font);
 // The width of a code's glyph in a sheet (the marker's column), 0 when its cell has no marker.
 int GlyphWidthInSheet(const Image& sheet, int code);
