@@ -6,6 +6,7 @@
 
 #include "app/library/hero_chart.h"
 #include "app/library/lobby_analysis.h"
+#include "export/game_report.h"
 
 namespace vantor {
 namespace {
@@ -110,6 +111,41 @@ TEST(LobbyAnalysis, PlayedTogetherCountsExactSets) {
   pair[1].name = "E";
   EXPECT_TRUE(AnalysePlayers(pair, cache, 5).empty());
   EXPECT_EQ(AnalysePlayers(pair, cache).size(), 1u);
+}
+
+// The rows a lobby picture gives and the rows of an opened game, as the screenshot analysis lists
+// them under "Sentinel", "Scourge" and "Observers".
+TEST(LobbyAnalysis, RowsOfAPictureAndOfAGame) {
+  auto summary = [](const std::vector<LobbyPlayer>& rows) {
+    std::string out;
+    for (const LobbyPlayer& r : rows) out += std::to_string(r.color) + (r.name.empty() ? "-" : r.name) + " ";
+    return out;
+  };
+  EXPECT_EQ(summary(LobbyRows()), "1- 2- 3- 4- 5- 7- 8- 9- 10- 11- ");
+  std::array<std::string, 12> names{"A", "", "C"};
+  names[9] = "J";
+  EXPECT_EQ(summary(LobbyRows(names)), "1A 2- 3C 4- 5- 7- 8- 9- 10- 11J ");  // no observer read: no observer rows
+  names[11] = "Obs";
+  EXPECT_EQ(summary(LobbyRows(names)), "1A 2- 3C 4- 5- 7- 8- 9- 10- 11J 12- 12Obs ");
+  EXPECT_EQ(LobbySideName(LobbySideOf(12)), std::string("Observers"));
+
+  GameReport game;
+  auto add = [&](const char* name, int color, bool computer = false, bool observer = false) {
+    PlayerReport& p = game.players.emplace_back();
+    p.name = name;
+    p.color = color;
+    p.isComputer = computer;
+    p.isObserver = observer;
+  };
+  add("Scourge9", 9);
+  add("Sentinel3", 3);
+  add("Watcher", 0, false, true);
+  add("Sentinel1", 1);
+  add("Bot", 7, true);
+  add("Scourge7", 7);
+  EXPECT_EQ(summary(LobbyRowsOfGame(game)), "1- 2- 3- 4- 5- 7- 8- 9- 10- 11- ");  // not DotA: the empty lobby
+  game.isDota = true;
+  EXPECT_EQ(summary(LobbyRowsOfGame(game)), "1Sentinel1 3Sentinel3 7Scourge7 9Scourge9 12Watcher ");
 }
 
 TEST(HeroChart, CountsAndGames) {

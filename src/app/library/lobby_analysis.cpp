@@ -1,13 +1,67 @@
 #include "app/library/lobby_analysis.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_set>
 
 #include "app/library/duplicate_games.h"
 #include "core/game_time.h"
 #include "core/text.h"
+#include "export/game_report.h"
 
 namespace vantor {
+
+LobbySide LobbySideOf(int color) {
+  if (color >= 1 && color <= 5) return LobbySide::kSentinel;
+  if (color >= 7 && color <= 11) return LobbySide::kScourge;
+  return LobbySide::kObservers;
+}
+
+const char* LobbySideName(LobbySide side) {
+  switch (side) {
+    case LobbySide::kSentinel:
+      return "Sentinel";
+    case LobbySide::kScourge:
+      return "Scourge";
+    case LobbySide::kObservers:
+      break;
+  }
+  return "Observers";
+}
+
+std::vector<LobbyPlayer> LobbyRows(const std::array<std::string, 12>& names) {
+  const bool observers = !names[10].empty() || !names[11].empty();
+  std::vector<LobbyPlayer> rows;
+  for (size_t i = 0; i < (observers ? 12u : 10u); ++i) {
+    LobbyPlayer row;
+    row.name = names[i];
+    row.color = i < 5 ? static_cast<int>(i) + 1 : i < 10 ? static_cast<int>(i) + 2 : 12;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<LobbyPlayer> LobbyRowsOfGame(const GameReport& report) {
+  if (!report.isDota) return LobbyRows();
+  std::vector<LobbyPlayer> rows;
+  for (LobbySide side : {LobbySide::kSentinel, LobbySide::kScourge, LobbySide::kObservers}) {
+    std::vector<const PlayerReport*> players;
+    for (const PlayerReport& p : report.players) {
+      const bool observer = p.isObserver || p.color > 11;
+      if (p.isComputer || (side == LobbySide::kObservers) != observer) continue;
+      if (observer || LobbySideOf(p.color) == side) players.push_back(&p);
+    }
+    std::stable_sort(players.begin(), players.end(),
+                     [](const PlayerReport* a, const PlayerReport* b) { return a->color < b->color; });
+    for (const PlayerReport* p : players) {
+      LobbyPlayer row;
+      row.name = p->name;
+      row.color = side == LobbySide::kObservers ? 12 : p->color;
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
 
 std::vector<std::string> AnalysePlayers(std::vector<LobbyPlayer>& players, const GameCache& cache,
                                         int64_t currentGameTime, const PlayerAliases& aliases) {
