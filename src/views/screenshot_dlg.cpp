@@ -50,6 +50,7 @@ class LobbyPictureBox : public QWidget {
  public:
   explicit LobbyPictureBox(QWidget* parent = nullptr) : QWidget(parent) {
     setMinimumSize(240, 180);
+    setToolTip("The name rows of the lobby picture");
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   }
   void setPicture(const QImage& picture) {
@@ -69,10 +70,16 @@ class LobbyPictureBox : public QWidget {
                        "picture file.");
       return;
     }
-    QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
+    // The part of the lobby that holds the names (the slots' left half, from above the first
+    // Sentinel row to below the observers), where a misread name can be compared by eye.
+    const double scale = picture_.height() / 1024.0;
+    const QRect names =
+        QRect(0, static_cast<int>(70 * scale), static_cast<int>(480 * scale), static_cast<int>(580 * scale))
+            .intersected(picture_.rect());
+    QSize size = names.size().scaled(this->size(), Qt::KeepAspectRatio);
     QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture_);
+    painter.drawImage(target, picture_, names);
   }
 
  private:
@@ -101,6 +108,7 @@ ScreenshotDlg::ScreenshotDlg(DesktopContext& context, QWidget* parent) : QWidget
   list_->setItemDelegate(&delegate_);
   list_->setHeaderLabels({"Player", "Games", "Best K-D", "Worst K-D", "Won %"});
   list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   list_->header()->setStretchLastSection(false);
   list_->header()->setSectionsClickable(false);
   list_->setToolTip("Double-click a player found in the game cache to list his games");
