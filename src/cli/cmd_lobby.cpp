@@ -66,7 +66,7 @@ int RunLobby(int argc, char** argv) {
   }
   std::vector<LobbyPlayer> players = LobbyRows(RecogniseLobby(picture, sheet));
   std::vector<std::string> report =
-      AnalysePlayers(players, library.cache, 0, PlayerAliases(library.settings().playerAliases));
+      AnalysePlayers(players, library.cache, {}, PlayerAliases(library.settings().playerAliases));
   const bool json = args.has("--json");
   for (size_t i = 0; i < players.size(); ++i) {
     const LobbyPlayer& p = players[i];

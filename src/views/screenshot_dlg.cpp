@@ -157,7 +157,7 @@ ScreenshotDlg::ScreenshotDlg(DesktopContext& context, QWidget* parent) : QWidget
     const LobbyPlayer& p = players_[static_cast<size_t>(index)];
     if (p.found()) onPlayerStatsRequested(p.name);
   });
-  setRows(LobbyRows(), 0);
+  setRows(LobbyRows(), {});
 }
 
 bool ScreenshotDlg::loadSheet() {
@@ -197,16 +197,16 @@ void ScreenshotDlg::analysePicture(const QImage& picture, const QString& source)
   picture_ = picture;
   pictureBox_->setPicture(picture);
   if (picture.isNull()) {
-    setRows(LobbyRows(), 0);
+    setRows(LobbyRows(), {});
     setStatus({});
     return;
   }
   if (!loadSheet()) {
-    setRows(LobbyRows(), 0);
+    setRows(LobbyRows(), {});
     setStatus("The resources hold no glyph sheet \"wc3font\": names cannot be read from pictures.", true);
     return;
   }
-  setRows(LobbyRows(RecogniseLobby(ToRgb(picture), sheet_)), 0);
+  setRows(LobbyRows(RecogniseLobby(ToRgb(picture), sheet_)), {});
   setStatus(QString("Names read from %1 (%2 x %3). Select a name read wrongly to correct it.")
                 .arg(source)
                 .arg(picture.width())
@@ -216,7 +216,7 @@ void ScreenshotDlg::analysePicture(const QImage& picture, const QString& source)
 void ScreenshotDlg::analyseGame(const ShownGame& game, const std::string& selectName) {
   picture_ = QImage();
   pictureBox_->setPicture(picture_);
-  setRows(LobbyRowsOfGame(game.report), game.report.fileTime);
+  setRows(LobbyRowsOfGame(game.report), game.path.string());
   setStatus(game.report.isDota
                 ? QString("The players of %1.").arg(QString::fromStdString(game.path.filename().string()))
                 : QString("%1 is not a DotA game.").arg(QString::fromStdString(game.path.filename().string())));
@@ -230,15 +230,15 @@ void ScreenshotDlg::analyseGame(const ShownGame& game, const std::string& select
   }
 }
 
-void ScreenshotDlg::setRows(std::vector<LobbyPlayer> rows, int64_t gameTime) {
+void ScreenshotDlg::setRows(std::vector<LobbyPlayer> rows, const std::string& gamePath) {
   players_ = std::move(rows);
-  gameTime_ = gameTime;
+  gamePath_ = gamePath;
   analysePlayers();
 }
 
 void ScreenshotDlg::analysePlayers() {
   std::vector<std::string> lines =
-      AnalysePlayers(players_, LoadedGameCache(context_), gameTime_, PlayerAliases(context_.settings.playerAliases));
+      AnalysePlayers(players_, LoadedGameCache(context_), gamePath_, PlayerAliases(context_.settings.playerAliases));
   QStringList text;
   for (const std::string& line : lines) text << Text(line);
   report_->setPlainText(text.join('\n'));

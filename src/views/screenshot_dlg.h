@@ -55,7 +55,7 @@ class ScreenshotDlg : public QWidget {
   std::function<void(const std::string& name)> onPlayerStatsRequested;
 
  private:
-  void setRows(std::vector<LobbyPlayer> rows, int64_t gameTime);
+  void setRows(std::vector<LobbyPlayer> rows, const std::string& gamePath);
   void fillList();
   void rowSelected();
   // The player index of a list row, -1 for a heading.
@@ -67,7 +67,7 @@ class ScreenshotDlg : public QWidget {
   GlyphSheet sheet_;
   int sheetState_ = 0;  // 0 not read yet, 1 loaded, -1 missing
   std::vector<LobbyPlayer> players_;
-  int64_t gameTime_ = 0;  // the file time of the game on screen, 0 for a picture
+  std::string gamePath_;  // the file of the game on screen, empty for a picture
   QImage picture_;
   ColorList delegate_{nullptr};
 

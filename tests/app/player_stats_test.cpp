@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/library/hero_chart.h"
 #include "app/library/lobby_analysis.h"
 #include "export/game_report.h"
+#include "support/test_paths.h"
 
 namespace vantor {
 namespace {
@@ -109,8 +112,30 @@ TEST(LobbyAnalysis, PlayedTogetherCountsExactSets) {
   std::vector<LobbyPlayer> pair(2);
   pair[0].name = "D";
   pair[1].name = "E";
-  EXPECT_TRUE(AnalysePlayers(pair, cache, 5).empty());
+  EXPECT_TRUE(AnalysePlayers(pair, cache, "/r/5.w3g").empty());
   EXPECT_EQ(AnalysePlayers(pair, cache).size(), 1u);
+}
+
+// Replays copied into a folder at once carry one file time; they are still different games.
+TEST(LobbyAnalysis, DifferentGamesWithOneFileTimeCountApart) {
+  GameCache cache;
+  const std::filesystem::path folder = test::MakeTempDir("lobby-copies");
+  for (int g = 1; g <= 3; ++g) {
+    CacheEntry e = Game(g, {{u"A", 1, g, 1, 0, 1}, {u"B", 2, 1, 1, 1, 1}}, 1);
+    e.fileTime = 1797274309;
+    e.path = (folder / (std::to_string(g) + ".w3g")).string();
+    std::ofstream(e.path) << "replay";  // the cache keeps entries of files that exist
+    cache.put(e);
+    cache.setGameKey(e.path, e.fileTime, 1000 + static_cast<uint64_t>(g));
+  }
+  std::vector<LobbyPlayer> players(2);
+  players[0].name = "A";
+  players[1].name = "B";
+  EXPECT_EQ(AnalysePlayers(players, cache), std::vector<std::string>{"A, B have played 3 games together."});
+  EXPECT_EQ(players[0].games, 3);
+  EXPECT_EQ(players[0].bestKills, 3);
+  // The game at hand is known by its file, not by its time.
+  EXPECT_EQ(AnalysePlayers(players, cache, (folder / "2.w3g").string()).size(), 1u);
 }
 
 // The rows a lobby picture gives and the rows of an opened game, as the screenshot analysis lists

@@ -64,7 +64,7 @@ std::vector<LobbyPlayer> LobbyRowsOfGame(const GameReport& report) {
 }
 
 std::vector<std::string> AnalysePlayers(std::vector<LobbyPlayer>& players, const GameCache& cache,
-                                        int64_t currentGameTime, const PlayerAliases& aliases) {
+                                        const std::string& currentGamePath, const PlayerAliases& aliases) {
   // The named rows, numbered for the sets (at most 12).
   std::vector<size_t> named;
   std::vector<std::u16string> wide;
@@ -75,13 +75,15 @@ std::vector<std::string> AnalysePlayers(std::vector<LobbyPlayer>& players, const
     named.push_back(i);
     wide.push_back(Utf8ToUtf16(players[i].name));
   }
+  // The game at hand, by its file, and any copy of it, by its key.
+  uint64_t currentKey = 0;
+  for (const CacheEntry& e : cache.entries())
+    if (!currentGamePath.empty() && e.path == currentGamePath) currentKey = DuplicateKeyOf(cache, e);
   std::map<uint32_t, int> together;
   uint32_t currentSet = 0;
-  std::unordered_set<int64_t> seenTimes;
   std::unordered_set<uint64_t> seenGames;
   for (const CacheEntry& e : cache.entries()) {
     if (!e.has(kPlayerStatsBits)) continue;
-    if (!seenTimes.insert(e.fileTime).second) continue;
     uint64_t key = DuplicateKeyOf(cache, e);
     if (key && !seenGames.insert(key).second) continue;
     uint32_t set = 0;
@@ -116,7 +118,7 @@ std::vector<std::string> AnalysePlayers(std::vector<LobbyPlayer>& players, const
       }
     }
     if (set & (set - 1)) ++together[set];
-    if (currentGameTime && e.fileTime == currentGameTime) currentSet = set;
+    if ((currentKey && key == currentKey) || (!currentGamePath.empty() && e.path == currentGamePath)) currentSet = set;
   }
   if (currentSet && together.count(currentSet) && together[currentSet] == 1) together[currentSet] = 0;
   std::vector<std::string> report;

@@ -44,9 +44,11 @@ std::vector<LobbyPlayer> LobbyRowsOfGame(const GameReport& report);
 
 // Fills the statistics of the players and returns the played-together report: one line for each
 // exact set of two or more names seen together in cached games, in increasing order of the
-// set's bit mask ("A, B have played 3 games together."). currentGameTime: the file time of the
-// replay at hand (0 none); a set seen only in that game is not history and is left out.
+// set's bit mask ("A, B have played 3 games together."). Each game counts once: copies of one
+// game (the same game key) count as one, while different games count apart even when their
+// files carry the same time. currentGamePath: the file of the game at hand (empty none); a set
+// seen only in that game is not history and is left out.
 std::vector<std::string> AnalysePlayers(std::vector<LobbyPlayer>& players, const GameCache& cache,
-                                        int64_t currentGameTime = 0, const PlayerAliases& aliases = {});
+                                        const std::string& currentGamePath = {}, const PlayerAliases& aliases = {});
 
 }  // namespace vantor
