@@ -137,7 +137,7 @@ ScreenshotDlg::ScreenshotDlg(DesktopContext& context, QWidget* parent) : QWidget
   layout->addWidget(new QLabel("Played together before:"));
   report_ = new QPlainTextEdit;
   report_->setReadOnly(true);
-  report_->setPlaceholderText("No two of these players are together in a cached game.");
+  report_->setPlaceholderText("No two of these players have played together before (in the game cache).");
   layout->addWidget(report_, 1);
 
   connect(refresh, &QPushButton::clicked, this, [this] { analyseScreenshot(); });

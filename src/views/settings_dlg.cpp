@@ -368,7 +368,7 @@ QWidget* SettingsDlg::replayTab() {
 
 void SettingsDlg::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Commands whose windows are not part of the program yet stay greyed out.
+  // "Cache all replays" needs the main window; "Look for updates" an update address.
   cacheAllButton_->setEnabled(static_cast<bool>(onCacheAll));
   const bool haveAddress = !context_.settings.updateVersionUrl.empty();
   updatesButton_->setEnabled(haveAddress);
