@@ -57,6 +57,10 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;  // non-zero aborts
+}
+
 HttpResult Transfer(const std::string& url, Sink& sink, const HttpLimits& limits) {
   HttpResult result;
   if (!IsWebAddress(url)) {
@@ -83,6 +87,11 @@ HttpResult Transfer(const std::string& url, Sink& sink, const HttpLimits& limits
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Vantor");
+  if (limits.cancel) {
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(limits.cancel));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  }
   CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
   curl_off_t fileTime = -1;
@@ -90,6 +99,8 @@ HttpResult Transfer(const std::string& url, Sink& sink, const HttpLimits& limits
   curl_easy_cleanup(curl);
   if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     result.error = "larger than " + std::to_string(limits.maxBytes) + " bytes";
+  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+    result.error = "cancelled";
   } else if (sink.writeFailed) {
     result.error = "cannot write the download";
   } else if (code != CURLE_OK) {

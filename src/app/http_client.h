@@ -4,6 +4,7 @@
 // redirects and never to another protocol. Downloads go to a private file (mkstemp, mode 0600)
 // in a folder of ours, never to a fixed name in the shared temporary folder.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,8 @@ namespace vantor {
 struct HttpLimits {
   uint64_t maxBytes = 64 * 1024 * 1024;
   long timeoutSeconds = 60;
+  // Set from another thread, it stops the transfer within a moment (the error is "cancelled").
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpResult {

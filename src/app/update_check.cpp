@@ -59,25 +59,59 @@ AutomaticCheckStep AutomaticUpdateStep(bool autoUpdate, int32_t lastUpdate, int6
   return step;
 }
 
-VersionNumber FetchLatestVersion(const std::string& versionUrl) {
+std::string UpdateChangelogText(VersionNumber current, VersionNumber latest, std::string_view changelog) {
+  return UpdateVersionLines(current, latest) + "\r\nChangelog:\r\n" + NewerChangelog(changelog, current);
+}
+
+VersionNumber FetchLatestVersion(const std::string& versionUrl, const std::atomic<bool>* cancel, std::string* error) {
   if (versionUrl.empty()) return 0;
-  HttpResult r = FetchText(versionUrl, SmallFileLimits());
-  return r.ok ? ParseLatestVersion(r.body) : 0;
+  HttpLimits limits = SmallFileLimits();
+  limits.cancel = cancel;
+  HttpResult r = FetchText(versionUrl, limits);
+  if (!r.ok) {
+    if (error) *error = "The version file could not be read: " + r.error;
+    return 0;
+  }
+  VersionNumber latest = ParseLatestVersion(r.body);
+  if (!latest && error) *error = "The version file holds no version.";
+  return latest;
+}
+
+UpdateReport CheckForUpdates(const UpdateCheckRequest& request) {
+  auto cancelled = [&] { return request.cancel && request.cancel->load(); };
+  UpdateReport report;
+  report.latest =
+      request.knownLatest ? request.knownLatest : FetchLatestVersion(request.versionUrl, request.cancel, &report.error);
+  report.text = UpdateVersionLines(request.current, report.latest);
+  if (request.current >= report.latest || cancelled()) {
+    if (cancelled()) report.error.clear();
+    return report;
+  }
+  report.text += "\r\nLoading changelog...";
+  if (request.onProgress) request.onProgress(report.text);
+  HttpResult log;
+  if (request.changelogUrl.empty()) {
+    log.error = "no address is set";
+  } else {
+    HttpLimits limits = SmallFileLimits();
+    limits.cancel = request.cancel;
+    log = FetchText(request.changelogUrl, limits);
+  }
+  if (!log.ok) {
+    report.latest = 0;
+    report.error = cancelled() ? "" : "The change log could not be read: " + log.error;
+    return report;
+  }
+  report.text = UpdateChangelogText(request.current, report.latest, log.body);
+  return report;
 }
 
 UpdateReport CheckForUpdates(const std::string& versionUrl, const std::string& changelogUrl, VersionNumber current) {
-  UpdateReport report;
-  report.latest = FetchLatestVersion(versionUrl);
-  report.text = UpdateVersionLines(current, report.latest);
-  if (current >= report.latest) return report;
-  HttpResult log = changelogUrl.empty() ? HttpResult{} : FetchText(changelogUrl, SmallFileLimits());
-  if (!log.ok) {
-    report.text += "\r\nLoading changelog...";
-    report.latest = 0;
-    return report;
-  }
-  report.text += "\r\nChangelog:\r\n" + NewerChangelog(log.body, current);
-  return report;
+  UpdateCheckRequest request;
+  request.versionUrl = versionUrl;
+  request.changelogUrl = changelogUrl;
+  request.current = current;
+  return CheckForUpdates(request);
 }
 
 }  // namespace vantor

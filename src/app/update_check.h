@@ -3,6 +3,8 @@
 // change log of the newer versions. The addresses are settings ("updateVersionUrl",
 // "updateChangelogUrl"); an empty address means no check (there is no update server yet).
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,8 @@
 namespace vantor {
 
 inline constexpr VersionNumber kProgramVersion = 5434;  // "2.09"
+// The program's web page ("Open webpage", the About box).
+inline constexpr std::string_view kProgramWebPage = "https://vantor.example/";
 
 // The latest version from the version file's text: its first line (at most 255 characters); 0
 // when that is not a version.
@@ -33,16 +37,37 @@ struct AutomaticCheckStep {
 AutomaticCheckStep AutomaticUpdateStep(bool autoUpdate, int32_t lastUpdate, int64_t today, VersionNumber latest,
                                        bool haveAddress, VersionNumber current = kProgramVersion);
 
-// Fetches the latest version (0 when the address is empty or the fetch fails).
-VersionNumber FetchLatestVersion(const std::string& versionUrl);
+// The version lines, "\r\nChangelog:\r\n" and the change log of the versions newer than current,
+// as the updates dialog shows a change log that was read.
+std::string UpdateChangelogText(VersionNumber current, VersionNumber latest, std::string_view changelog);
+
+// Fetches the latest version (0 when the address is empty or the fetch fails, with the reason
+// in *error when given; an empty address is no failure). cancel: see HttpLimits.
+VersionNumber FetchLatestVersion(const std::string& versionUrl, const std::atomic<bool>* cancel = nullptr,
+                                 std::string* error = nullptr);
 
 struct UpdateReport {
   VersionNumber latest = 0;
-  std::string text;  // as the updates dialog shows it
+  std::string text;   // as the updates dialog shows it
+  std::string error;  // one line when the version file or the change log could not be read
 };
+
+struct UpdateCheckRequest {
+  std::string versionUrl;
+  std::string changelogUrl;
+  VersionNumber current = kProgramVersion;
+  // Not 0: the latest version is known already (the automatic check read it) and is not fetched.
+  VersionNumber knownLatest = 0;
+  // Set from another thread, it ends the check early (no error is reported then).
+  const std::atomic<bool>* cancel = nullptr;
+  // Called with the text to show while the change log is being read ("Loading changelog...").
+  std::function<void(const std::string& text)> onProgress;
+};
+
 // The whole check as the updates dialog runs it: the version lines and, when a newer version
 // exists, "\r\nChangelog:\r\n" and the change log of the newer versions ("Loading changelog..."
-// stays when the change log cannot be read).
+// stays, and the latest version becomes 0, when the change log cannot be read).
+UpdateReport CheckForUpdates(const UpdateCheckRequest& request);
 UpdateReport CheckForUpdates(const std::string& versionUrl, const std::string& changelogUrl,
                              VersionNumber current = kProgramVersion);
 

@@ -64,21 +64,13 @@ int RunLobby(int argc, char** argv) {
   } else if (!LoadShippedGlyphSheet(library.dota.app->resources(), sheet)) {
     return Fail("the resources hold no glyph sheet \"wc3font\"; give one with --font SHEET.png");
   }
-  std::array<std::string, 12> names = RecogniseLobby(picture, sheet);
-  std::vector<LobbyPlayer> players;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i >= 10 && names[10].empty() && names[11].empty()) break;
-    LobbyPlayer p;
-    p.name = names[i];
-    p.color = i < 5 ? static_cast<int>(i) + 1 : i < 10 ? static_cast<int>(i) + 2 : 12;
-    players.push_back(p);
-  }
+  std::vector<LobbyPlayer> players = LobbyRows(RecogniseLobby(picture, sheet));
   std::vector<std::string> report =
-      AnalysePlayers(players, library.cache, 0, PlayerAliases(library.settings().playerAliases));
+      AnalysePlayers(players, library.cache, {}, PlayerAliases(library.settings().playerAliases));
   const bool json = args.has("--json");
   for (size_t i = 0; i < players.size(); ++i) {
     const LobbyPlayer& p = players[i];
-    const char* side = i < 5 ? "Sentinel" : i < 10 ? "Scourge" : "Observers";
+    const char* side = LobbySideName(LobbySideOf(p.color));
     if (json) {
       nlohmann::ordered_json j{{"side", side}, {"color", p.color}, {"name", p.name}, {"games", p.games}};
       if (p.hasKd) {
@@ -88,7 +80,7 @@ int RunLobby(int argc, char** argv) {
       if (p.wonPercent() >= 0) j["wonPercent"] = p.wonPercent();
       std::printf("%s\n", j.dump().c_str());
     } else {
-      if (i == 0 || i == 5 || i == 10) std::printf("%s\n", side);
+      if (i == 0 || LobbySideOf(p.color) != LobbySideOf(players[i - 1].color)) std::printf("%s\n", side);
       std::printf("  %-24s", p.name.c_str());
       if (p.games) std::printf(" %d games", p.games);
       if (p.hasKd) std::printf(", best %d-%d, worst %d-%d", p.bestKills, p.bestDeaths, p.worstKills, p.worstDeaths);

@@ -67,6 +67,7 @@ SearchDlg::SearchDlg(DesktopContext& context, QWidget* parent, std::time_t now) 
   for (PlayerRow& player : players) {
     player.match = MatchBox(textModes);
     player.name = Edit();
+    player.name->setMinimumWidth(150);  // a whole name stays readable beside the hero list
     player.hero = makeHeroBox(context);
     grid->addWidget(new QLabel("Find player whose name "), row, 0);
     grid->addWidget(player.match, row, 1);
@@ -75,6 +76,7 @@ SearchDlg::SearchDlg(DesktopContext& context, QWidget* parent, std::time_t now) 
     grid->addWidget(player.hero, row, 4);
     ++row;
   }
+  grid->setColumnStretch(2, 1);
   auto rangeRow = [&](const char* label, QWidget* from, QWidget* to) {
     grid->addWidget(new QLabel(label), row, 0);
     auto* line = new QHBoxLayout;

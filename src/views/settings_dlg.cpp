@@ -14,9 +14,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/library/copy_name.h"
 #include "app/platform_defaults.h"
 #include "views/chat_preview.h"
-#include "app/library/copy_name.h"
 #include "views/replay_association.h"
 
 namespace vantor {
@@ -62,9 +62,7 @@ SettingsDlg::SettingsDlg(DesktopContext& context, QWidget* parent) : QWidget(par
   });
   buttons->addWidget(cacheAllButton_);
   buttons->addWidget(Button("Reset to default", [this] { resetToDefaults(); }));
-  updatesButton_ = Button("Look for updates", [this] {
-    if (onLookForUpdates) onLookForUpdates();
-  });
+  updatesButton_ = Button("Look for updates", [this] { lookForUpdates(); });
   buttons->addWidget(updatesButton_);
   buttons->addWidget(Button("Readme", [this] {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(context_.folder.file("readme.txt").string())));
@@ -76,8 +74,28 @@ SettingsDlg::SettingsDlg(DesktopContext& context, QWidget* parent) : QWidget(par
   layout->addLayout(buttons);
   refill();
   saveTimer_.setInterval(10000);
-  QObject::connect(&saveTimer_, &QTimer::timeout, [this] { save(); });
+  QObject::connect(&saveTimer_, &QTimer::timeout, [this] { timerStep(); });
   saveTimer_.start();
+  automaticCheck_.onNewerVersion = [this](VersionNumber latest) { showUpdates(false, latest); };
+  // The first automatic check starts with the program, not ten seconds later.
+  QTimer::singleShot(0, this, [this] { automaticCheck_.tick(); });
+}
+
+void SettingsDlg::timerStep() {
+  automaticCheck_.tick();
+  save();
+}
+
+void SettingsDlg::lookForUpdates() {
+  if (context_.settings.updateVersionUrl.empty()) return;
+  showUpdates(true, 0);
+}
+
+void SettingsDlg::showUpdates(bool fetchFirst, VersionNumber knownLatest) {
+  if (updates_) updates_->close();  // one check at a time
+  updates_ = new UpdateDlg(context_.settings, fetchFirst, knownLatest, window());
+  updates_->setAttribute(Qt::WA_DeleteOnClose);
+  updates_->open();
 }
 
 bool SettingsDlg::save() {
@@ -350,9 +368,11 @@ QWidget* SettingsDlg::replayTab() {
 
 void SettingsDlg::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Commands whose windows are not part of the program yet stay greyed out.
+  // "Cache all replays" needs the main window; "Look for updates" an update address.
   cacheAllButton_->setEnabled(static_cast<bool>(onCacheAll));
-  updatesButton_->setEnabled(static_cast<bool>(onLookForUpdates));
+  const bool haveAddress = !context_.settings.updateVersionUrl.empty();
+  updatesButton_->setEnabled(haveAddress);
+  updatesButton_->setToolTip(haveAddress ? QString() : "No update address is set (\"updateVersionUrl\" in config.cfg)");
   if (associationRead_) return;
   associationRead_ = true;
   association_->setChecked(IsDefaultReplayHandler());

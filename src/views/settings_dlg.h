@@ -5,13 +5,16 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
+#include "views/automatic_update_check.h"
 #include "views/desktop_context.h"
+#include "views/update_dlg.h"
 
 class QGridLayout;
 class QComboBox;
@@ -33,12 +36,21 @@ class SettingsDlg : public QWidget {
   QTabWidget* tabs() const { return tabs_; }
   bool minimizeToTray() const { return context_.settings.useTray; }
 
+  // "Look for updates": the updates dialog, reading the version file first. Nothing while no
+  // update address is set.
+  void lookForUpdates();
+  // The settings timer's steps: the automatic update check, then the save.
+  void timerStep();
+  AutomaticUpdateCheck& automaticUpdateCheck() { return automaticCheck_; }
+  // The updates dialog on screen, or nullptr.
+  UpdateDlg* updatesDialog() const { return updates_; }
+  QPushButton* updatesButton() const { return updatesButton_; }
+
   // The replay folder changed ("Update"): the tree and the watcher start over.
   std::function<void()> onReplayFolderChanged;
   // A setting the library list shows changed ("showDetails", "selColumns").
   std::function<void()> onListSettingsChanged;
   std::function<void()> onAbout;
-  std::function<void()> onLookForUpdates;
   std::function<void()> onCacheAll;
 
  protected:
@@ -55,6 +67,7 @@ class SettingsDlg : public QWidget {
   void changed();
   void updateReplayFolder(const QString& text);
   void updateAssociation(bool on);
+  void showUpdates(bool fetchFirst, VersionNumber knownLatest);
 
   DesktopContext& context_;
   QTabWidget* tabs_;
@@ -66,6 +79,8 @@ class SettingsDlg : public QWidget {
   bool associationRead_ = false;
   QPushButton* cacheAllButton_ = nullptr;
   QPushButton* updatesButton_ = nullptr;
+  AutomaticUpdateCheck automaticCheck_{context_};
+  QPointer<UpdateDlg> updates_;
 };
 
 // A path typed by a person, as the settings keep folders: '/' separators and one trailing '/'.

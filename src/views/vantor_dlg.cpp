@@ -21,6 +21,7 @@
 
 #include "app/library/cache_builder.h"
 #include "app/library/copy_name.h"
+#include "app/update_check.h"
 #include "views/action_log_dlg.h"
 #include "views/actions_dlg.h"
 #include "views/chat_view.h"
@@ -171,7 +172,7 @@ VantorDlg::VantorDlg(DesktopContext& context)
   };
   rightPane_->addWidget(settings_);
   playerStats_ = new PlayerStatsDlg(context_);
-  screenshot_ = new ScreenshotDlg;
+  screenshot_ = new ScreenshotDlg(context_);
   heroChart_ = new HeroChart(context_);
   auto openFromTool = [this](const std::string& path) {
     pathBar_->setText(QString::fromStdString(path));
@@ -179,10 +180,20 @@ VantorDlg::VantorDlg(DesktopContext& context)
   };
   playerStats_->onOpenReplay = openFromTool;
   heroChart_->onOpenReplay = openFromTool;
-  // "Find games" of a player: the player search of the path bar.
-  gameInfo_->onPlayerStatsRequested = [this](const std::string& name) {
+  // "Find games" of a player, and a found player of the screenshot analysis: the player search
+  // of the path bar.
+  auto findGames = [this](const std::string& name) {
     pathBar_->setText(QString::fromStdString("Player:" + name));
     openAddress(pathBar_->text());
+  };
+  gameInfo_->onFindGames = [findGames](const QString& name) { findGames(name.toStdString()); };
+  screenshot_->onPlayerStatsRequested = findGames;
+  // "Show player stats": the screenshot analysis of the game's players.
+  gameInfo_->onPlayerStatsRequested = [this](const std::string& name) {
+    if (!shown_) return;
+    screenshot_->analyseGame(*shown_, name);
+    tree_->setCurrentItem(nullptr);
+    showView(kKindScreenshot);
   };
   rightPane_->addWidget(playerStats_);
   rightPane_->addWidget(screenshot_);
@@ -389,6 +400,7 @@ void VantorDlg::showPlayerOn(int page, int playerId) {
 
 void VantorDlg::onNodeSelected(uint32_t kind, const QString& key) {
   showView(kind == kKindReplay ? kKindReplay : kind);
+  if (kind == kKindScreenshot) screenshot_->analyseScreenshot();
   if (kind == kKindFolder) {
     pathBar_->setText(key);
     fillFolderList(key.toStdString());
@@ -662,7 +674,7 @@ void VantorDlg::showAbout() {
   layout->addLayout(row);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
   QPushButton* website = buttons->addButton("Website", QDialogButtonBox::ActionRole);
-  connect(website, &QPushButton::clicked, [] { QDesktopServices::openUrl(QUrl("https://vantor.example/")); });
+  connect(website, &QPushButton::clicked, [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kProgramWebPage.data(), kProgramWebPage.size()))); });
   connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   layout->addWidget(buttons);
   dialog.exec();

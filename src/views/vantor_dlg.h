@@ -40,6 +40,7 @@ class LibraryTree;
 class PlayerStatsDlg;
 class ReplayLibrary;
 class ReplayPage;
+class ScreenshotDlg;
 class SettingsDlg;
 
 class VantorDlg : public QWidget {
@@ -94,6 +95,7 @@ class VantorDlg : public QWidget {
   void storePlacement();
   void showAbout();
 
+  DesktopContext& context() const { return context_; }
   const Replay& replay() const { return *replay_; }
   const GameReport& report() const { return *report_; }
   bool hasReplay() const { return hasReplay_; }
@@ -105,6 +107,7 @@ class VantorDlg : public QWidget {
   const std::filesystem::path& currentFolder() const { return currentFolder_; }
   PlayerStatsDlg* playerStatsView() const { return playerStats_; }
   HeroChart* heroChartView() const { return heroChart_; }
+  ScreenshotDlg* screenshotView() const { return screenshot_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -151,7 +154,7 @@ class VantorDlg : public QWidget {
   GameInfoDlg* gameInfo_ = nullptr;
   SettingsDlg* settings_ = nullptr;
   PlayerStatsDlg* playerStats_ = nullptr;
-  QWidget* screenshot_ = nullptr;
+  ScreenshotDlg* screenshot_ = nullptr;
   HeroChart* heroChart_ = nullptr;
   QStackedWidget* rightPane_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/library/hero_chart.h"
 #include "app/library/lobby_analysis.h"
+#include "export/game_report.h"
+#include "support/test_paths.h"
 
 namespace vantor {
 namespace {
@@ -108,8 +112,65 @@ TEST(LobbyAnalysis, PlayedTogetherCountsExactSets) {
   std::vector<LobbyPlayer> pair(2);
   pair[0].name = "D";
   pair[1].name = "E";
-  EXPECT_TRUE(AnalysePlayers(pair, cache, 5).empty());
+  EXPECT_TRUE(AnalysePlayers(pair, cache, "/r/5.w3g").empty());
   EXPECT_EQ(AnalysePlayers(pair, cache).size(), 1u);
+}
+
+// Replays copied into a folder at once carry one file time; they are still different games.
+TEST(LobbyAnalysis, DifferentGamesWithOneFileTimeCountApart) {
+  GameCache cache;
+  const std::filesystem::path folder = test::MakeTempDir("lobby-copies");
+  for (int g = 1; g <= 3; ++g) {
+    CacheEntry e = Game(g, {{u"A", 1, g, 1, 0, 1}, {u"B", 2, 1, 1, 1, 1}}, 1);
+    e.fileTime = 1797274309;
+    e.path = (folder / (std::to_string(g) + ".w3g")).string();
+    std::ofstream(e.path) << "replay";  // the cache keeps entries of files that exist
+    cache.put(e);
+    cache.setGameKey(e.path, e.fileTime, 1000 + static_cast<uint64_t>(g));
+  }
+  std::vector<LobbyPlayer> players(2);
+  players[0].name = "A";
+  players[1].name = "B";
+  EXPECT_EQ(AnalysePlayers(players, cache), std::vector<std::string>{"A, B have played 3 games together."});
+  EXPECT_EQ(players[0].games, 3);
+  EXPECT_EQ(players[0].bestKills, 3);
+  // The game at hand is known by its file, not by its time.
+  EXPECT_EQ(AnalysePlayers(players, cache, (folder / "2.w3g").string()).size(), 1u);
+}
+
+// The rows a lobby picture gives and the rows of an opened game, as the screenshot analysis lists
+// them under "Sentinel", "Scourge" and "Observers".
+TEST(LobbyAnalysis, RowsOfAPictureAndOfAGame) {
+  auto summary = [](const std::vector<LobbyPlayer>& rows) {
+    std::string out;
+    for (const LobbyPlayer& r : rows) out += std::to_string(r.color) + (r.name.empty() ? "-" : r.name) + " ";
+    return out;
+  };
+  EXPECT_EQ(summary(LobbyRows()), "1- 2- 3- 4- 5- 7- 8- 9- 10- 11- ");
+  std::array<std::string, 12> names{"A", "", "C"};
+  names[9] = "J";
+  EXPECT_EQ(summary(LobbyRows(names)), "1A 2- 3C 4- 5- 7- 8- 9- 10- 11J ");  // no observer read: no observer rows
+  names[11] = "Obs";
+  EXPECT_EQ(summary(LobbyRows(names)), "1A 2- 3C 4- 5- 7- 8- 9- 10- 11J 12- 12Obs ");
+  EXPECT_EQ(LobbySideName(LobbySideOf(12)), std::string("Observers"));
+
+  GameReport game;
+  auto add = [&](const char* name, int color, bool computer = false, bool observer = false) {
+    PlayerReport& p = game.players.emplace_back();
+    p.name = name;
+    p.color = color;
+    p.isComputer = computer;
+    p.isObserver = observer;
+  };
+  add("Scourge9", 9);
+  add("Sentinel3", 3);
+  add("Watcher", 0, false, true);
+  add("Sentinel1", 1);
+  add("Bot", 7, true);
+  add("Scourge7", 7);
+  EXPECT_EQ(summary(LobbyRowsOfGame(game)), "1- 2- 3- 4- 5- 7- 8- 9- 10- 11- ");  // not DotA: the empty lobby
+  game.isDota = true;
+  EXPECT_EQ(summary(LobbyRowsOfGame(game)), "1Sentinel1 3Sentinel3 7Scourge7 9Scourge9 12Watcher ");
 }
 
 TEST(HeroChart, CountsAndGames) {

@@ -3,20 +3,16 @@
 
 #include "app/replay_opening.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
-#include <map>
-#include <thread>
 
 #include "app/http_client.h"
 #include "app/update_check.h"
+#include "support/local_http_server.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -24,63 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Serves fixed bodies by path ("/v.txt" -> body); anything else is 404. One request at a time.
-class LocalServer {
- public:
-  explicit LocalServer(std::map<std::string, std::string> pages) : pages_(std::move(pages)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    ::listen(fd_, 8);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~LocalServer() {
-    stop_ = true;
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
-    thread_.join();
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  void serve() {
-    while (!stop_) {
-      int client = ::accept(fd_, nullptr, nullptr);
-      if (client < 0) return;
-      std::string request;
-      char buffer[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        ssize_t n = ::read(client, buffer, sizeof buffer);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<size_t>(n));
-      }
-      std::string path = request.substr(4, request.find(' ', 4) - 4);
-      auto it = pages_.find(path);
-      std::string response = it == pages_.end()
-                                 ? "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
-                                 : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(it->second.size()) +
-                                       "\r\nLast-Modified: Tue, 26 Jun 2007 18:20:00 GMT\r\nConnection: close\r\n\r\n" +
-                                       it->second;
-      for (size_t done = 0; done < response.size();) {
-        ssize_t n = ::write(client, response.data() + done, response.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-      }
-      ::close(client);
-    }
-  }
-  std::map<std::string, std::string> pages_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
+using test::LocalHttpServer;
 
 TEST(ReplayOpening, CommandLineAndAddresses) {
   EXPECT_EQ(StripCommandLineQuotes("\"/r/a b.w3g\""), "/r/a b.w3g");
@@ -112,7 +52,7 @@ TEST(ReplayOpening, CommandLineAndAddresses) {
 
 TEST(ReplayOpening, DownloadsGoToPrivateFilesWithinLimits) {
   std::string replay(5000, 'R');
-  LocalServer server({{"/game.w3g", replay}});
+  LocalHttpServer server({{"/game.w3g", replay}});
   fs::path folder = test::MakeTempDir("downloads") / "ours";
   HttpResult r = DownloadFile(server.url("/game.w3g"), folder, "replay-");
   ASSERT_TRUE(r.ok) << r.error;
@@ -146,7 +86,7 @@ TEST(UpdateCheck, VersionFileAndChangelog) {
   EXPECT_EQ(ParseLatestVersion("garbage"), 0);
   std::string log = "**2.12\nFaster.\n** 2.11 **\nFixed.\n**2.10\nNew.\n**2.09\nOld.\n";
   EXPECT_EQ(NewerChangelog(log, 5434), "**2.12\r\nFaster.\r\n** 2.11 **\r\nFixed.\r\n**2.10\r\nNew.\r\n");
-  LocalServer server({{"/version.txt", "2.10\n"}, {"/changes.txt", log}, {"/same.txt", "2.09"}});
+  LocalHttpServer server({{"/version.txt", "2.10\n"}, {"/changes.txt", log}, {"/same.txt", "2.09"}});
   UpdateReport r = CheckForUpdates(server.url("/version.txt"), server.url("/changes.txt"));
   EXPECT_EQ(r.latest, 5460);
   EXPECT_EQ(r.text, "Current version: 2.09\r\nLast version: 2.10\r\n\r\nChangelog:\r\n" + NewerChangelog(log, 5434));
@@ -157,6 +97,52 @@ TEST(UpdateCheck, VersionFileAndChangelog) {
   EXPECT_NE(noLog.text.find("Loading changelog..."), std::string::npos);
   // No server, or no address: the two version lines with 0.00.
   EXPECT_EQ(CheckForUpdates("", "").text, "Current version: 2.09\r\nLast version: 0.00\r\n");
+}
+
+// What the updates dialog runs on its worker: the text shown while the change log loads, a
+// version the automatic check already read, the reason a file could not be read, and a check
+// cancelled when the dialog closes.
+TEST(UpdateCheck, DialogWorkerSteps) {
+  const std::string log = "**2.10\nNew.\n**2.09\nOld.\n";
+  LocalHttpServer server({{"/version.txt", "2.10\n"}, {"/changes.txt", log}, {"/bad.txt", "soon"}});
+  UpdateCheckRequest request;
+  request.versionUrl = server.url("/version.txt");
+  request.changelogUrl = server.url("/changes.txt");
+  std::vector<std::string> shown;
+  request.onProgress = [&](const std::string& text) { shown.push_back(text); };
+  UpdateReport r = CheckForUpdates(request);
+  EXPECT_EQ(shown, std::vector<std::string>{"Current version: 2.09\r\nLast version: 2.10\r\n\r\nLoading changelog..."});
+  EXPECT_EQ(r.text, UpdateChangelogText(kProgramVersion, 5460, log));
+  EXPECT_EQ(r.text, "Current version: 2.09\r\nLast version: 2.10\r\n\r\nChangelog:\r\n**2.10\r\nNew.\r\n");
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(server.requests(), 2);
+
+  // The automatic check knows the version: only the change log is read.
+  request.versionUrl = server.url("/none.txt");
+  request.knownLatest = 5460;
+  EXPECT_EQ(CheckForUpdates(request).text, r.text);
+  EXPECT_EQ(server.requests(), 3);
+
+  struct Case {
+    const char* version;
+    const char* changelog;
+    const char* error;
+  };
+  for (Case c : {Case{"/none.txt", "/changes.txt", "The version file could not be read: the server answered 404"},
+                 Case{"/bad.txt", "/changes.txt", "The version file holds no version."},
+                 Case{"/version.txt", "/none.txt", "The change log could not be read: the server answered 404"}}) {
+    UpdateReport failed = CheckForUpdates(server.url(c.version), server.url(c.changelog));
+    EXPECT_EQ(failed.error, c.error) << c.version << " " << c.changelog;
+    EXPECT_EQ(failed.latest, 0);
+  }
+
+  std::atomic<bool> cancel{true};
+  request.knownLatest = 0;
+  request.versionUrl = server.url("/version.txt");
+  request.cancel = &cancel;
+  UpdateReport cancelled = CheckForUpdates(request);
+  EXPECT_EQ(cancelled.latest, 0);
+  EXPECT_EQ(cancelled.error, "");
 }
 
 TEST(UpdateCheck, AutomaticSteps) {

@@ -1,16 +1,70 @@
 #include "app/library/lobby_analysis.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_set>
 
 #include "app/library/duplicate_games.h"
 #include "core/game_time.h"
 #include "core/text.h"
+#include "export/game_report.h"
 
 namespace vantor {
 
+LobbySide LobbySideOf(int color) {
+  if (color >= 1 && color <= 5) return LobbySide::kSentinel;
+  if (color >= 7 && color <= 11) return LobbySide::kScourge;
+  return LobbySide::kObservers;
+}
+
+const char* LobbySideName(LobbySide side) {
+  switch (side) {
+    case LobbySide::kSentinel:
+      return "Sentinel";
+    case LobbySide::kScourge:
+      return "Scourge";
+    case LobbySide::kObservers:
+      break;
+  }
+  return "Observers";
+}
+
+std::vector<LobbyPlayer> LobbyRows(const std::array<std::string, 12>& names) {
+  const bool observers = !names[10].empty() || !names[11].empty();
+  std::vector<LobbyPlayer> rows;
+  for (size_t i = 0; i < (observers ? 12u : 10u); ++i) {
+    LobbyPlayer row;
+    row.name = names[i];
+    row.color = i < 5 ? static_cast<int>(i) + 1 : i < 10 ? static_cast<int>(i) + 2 : 12;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<LobbyPlayer> LobbyRowsOfGame(const GameReport& report) {
+  if (!report.isDota) return LobbyRows();
+  std::vector<LobbyPlayer> rows;
+  for (LobbySide side : {LobbySide::kSentinel, LobbySide::kScourge, LobbySide::kObservers}) {
+    std::vector<const PlayerReport*> players;
+    for (const PlayerReport& p : report.players) {
+      const bool observer = p.isObserver || p.color > 11;
+      if (p.isComputer || (side == LobbySide::kObservers) != observer) continue;
+      if (observer || LobbySideOf(p.color) == side) players.push_back(&p);
+    }
+    std::stable_sort(players.begin(), players.end(),
+                     [](const PlayerReport* a, const PlayerReport* b) { return a->color < b->color; });
+    for (const PlayerReport* p : players) {
+      LobbyPlayer row;
+      row.name = p->name;
+      row.color = side == LobbySide::kObservers ? 12 : p->color;
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
 std::vector<std::string> AnalysePlayers(std::vector<LobbyPlayer>& players, const GameCache& cache,
-                                        int64_t currentGameTime, const PlayerAliases& aliases) {
+                                        const std::string& currentGamePath, const PlayerAliases& aliases) {
   // The named rows, numbered for the sets (at most 12).
   std::vector<size_t> named;
   std::vector<std::u16string> wide;
@@ -21,13 +75,15 @@ std::vector<std::string> AnalysePlayers(std::vector<LobbyPlayer>& players, const
     named.push_back(i);
     wide.push_back(Utf8ToUtf16(players[i].name));
   }
+  // The game at hand, by its file, and any copy of it, by its key.
+  uint64_t currentKey = 0;
+  for (const CacheEntry& e : cache.entries())
+    if (!currentGamePath.empty() && e.path == currentGamePath) currentKey = DuplicateKeyOf(cache, e);
   std::map<uint32_t, int> together;
   uint32_t currentSet = 0;
-  std::unordered_set<int64_t> seenTimes;
   std::unordered_set<uint64_t> seenGames;
   for (const CacheEntry& e : cache.entries()) {
     if (!e.has(kPlayerStatsBits)) continue;
-    if (!seenTimes.insert(e.fileTime).second) continue;
     uint64_t key = DuplicateKeyOf(cache, e);
     if (key && !seenGames.insert(key).second) continue;
     uint32_t set = 0;
@@ -62,7 +118,7 @@ std::vector<std::string> AnalysePlayers(std::vector<LobbyPlayer>& players, const
       }
     }
     if (set & (set - 1)) ++together[set];
-    if (currentGameTime && e.fileTime == currentGameTime) currentSet = set;
+    if ((currentKey && key == currentKey) || (!currentGamePath.empty() && e.path == currentGamePath)) currentSet = set;
   }
   if (currentSet && together.count(currentSet) && together[currentSet] == 1) together[currentSet] = 0;
   std::vector<std::string> report;
