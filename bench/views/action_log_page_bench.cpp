@@ -40,8 +40,16 @@ fs::path ReplayWithMostLines() {
   return best;
 }
 
+// The program's context without resources (the page needs none).
+std::unique_ptr<AppContext> ContextWithoutResources() {
+  AppContextOptions options;
+  options.dataDir = (fs::temp_directory_path() / "vantor-bench-unused").string();
+  options.openResources = false;
+  return AppContext::Open(options, nullptr);
+}
+
 struct ShownPage {
-  DesktopContext context;
+  DesktopContext context{ContextWithoutResources()};
   Replay replay;
   std::unique_ptr<GameReport> report;
   std::unique_ptr<ShownGame> shown;

@@ -32,12 +32,10 @@ void BM_OpenGameOnEveryPage(benchmark::State& state) {
     return;
   }
   // The program's context holds the shipped tables (the report pages read common data).
-  DesktopContext context;
-  auto archive = std::make_unique<MemoryResourceArchive>();
-  test::FillArchiveFromFolder(*archive, std::filesystem::path(VANTOR_SOURCE_DIR) / "resources");
-  context.store = std::make_unique<DotaDataStore>(*archive);
-  context.store->LoadCommonData();
-  context.archive = std::move(archive);
+  AppContextOptions options;
+  options.dataDir = (std::filesystem::temp_directory_path() / "vantor-bench-unused").string();
+  options.resources = std::filesystem::path(VANTOR_SOURCE_DIR) / "resources";
+  DesktopContext context(AppContext::Open(options, nullptr));
   std::vector<std::unique_ptr<ReplayPage>> pages;
   pages.push_back(std::make_unique<GameInfoDlg>());
   pages.push_back(std::make_unique<ChatView>());

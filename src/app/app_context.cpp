@@ -13,66 +13,92 @@ namespace vantor {
 namespace fs = std::filesystem;
 
 std::unique_ptr<AppContext> AppContext::Open(const AppContextOptions& options, std::string* error) {
-  auto fail = [&](std::string reason) -> std::unique_ptr<AppContext> {
-    if (error) *error = std::move(reason);
-    return nullptr;
-  };
+  std::unique_ptr<AppContext> c = Create(options);
+  if (!c->openResources(error)) return nullptr;
+  c->loadCommonData();  // without dota\common.txt DotA replays load without tables
+  c->loadSettings();
+  return c;
+}
+
+std::unique_ptr<AppContext> AppContext::Create(const AppContextOptions& options) {
   std::unique_ptr<AppContext> c(new AppContext());
+  c->options_ = options;
   c->folder_ = DataFolder::Resolve(options.dataDir, options.env);
   c->config_ = ConfigStore(c->folder_.path());
-  c->configLoad_ = c->config_.Load();
-  c->settings_ = SettingsValues::Defaults(FindPlatformDefaults(WineSetup::FromEnvironment(options.env)));
-  LoadSettingsValues(c->config_, c->settings_);
+  return c;
+}
 
+bool AppContext::openResources(std::string* error) {
+  auto fail = [&](std::string reason) {
+    if (error) *error = std::move(reason);
+    return false;
+  };
+  const AppContextOptions& options = options_;
   // The resources: those named, else the data folder's resources.mpq over the one that ships
   // with the program (either alone when the other is missing; none: DotA replays load without
   // tables). One that exists but cannot be read is an error.
+  MpqResourceArchive* opened = nullptr;
   auto openArchive = [&](const fs::path& path, std::string* why) -> std::unique_ptr<ResourceArchive> {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return std::make_unique<DirectoryResourceArchive>(path);
     std::string reason;
     auto mpq = MpqResourceArchive::Open(path, false, &reason);
     if (!mpq) *why = path.string() + ": " + (reason.empty() ? "not an MPQ archive" : reason);
+    opened = mpq.get();
     return mpq;
   };
   std::error_code ec;
   std::string why;
   if (!options.openResources) {
-    c->base_ = std::make_unique<MemoryResourceArchive>();
+    base_ = std::make_unique<MemoryResourceArchive>();
   } else if (options.resources) {
     if (!fs::exists(*options.resources, ec)) return fail(options.resources->string() + ": no such folder or archive");
-    if (!(c->base_ = openArchive(*options.resources, &why))) return fail(why);
+    if (!(base_ = openArchive(*options.resources, &why))) return fail(why);
+    writtenMpq_ = opened;
   } else {
     std::unique_ptr<ResourceArchive> user, shipped;
-    const fs::path userPath = c->folder_.file("resources.mpq");
+    const fs::path userPath = folder_.file("resources.mpq");
     if (fs::exists(userPath, ec) && !(user = openArchive(userPath, &why))) return fail(why);
+    MpqResourceArchive* userMpq = user ? opened : nullptr;
     const fs::path shippedPath = options.shippedResources ? *options.shippedResources : FindShippedResources();
     if (!shippedPath.empty() && fs::exists(shippedPath, ec) && !(shipped = openArchive(shippedPath, &why)))
       return fail(why);
+    // Data are written into the first layer: the data folder's archive.
+    writtenMpq_ = userMpq ? userMpq : (shipped ? opened : nullptr);
     if (user && shipped)
-      c->base_ = std::make_unique<LayeredResourceArchive>(std::move(user), std::move(shipped));
+      base_ = std::make_unique<LayeredResourceArchive>(std::move(user), std::move(shipped));
     else if (user)
-      c->base_ = std::move(user);
+      base_ = std::move(user);
     else if (shipped)
-      c->base_ = std::move(shipped);
+      base_ = std::move(shipped);
     else
-      c->base_ = std::make_unique<MemoryResourceArchive>();
+      base_ = std::make_unique<MemoryResourceArchive>();
   }
-  c->resources_ = c->base_.get();
+  resources_ = base_.get();
   if (options.keepResourcesUnchanged) {
-    c->overlay_ = std::make_unique<OverlayResourceArchive>(*c->base_);
-    c->resources_ = c->overlay_.get();
+    overlay_ = std::make_unique<OverlayResourceArchive>(*base_);
+    resources_ = overlay_.get();
+    writtenMpq_ = nullptr;
   }
-  c->store_ = std::make_unique<DotaDataStore>(*c->resources_);
-  c->store_->LoadCommonData();
+  store_ = std::make_unique<DotaDataStore>(*resources_);
+  return true;
+}
+
+bool AppContext::loadCommonData(std::string* error) { return store_->LoadCommonData(error); }
+
+void AppContext::loadSettings() {
+  configLoad_ = config_.Load();
+  settings_ = SettingsValues::Defaults(FindPlatformDefaults(WineSetup::FromEnvironment(options_.env)));
+  LoadSettingsValues(config_, settings_);
 
   GenerateOptions generate;
-  generate.war3Folder = c->settings_.warPath;
-  c->generator_ = std::make_unique<MapDataGenerator>(std::move(generate));
-  return c;
+  generate.war3Folder = settings_.warPath;
+  generator_ = std::make_unique<MapDataGenerator>(std::move(generate));
 }
 
 AppContext::~AppContext() = default;
+
+bool AppContext::compactResources() { return !writtenMpq_ || writtenMpq_->compact(); }
 
 bool AppContext::saveSettings() {
   SaveSettingsValues(settings_, config_);

@@ -24,6 +24,8 @@
 
 namespace vantor {
 
+class MpqResourceArchive;
+
 struct AppContextOptions {
   std::string dataDir;  // --data-dir; empty: the usual places (DataFolder::Resolve)
   // The DotA data: a folder laid out as the resource archive, or an archive, instead of
@@ -49,6 +51,18 @@ class AppContext {
   // nullptr with a one-line reason when given resources cannot be opened.
   static std::unique_ptr<AppContext> Open(const AppContextOptions& options, std::string* error);
 
+  // The same in steps, for a front end that shows each one (the desktop program's start-up):
+  // Create resolves the data folder; then openResources, loadCommonData and loadSettings, in this
+  // order. Nothing else may be used before its step has run.
+  static std::unique_ptr<AppContext> Create(const AppContextOptions& options);
+  // False with a one-line reason when resources that exist cannot be opened.
+  bool openResources(std::string* error);
+  bool hasResources() const { return resources_ != nullptr; }
+  // False with a reason when the resources hold no dota\common.txt.
+  bool loadCommonData(std::string* error = nullptr);
+  // config.cfg (defaults where it is missing or damaged) and what the settings set up.
+  void loadSettings();
+
   AppContext(const AppContext&) = delete;
   AppContext& operator=(const AppContext&) = delete;
   ~AppContext();
@@ -63,6 +77,9 @@ class AppContext {
 
   ResourceArchive& resources() { return *resources_; }
   DotaDataStore& dotaData() { return *store_; }
+  // Gives back the room of replaced files in resources.mpq when data are written into it
+  // (keepResourcesUnchanged off); a shutdown step. True when there is nothing to pack.
+  bool compactResources();
 
   // The game's archives from "warPath" (opened on first use); nullptr with a reason when the
   // setting is empty or the folder cannot be used.
@@ -87,6 +104,7 @@ class AppContext {
  private:
   AppContext() = default;
 
+  AppContextOptions options_;
   DataFolder folder_{{}};
   ConfigStore config_;
   ConfigLoadResult configLoad_;
@@ -94,6 +112,7 @@ class AppContext {
   std::unique_ptr<ResourceArchive> base_;     // the resources as opened
   std::unique_ptr<ResourceArchive> overlay_;  // writes kept in memory, over base_
   ResourceArchive* resources_ = nullptr;
+  MpqResourceArchive* writtenMpq_ = nullptr;  // the archive the data are written into, when an MPQ
   std::unique_ptr<DotaDataStore> store_;
   std::unique_ptr<FileSource> gameFiles_;
   std::string gameFilesError_;

@@ -25,16 +25,7 @@ constexpr int kBarWidth = 140;
 ActionsDlg::ActionsDlg(QWidget* parent) : ReplayPage("Actions", parent) {
   placeholder_->hide();
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
-  picker_ = new PlayerPicker;
-  picker_->onPicked = [this](int id) {
-    if (onPlayerPicked) onPlayerPicked(id);
-  };
-  picker_->onShown = [this](int id) { showPlayer(id); };
-  auto* top = new QHBoxLayout;
-  top->addStretch(1);
-  top->addWidget(picker_);
-  top->addStretch(1);
-  layout->addLayout(top);
+  picker_ = PlayerPicker::AddToPage(*this, *layout, [this](int id) { showPlayer(id); });
 
   categories_ = new QTreeWidget;
   categories_->setRootIsDecorated(false);

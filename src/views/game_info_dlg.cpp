@@ -333,7 +333,7 @@ void GameInfoDlg::fillPlayers() {
 
 QString GameInfoDlg::matchupText() const {
   if (!game_) return {};
-  const DotaDataStore* store = game_->context.store.get();
+  const DotaDataStore* store = game_->context.store;
   std::shared_ptr<const DotaCommonData> common = store ? store->common() : nullptr;
   return Text(MatchupText(game_->report, common.get()));
 }

@@ -137,7 +137,7 @@ void NewPresentDlg::selectTemplate(int index) {
   if (int n = userTemplate(); n > 0)
     text = LoadUserTemplate(context_->folder.path(), n);
   else if (index >= 0)
-    text = LoadBuiltinTemplate(context_->archive.get(), index + 1).value_or("");
+    text = LoadBuiltinTemplate(context_->archive, index + 1).value_or("");
   editor_->setPlainText(Shown(text));
   updateEnabling();
   update();

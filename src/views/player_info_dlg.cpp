@@ -52,16 +52,7 @@ void FitColumns(QTreeWidget* list) {
 PlayerInfoDlg::PlayerInfoDlg(QWidget* parent) : ReplayPage("Builds", parent) {
   placeholder_->hide();
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
-  picker_ = new PlayerPicker;
-  picker_->onPicked = [this](int id) {
-    if (onPlayerPicked) onPlayerPicked(id);
-  };
-  picker_->onShown = [this](int id) { showPlayer(id); };
-  auto* top = new QHBoxLayout;
-  top->addStretch(1);
-  top->addWidget(picker_);
-  top->addStretch(1);
-  layout->addLayout(top);
+  picker_ = PlayerPicker::AddToPage(*this, *layout, [this](int id) { showPlayer(id); });
 
   // Skills left, items right.
   skills_ = MakeList({"Skill", "", "Time"}, &delegate_);

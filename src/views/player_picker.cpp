@@ -1,8 +1,11 @@
 #include "views/player_picker.h"
 
+#include <QHBoxLayout>
+
 #include "core/colors.h"
 #include "export/game_report.h"
 #include "views/page_icons.h"
+#include "views/replay_page.h"
 
 namespace vantor {
 
@@ -17,6 +20,20 @@ PlayerPicker::PlayerPicker(QWidget* parent) : QComboBox(parent) {
   setSizeAdjustPolicy(QComboBox::AdjustToContents);
   setMinimumContentsLength(24);
   connect(this, &QComboBox::currentIndexChanged, [this](int index) { chosen(index); });
+}
+
+PlayerPicker* PlayerPicker::AddToPage(ReplayPage& page, QBoxLayout& layout, std::function<void(int playerId)> show) {
+  auto* picker = new PlayerPicker;
+  picker->onPicked = [&page](int id) {
+    if (page.onPlayerPicked) page.onPlayerPicked(id);
+  };
+  picker->onShown = std::move(show);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(picker);
+  row->addStretch(1);
+  layout.addLayout(row);
+  return picker;
 }
 
 void PlayerPicker::fill(const GameReport* report, const PageIcons& icons) {

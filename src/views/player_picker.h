@@ -7,14 +7,21 @@
 #include <QComboBox>
 #include <functional>
 
+class QBoxLayout;
+
 namespace vantor {
 
 struct GameReport;
 class PageIcons;
+class ReplayPage;
 
 class PlayerPicker : public QComboBox {
  public:
   explicit PlayerPicker(QWidget* parent = nullptr);
+  // The picker of a page, centred in a row of its own at the end of the page's layout: a player
+  // the user picks goes to the page's onPlayerPicked (the main window hands it to the other
+  // page), and show is called whenever the shown player changes.
+  static PlayerPicker* AddToPage(ReplayPage& page, QBoxLayout& layout, std::function<void(int playerId)> show);
   // Refills the box and selects the first player (nobody is told). Empty and disabled for none.
   void fill(const GameReport* report, const PageIcons& icons);
   // Selects the player's entry; false when he has none. Nobody is told.

@@ -1,11 +1,12 @@
 #include "views/vantor_app.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 #include <fstream>
 
-#include "app/platform_defaults.h"
-#include "app/wine_registry.h"
+#include "gamedata/mpq_resource_archive.h"
+#include "views/get_data_dlg.h"
 #include "views/vantor_dlg.h"
 
 namespace vantor {
@@ -76,49 +77,45 @@ void VantorApp::fail() {
 
 bool VantorApp::openResources() {
   std::error_code ec;
-  if (!options_.data.empty()) {
-    // --data: a folder laid out like the archive, or another archive.
-    fs::path data = options_.data;
-    if (fs::is_directory(data, ec)) {
-      context_.archive = std::make_unique<DirectoryResourceArchive>(data);
-      return true;
-    }
-    auto mpq = MpqResourceArchive::Open(data);
-    if (!mpq) return false;
-    context_.mpqArchive = mpq.get();
-    context_.archive = std::move(mpq);
-    return true;
+  if (options_.data.empty()) {
+    fs::path resources = context_->folder.file("resources.mpq");
+    fs::path patch = context_->folder.file("patch.mpq");
+    // A pending update without an archive becomes the archive.
+    if (!fs::exists(resources, ec) && fs::exists(patch, ec)) fs::rename(patch, resources, ec);
+    // First start: the archive shipped with the program.
+    if (!fs::exists(resources, ec) && !options_.shippedResources.empty())
+      CopyFileSafely(options_.shippedResources, resources);
+    if (!fs::exists(resources, ec)) return false;
   }
-  fs::path resources = context_.folder.file("resources.mpq");
-  fs::path patch = context_.folder.file("patch.mpq");
-  // A pending update without an archive becomes the archive.
-  if (!fs::exists(resources, ec) && fs::exists(patch, ec)) fs::rename(patch, resources, ec);
-  // First start: the archive shipped with the program.
-  if (!fs::exists(resources, ec) && !options_.shippedResources.empty())
-    CopyFileSafely(options_.shippedResources, resources);
-  if (!fs::exists(resources, ec)) return false;
-  auto archive = MpqResourceArchive::Open(resources);
-  if (!archive) return false;
-  if (fs::exists(patch, ec)) {
+  if (!context_->app->openResources(nullptr)) return false;
+  context_->resourcesOpened();
+  fs::path patch = context_->folder.file("patch.mpq");
+  if (options_.data.empty() && fs::exists(patch, ec)) {
     ui_.setStep("Applying patch...", 5);
     if (auto update = MpqResourceArchive::Open(patch)) {
       std::vector<uint8_t> bytes;
       for (const std::string& name : update->listFiles()) {
         if (name.starts_with('(')) continue;  // the archive's own list and attributes
-        if (update->readFile(name, bytes)) archive->writeFile(name, bytes);
+        if (update->readFile(name, bytes)) context_->archive->writeFile(name, bytes);
       }
     }
     fs::remove(patch, ec);
   }
-  context_.mpqArchive = archive.get();
-  context_.archive = std::move(archive);
   return true;
 }
 
 bool VantorApp::load() {
   ui_.setStep("Initializing application...", 0);
-  context_.folder = DataFolder::Resolve(options_.dataDir);
-  context_.folder.ensureExists();
+  AppContextOptions app;
+  app.dataDir = options_.dataDir;
+  // --data: a folder laid out like the archive, or another archive; else resources.mpq of the
+  // data folder alone (the shipped one is copied there on first start). Built data are written
+  // into it.
+  if (!options_.data.empty()) app.resources = fs::path(options_.data);
+  app.shippedResources = fs::path();
+  app.keepResourcesUnchanged = false;
+  context_ = std::make_unique<DesktopContext>(AppContext::Create(app));
+  context_->folder.ensureExists();
 
   ui_.setStep("Opening resources...", 5);
   if (!openResources()) {
@@ -127,32 +124,24 @@ bool VantorApp::load() {
   }
 
   ui_.setStep("Loading common data...", 15);
-  context_.store = std::make_unique<DotaDataStore>(*context_.archive);
-  if (!context_.store->LoadCommonData()) {
+  if (!context_->app->loadCommonData()) {
     fail();
     return false;
   }
 
   ui_.setStep("Loading images...", 20);
-  context_.icons.loadIcons(*context_.archive);
+  context_->icons.loadIcons(*context_->archive);
 
   ui_.setStep("Loading settings...", 25);
-  context_.config = ConfigStore(context_.folder.path());
-  context_.config.Load();
-  context_.settings = SettingsValues::Defaults(FindPlatformDefaults(WineSetup::FromEnvironment()));
-  LoadSettingsValues(context_.config, context_.settings, SettingsLoad::kStartup);
-
-  DotaAnalysisConfig analysis;
+  context_->app->loadSettings();
   if (!options_.dota.empty()) {
-    VersionNumber version = ParseVersion(options_.dota);
-    if (version) {
-      context_.dotaVersion = version;
-      analysis.dotaVersion = version;
-    }
+    if (VersionNumber version = ParseVersion(options_.dota)) context_->dotaVersion = version;
   }
-  analysis.dataSettings.dataMode = context_.settings.dataMode;
-  analysis.dataSettings.dataSave = context_.settings.dataSave;
-  context_.analysis = std::make_unique<DotaAnalysis>(*context_.store, analysis);
+  // The question about a DotA version without data is asked only where someone can answer it.
+  noDataPrompt_ =
+      std::make_unique<DialogNoDataPrompt>(!options_.screenshotDir && QGuiApplication::platformName() != "offscreen");
+  context_->app->setNoDataPrompt(noDataPrompt_.get());
+  context_->analysis = std::make_unique<DotaAnalysis>(*context_->store, context_->analysisConfig());
   loaded_ = true;
   return true;
 }
@@ -160,8 +149,8 @@ bool VantorApp::load() {
 VantorDlg& VantorApp::createMainWindow() {
   ui_.setStep("Loading game cache...", 30);
   // A damaged file loads as far as it is whole and is kept beside the new one by the cache.
-  if (context_.settings.saveCache) context_.gameCache.load(context_.folder.file("gamecache"));
-  window_ = std::make_unique<VantorDlg>(context_);
+  if (context_->settings.saveCache) context_->gameCache.load(context_->folder.file("gamecache"));
+  window_ = std::make_unique<VantorDlg>(*context_);
   ui_.setStep("Initializing window...", 90);
   window_->initialize(options_.paths);
   ui_.hide();
@@ -173,23 +162,19 @@ void VantorApp::shutDown(bool saveSettings) {
     ui_.setStep("Saving settings...", 0);
     if (saveSettings) {
       window_->storePlacement();
-      SaveSettingsValues(context_.settings, context_.config);
-      context_.config.Save();
+      context_->app->saveSettings();
     }
     ui_.setStep("Saving game cache...", 5);
     window_.reset();  // stops the library's reading of summaries first
-    if (context_.settings.saveCache) context_.gameCache.save(context_.folder.file("gamecache"));
+    if (context_->settings.saveCache) context_->gameCache.save(context_->folder.file("gamecache"));
   }
-  if (context_.mpqArchive) {
+  if (context_ && context_->archive) {
     ui_.setStep("Packing resources...", 90);
-    context_.mpqArchive->compact();
+    context_->app->compactResources();
   }
   ui_.setStep("Shutting down...", 95);
   window_.reset();
-  context_.analysis.reset();
-  context_.store.reset();
-  context_.mpqArchive = nullptr;
-  context_.archive.reset();
+  context_.reset();
   ui_.hide();
 }
 

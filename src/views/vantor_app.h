@@ -61,7 +61,8 @@ class VantorApp {
   // saveSettings off (the screenshots) leaves config.cfg as it was.
   void shutDown(bool saveSettings = true);
 
-  DesktopContext& context() { return context_; }
+  // From the start of load() to the end of shutDown().
+  DesktopContext& context() { return *context_; }
   VantorDlg* mainWindow() { return window_.get(); }
 
  private:
@@ -70,7 +71,8 @@ class VantorApp {
 
   LaunchOptions options_;
   StartupUi& ui_;
-  DesktopContext context_;
+  std::unique_ptr<NoDataPrompt> noDataPrompt_;
+  std::unique_ptr<DesktopContext> context_;
   std::unique_ptr<VantorDlg> window_;
   bool loaded_ = false;
 };

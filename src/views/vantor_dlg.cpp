@@ -64,7 +64,7 @@ std::unique_ptr<ReplayLibrary> MakeLibrary(DesktopContext& context) {
     DotaAnalysisConfig config = context.analysis ? context.analysis->config() : DotaAnalysisConfig{};
     config.prompt = nullptr;
     config.generator = nullptr;
-    DotaDataStore* store = context.store.get();
+    DotaDataStore* store = context.store;
     makeReader = [store, config] { return std::make_unique<ReplaySummaryReader>(*store, config); };
   }
   return std::make_unique<GameCacheLibrary>(context.gameCache, std::move(makeReader));
@@ -456,12 +456,15 @@ bool VantorDlg::openReplay(const fs::path& path) {
     gameInfo_->showFailure("File not found!");
     return false;
   }
-  ReplayLoadOptions options;
-  options.hooks = context_.analysis.get();
+  // The analysis and the load as the settings say now (they may have changed in the settings
+  // view); "Always perform the selected action" in the "No data" question changes the settings.
+  context_.analysis->config() = context_.analysisConfig();
+  ReplayLoadOptions options = context_.app->loadOptions(context_.analysis.get());
   options.dotaVersion = context_.dotaVersion;
-  options.chatAssists = context_.settings.chatAssists;
   replay_->reset();
   bool loaded = reader_.loadFile(*replay_, path, options);
+  context_.settings.dataMode = context_.analysis->config().dataSettings.dataMode;
+  context_.settings.dataSave = context_.analysis->config().dataSettings.dataSave;
   if (!loaded && reader_.error() == ReplayError::kMapData) {
     // A DotA game whose version has no data tables: shown as any other game.
     options.hooks = nullptr;
@@ -483,9 +486,8 @@ bool VantorDlg::openReplay(const fs::path& path) {
   hasReplay_ = true;
   setTabSet(replay_->isDota);
   tabs_->setCurrentIndex(0);
-  GameReportOptions reportOptions;
+  GameReportOptions reportOptions = context_.app->reportOptions();
   reportOptions.file = path.string();
-  reportOptions.smoothGold = context_.settings.smoothGold;
   report_ = std::make_unique<GameReport>(BuildGameReport(*replay_, reportOptions));
   shown_ = std::make_unique<ShownGame>(ShownGame{*replay_, *report_, path, context_});
   for (ReplayPage* page : pages_) page->showGame(shown_.get());

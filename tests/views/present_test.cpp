@@ -186,7 +186,7 @@ std::string RunOnGame(VantorDlg& window, DesktopContext& context, const std::str
 // messages exactly.
 TEST_F(PresentPages, TemplateOutputIsTheEnginesRun) {
   templates_->selectTemplate(1);
-  std::string builtin = LoadBuiltinTemplate(context().archive.get(), 2).value();
+  std::string builtin = LoadBuiltinTemplate(context().archive, 2).value();
   EXPECT_EQ(templates_->editor()->toPlainText().toStdString(),
             QString::fromStdString(builtin).replace("\r\n", "\n").toStdString());
   std::string expected = RunOnGame(window(), context(), builtin);

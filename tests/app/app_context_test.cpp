@@ -1,0 +1,78 @@
+#include "app/app_context.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "gamedata/mpq_resource_archive.h"
+
+namespace vantor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppContextResources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    dir_ = fs::temp_directory_path() / ("vantor-app-context-" + std::to_string(random()));
+    fs::create_directories(dir_);
+    ASSERT_TRUE(MpqResourceArchive::Open(dir_ / "resources.mpq", true));
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::unique_ptr<AppContext> Open(bool keepResourcesUnchanged) {
+    AppContextOptions options;
+    options.dataDir = dir_.string();
+    options.shippedResources = fs::path();
+    options.keepResourcesUnchanged = keepResourcesUnchanged;
+    std::string error;
+    auto app = AppContext::Open(options, &error);
+    EXPECT_TRUE(app) << error;
+    return app;
+  }
+  fs::path dir_;
+};
+
+// A data file written twice leaves the room of the first copy in the archive until it is packed.
+TEST_F(AppContextResources, WritesGoIntoResourcesMpqAndPackingGivesBackReplacedRoom) {
+  std::vector<uint8_t> first(200000), second(200000);
+  std::mt19937 random(7);  // incompressible bytes
+  for (auto& b : first) b = static_cast<uint8_t>(random());
+  for (auto& b : second) b = static_cast<uint8_t>(random());
+  {
+    auto app = Open(false);
+    ASSERT_TRUE(app->resources().writeFile("dota\\6.99.txt", first));
+    ASSERT_TRUE(app->resources().writeFile("dota\\6.99.txt", second));
+    const auto unpacked = fs::file_size(dir_ / "resources.mpq");
+    EXPECT_TRUE(app->compactResources());
+    EXPECT_LT(fs::file_size(dir_ / "resources.mpq") + first.size() / 2, unpacked);
+  }
+  auto archive = MpqResourceArchive::Open(dir_ / "resources.mpq");
+  ASSERT_TRUE(archive);
+  std::vector<uint8_t> read;
+  ASSERT_TRUE(archive->readFile("dota\\6.99.txt", read));
+  EXPECT_EQ(read, second);
+}
+
+TEST_F(AppContextResources, KeptUnchangedWritesStayInMemory) {
+  const auto size = fs::file_size(dir_ / "resources.mpq");
+  {
+    auto app = Open(true);
+    ASSERT_TRUE(app->resources().writeFile("dota\\6.99.txt", {'x'}));
+    std::vector<uint8_t> read;
+    EXPECT_TRUE(app->resources().readFile("dota\\6.99.txt", read));
+    EXPECT_TRUE(app->compactResources());
+  }
+  EXPECT_EQ(fs::file_size(dir_ / "resources.mpq"), size);
+  auto archive = MpqResourceArchive::Open(dir_ / "resources.mpq");
+  ASSERT_TRUE(archive);
+  std::vector<uint8_t> read;
+  EXPECT_FALSE(archive->readFile("dota\\6.99.txt", read));
+}
+
+}  // namespace
+}  // namespace vantor
