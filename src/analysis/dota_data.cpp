@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "gamedata/resource_archive.h"
 #include "core/text.h"
+#include "gamedata/resource_archive.h"
 
 namespace vantor {
 
@@ -42,8 +42,8 @@ std::string_view Field(const std::vector<std::string>& fields, size_t i) {
 void Note(DotaData& data, int line, std::string reason) { data.loadNotes.push_back({line, std::move(reason)}); }
 
 // Reads the id fields from position first on, skipping empty ones, keeping at most max.
-std::vector<ObjectId> ReadIds(DotaData& data, int line, const std::vector<std::string>& fields, size_t first,
-                              int max, const char* what) {
+std::vector<ObjectId> ReadIds(DotaData& data, int line, const std::vector<std::string>& fields, size_t first, int max,
+                              const char* what) {
   std::vector<ObjectId> ids;
   bool dropped = false;
   for (size_t i = first; i < fields.size(); ++i) {
@@ -55,7 +55,9 @@ std::vector<ObjectId> ReadIds(DotaData& data, int line, const std::vector<std::s
     }
     ids.push_back(id);
   }
-  if (dropped) Note(data, line, std::string("more than ") + std::to_string(max) + " ids for one " + what + "; the rest are dropped");
+  if (dropped)
+    Note(data, line,
+         std::string("more than ") + std::to_string(max) + " ids for one " + what + "; the rest are dropped");
   return ids;
 }
 
@@ -89,10 +91,14 @@ DotaData DotaData::Parse(std::string_view text) {
   while (lines.next(line)) {
     const int number = lines.lineNumber();
     if (!line.empty() && line[0] == '[') {
-      if (line == "[HERO]") section = Section::Hero;
-      else if (line == "[ITEM]") section = Section::Item;
-      else if (line == "[ABILITY]") section = Section::Ability;
-      else if (line == "[RECIPE]") section = Section::Recipe;
+      if (line == "[HERO]")
+        section = Section::Hero;
+      else if (line == "[ITEM]")
+        section = Section::Item;
+      else if (line == "[ABILITY]")
+        section = Section::Ability;
+      else if (line == "[RECIPE]")
+        section = Section::Recipe;
       else {
         Note(data, number, "unknown section " + DataText(line) + "; the rest of the file is ignored");
         break;
@@ -187,6 +193,7 @@ DotaData DotaData::Parse(std::string_view text) {
 }
 
 void DotaData::PostLoad() {
+  BuildIdIndexes();
   // Abilities: owners are recomputed from the heroes' skills.
   for (auto& ability : abilities) ability.owner = 0;
   for (int h = 1; h < HeroCount(); ++h) {
@@ -268,7 +275,8 @@ void DotaData::PostLoad() {
   }
   for (const auto& recipe : recipes) {
     if (static_cast<int>(recipe.components.size()) > kMaxRecipeComponents)
-      loadNotes.push_back({0, "recipe for " + ObjectIdToText(recipe.resultId) + " has more than 16 components; not used"});
+      loadNotes.push_back(
+          {0, "recipe for " + ObjectIdToText(recipe.resultId) + " has more than 16 components; not used"});
     if (recipe.components.empty())
       loadNotes.push_back({0, "recipe for " + ObjectIdToText(recipe.resultId) + " has no components; not used"});
     if (recipe.result == 0)
@@ -306,7 +314,54 @@ const RecipeInfo* DotaData::RecipeByIndex(int index) const {
   return index >= 0 && index < RecipeCount() ? &recipes[index] : nullptr;
 }
 
+namespace {
+
+// The entry index of `id` in a sorted id index; -1 when no entry holds it.
+template <typename Entry>
+int FindInIndex(const std::vector<Entry>& index, ObjectId id) {
+  auto it = std::lower_bound(index.begin(), index.end(), id, [](const Entry& e, ObjectId v) { return e.id < v; });
+  return it != index.end() && it->id == id ? it->index : -1;
+}
+
+// Sorted by id; of the entries sharing an id only the one with the highest index stays.
+template <typename Entry, typename Table, typename IdsOf>
+std::vector<Entry> MakeIdIndex(const Table& table, IdsOf idsOf) {
+  std::vector<Entry> index;
+  for (size_t i = 0; i < table.size(); ++i)
+    for (ObjectId id : idsOf(table[i]))
+      if (id != 0) index.push_back({id, static_cast<int>(i)});
+  std::sort(index.begin(), index.end(),
+            [](const Entry& a, const Entry& b) { return a.id != b.id ? a.id < b.id : a.index > b.index; });
+  index.erase(std::unique(index.begin(), index.end(), [](const Entry& a, const Entry& b) { return a.id == b.id; }),
+              index.end());
+  return index;
+}
+
+}  // namespace
+
+void DotaData::BuildIdIndexes() {
+  idIndexes_.heroes = MakeIdIndex<IdIndex>(
+      heroes, [](const HeroInfo& h) -> const auto& { return h.unitIds; });
+  idIndexes_.items = MakeIdIndex<IdIndex>(
+      items, [](const ItemInfo& i) -> const auto& { return i.ids; });
+  idIndexes_.abilities = MakeIdIndex<IdIndex>(
+      abilities, [](const AbilityInfo& a) -> const auto& { return a.ids; });
+  idIndexes_.heroCount = heroes.size();
+  idIndexes_.itemCount = items.size();
+  idIndexes_.abilityCount = abilities.size();
+  idIndexes_.built = true;
+}
+
+bool DotaData::IdIndexesFit() const {
+  return idIndexes_.built && idIndexes_.heroCount == heroes.size() && idIndexes_.itemCount == items.size() &&
+         idIndexes_.abilityCount == abilities.size();
+}
+
 const HeroInfo* DotaData::HeroByUnitId(ObjectId id) const {
+  if (IdIndexesFit()) {
+    const int i = id != 0 ? FindInIndex(idIndexes_.heroes, id) : -1;
+    return i >= 0 ? &heroes[static_cast<size_t>(i)] : nullptr;
+  }
   for (int i = HeroCount() - 1; i >= 0; --i)
     if (HasId(heroes[i].unitIds, id)) return &heroes[i];
   return nullptr;
@@ -320,12 +375,20 @@ const HeroInfo* DotaData::HeroByNumber(int heroNumber) const {
 }
 
 const ItemInfo* DotaData::ItemById(ObjectId id) const {
+  if (IdIndexesFit()) {
+    const int i = id != 0 ? FindInIndex(idIndexes_.items, id) : -1;
+    return i >= 0 ? &items[static_cast<size_t>(i)] : nullptr;
+  }
   for (int i = ItemCount() - 1; i >= 0; --i)
     if (HasId(items[i].ids, id)) return &items[i];
   return nullptr;
 }
 
 const AbilityInfo* DotaData::AbilityById(ObjectId id) const {
+  if (IdIndexesFit()) {
+    const int i = id != 0 ? FindInIndex(idIndexes_.abilities, id) : -1;
+    return i >= 0 ? &abilities[static_cast<size_t>(i)] : nullptr;
+  }
   for (int i = AbilityCount() - 1; i >= 0; --i)
     if (HasId(abilities[i].ids, id)) return &abilities[i];
   return nullptr;
@@ -407,8 +470,9 @@ void AppendNumber(std::string& out, int value) {
 // read back as one field (a comma inside, a leading '[' or space, a trailing space) is quoted.
 void AppendIdText(std::string& out, ObjectId id) {
   std::string text = ObjectIdToText(id);
-  bool quote = !text.empty() && text.find('"') == std::string::npos &&
-               (text.find(',') != std::string::npos || text.front() == '[' || text.front() == ' ' || text.back() == ' ');
+  bool quote =
+      !text.empty() && text.find('"') == std::string::npos &&
+      (text.find(',') != std::string::npos || text.front() == '[' || text.front() == ' ' || text.back() == ' ');
   if (quote) out += '"';
   out += text;
   if (quote) out += '"';
