@@ -56,23 +56,23 @@ inline constexpr int kHeroSkillSlots = 5;
 inline constexpr std::string_view kScrollIconName = "BTNSnazzyScroll";
 
 struct HeroInfo {
-  int tavern = 0;                                    // tavern index 0-31 (see DotaCommonData); -1 for the placeholder
-  std::vector<ObjectId> unitIds;                     // every unit type that is this hero (alternate forms), <= 16
-  std::string name;                                  // the hero's title
-  std::string properName;                            // the hero's first proper name
-  std::string icon;                                  // base name of the button image
-  std::string shortName;                             // computed after loading
+  int tavern = 0;                   // tavern index 0-31 (see DotaCommonData); -1 for the placeholder
+  std::vector<ObjectId> unitIds;    // every unit type that is this hero (alternate forms), <= 16
+  std::string name;                 // the hero's title
+  std::string properName;           // the hero's first proper name
+  std::string icon;                 // base name of the button image
+  std::string shortName;            // computed after loading
   std::array<int, kHeroSkillSlots> skills{};         // ability indices per skill slot, 0 = none
   std::array<ObjectId, kHeroSkillSlots> skillIds{};  // the same skills as ids, as in the file
-  int tavernSlot = 0;                                // button column + 4 x button row in the tavern
-  int heroNumber = 0;                                // stable across map versions; 0 = none
+  int tavernSlot = 0;               // button column + 4 x button row in the tavern
+  int heroNumber = 0;               // stable across map versions; 0 = none
   int index = 0;
 };
 
 enum class ItemKind : int { Plain = 0, RecipeScroll = 1, Assembled = 2 };
 
 struct ItemInfo {
-  std::vector<ObjectId> ids;  // every item and unit type standing for this item, <= 256
+  std::vector<ObjectId> ids;        // every item and unit type standing for this item, <= 256
   std::string name;
   int cost = 0;
   std::string icon;
@@ -83,25 +83,25 @@ struct ItemInfo {
 };
 
 struct AbilityInfo {
-  std::vector<ObjectId> ids;  // <= 16
+  std::vector<ObjectId> ids;        // <= 16
   std::string name;
-  int owner = 0;  // the one hero having it as a skill; 0 for none or several
-  int slot = 0;   // skill slot 0-4 (4 when the button is not in the first row)
+  int owner = 0;                    // the one hero having it as a skill; 0 for none or several
+  int slot = 0;                     // skill slot 0-4 (4 when the button is not in the first row)
   std::string icon;
   int index = 0;
 };
 
 struct RecipeComponent {
-  int item = 0;     // item index after loading, 0 when the id names no item
-  ObjectId id = 0;  // as in the file
+  int item = 0;                     // item index after loading, 0 when the id names no item
+  ObjectId id = 0;                  // as in the file
   int count = 0;
 };
 
 struct RecipeInfo {
   std::vector<RecipeComponent> components;  // <= 16 in a usable recipe
-  int result = 0;                           // item index after loading, 0 when the id names no item
-  ObjectId resultId = 0;                    // as in the file
-  bool usable = true;                       // see the header comment
+  int result = 0;                   // item index after loading, 0 when the id names no item
+  ObjectId resultId = 0;            // as in the file
+  bool usable = true;               // see the header comment
 };
 
 // What an object id stands for (ObjectById).
@@ -109,7 +109,7 @@ enum class ObjectKind : int { None = 0, Hero = 1, Ability = 2, Item = 3 };
 struct ObjectRef {
   ObjectKind kind = ObjectKind::None;
   int index = 0;
-  std::string_view name;  // points into the DotaData
+  std::string_view name;            // points into the DotaData
 };
 
 class DotaData {
@@ -133,7 +133,7 @@ class DotaData {
   std::vector<AbilityInfo> abilities;
   std::vector<RecipeInfo> recipes;  // most expensive result first; unusable ones last
 
-  VersionNumber version = 0;  // the version these tables were loaded for; 0 unknown
+  VersionNumber version = 0;        // the version these tables were loaded for; 0 unknown
   std::vector<DataFileNote> loadNotes;
 
   // Counts include the placeholders.
