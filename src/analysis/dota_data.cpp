@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/text.h"
 #include "gamedata/resource_archive.h"
+#include "core/text.h"
 
 namespace vantor {
 
@@ -42,8 +42,8 @@ std::string_view Field(const std::vector<std::string>& fields, size_t i) {
 void Note(DotaData& data, int line, std::string reason) { data.loadNotes.push_back({line, std::move(reason)}); }
 
 // Reads the id fields from position first on, skipping empty ones, keeping at most max.
-std::vector<ObjectId> ReadIds(DotaData& data, int line, const std::vector<std::string>& fields, size_t first, int max,
-                              const char* what) {
+std::vector<ObjectId> ReadIds(DotaData& data, int line, const std::vector<std::string>& fields, size_t first,
+                              int max, const char* what) {
   std::vector<ObjectId> ids;
   bool dropped = false;
   for (size_t i = first; i < fields.size(); ++i) {
@@ -55,9 +55,7 @@ std::vector<ObjectId> ReadIds(DotaData& data, int line, const std::vector<std::s
     }
     ids.push_back(id);
   }
-  if (dropped)
-    Note(data, line,
-         std::string("more than ") + std::to_string(max) + " ids for one " + what + "; the rest are dropped");
+  if (dropped) Note(data, line, std::string("more than ") + std::to_string(max) + " ids for one " + what + "; the rest are dropped");
   return ids;
 }
 
@@ -91,14 +89,10 @@ DotaData DotaData::Parse(std::string_view text) {
   while (lines.next(line)) {
     const int number = lines.lineNumber();
     if (!line.empty() && line[0] == '[') {
-      if (line == "[HERO]")
-        section = Section::Hero;
-      else if (line == "[ITEM]")
-        section = Section::Item;
-      else if (line == "[ABILITY]")
-        section = Section::Ability;
-      else if (line == "[RECIPE]")
-        section = Section::Recipe;
+      if (line == "[HERO]") section = Section::Hero;
+      else if (line == "[ITEM]") section = Section::Item;
+      else if (line == "[ABILITY]") section = Section::Ability;
+      else if (line == "[RECIPE]") section = Section::Recipe;
       else {
         Note(data, number, "unknown section " + DataText(line) + "; the rest of the file is ignored");
         break;
@@ -275,8 +269,7 @@ void DotaData::PostLoad() {
   }
   for (const auto& recipe : recipes) {
     if (static_cast<int>(recipe.components.size()) > kMaxRecipeComponents)
-      loadNotes.push_back(
-          {0, "recipe for " + ObjectIdToText(recipe.resultId) + " has more than 16 components; not used"});
+      loadNotes.push_back({0, "recipe for " + ObjectIdToText(recipe.resultId) + " has more than 16 components; not used"});
     if (recipe.components.empty())
       loadNotes.push_back({0, "recipe for " + ObjectIdToText(recipe.resultId) + " has no components; not used"});
     if (recipe.result == 0)
@@ -470,9 +463,8 @@ void AppendNumber(std::string& out, int value) {
 // read back as one field (a comma inside, a leading '[' or space, a trailing space) is quoted.
 void AppendIdText(std::string& out, ObjectId id) {
   std::string text = ObjectIdToText(id);
-  bool quote =
-      !text.empty() && text.find('"') == std::string::npos &&
-      (text.find(',') != std::string::npos || text.front() == '[' || text.front() == ' ' || text.back() == ' ');
+  bool quote = !text.empty() && text.find('"') == std::string::npos &&
+               (text.find(',') != std::string::npos || text.front() == '[' || text.front() == ' ' || text.back() == ' ');
   if (quote) out += '"';
   out += text;
   if (quote) out += '"';
