@@ -92,6 +92,8 @@ void DotaAnalysis::handleSyncStoredInteger(Replay& replay, ActionParseState& sta
   HandleSyncStoredInteger(c, missionKey, key, static_cast<int32_t>(value));
 }
 
+bool DotaAnalysis::readsUnitActions(const Replay& replay) const { return replay.isDota; }
+
 void DotaAnalysis::onUnitAction(Replay& replay, ActionParseState& state, const UnitAction& action) {
   if (replay.isDota) OnHeroUnitAction(replay, state, action, *data_, config_.options);
 }

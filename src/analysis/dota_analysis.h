@@ -42,6 +42,7 @@ class DotaAnalysis : public ReplayAnalysisHooks {
                            std::string_view command) override;
   void handleSyncStoredInteger(Replay& replay, ActionParseState& state, uint8_t playerId, std::string_view missionKey,
                                std::string_view key, uint32_t value) override;
+  bool readsUnitActions(const Replay& replay) const override;
   void onUnitAction(Replay& replay, ActionParseState& state, const UnitAction& action) override;
   void onSubgroupSelect(Replay& replay, ActionParseState& state, uint8_t playerId, ObjectId unitType, uint32_t object1,
                         uint32_t object2) override;

@@ -187,6 +187,7 @@ DotaData DotaData::Parse(std::string_view text) {
 }
 
 void DotaData::PostLoad() {
+  BuildIdIndexes();
   // Abilities: owners are recomputed from the heroes' skills.
   for (auto& ability : abilities) ability.owner = 0;
   for (int h = 1; h < HeroCount(); ++h) {
@@ -306,7 +307,54 @@ const RecipeInfo* DotaData::RecipeByIndex(int index) const {
   return index >= 0 && index < RecipeCount() ? &recipes[index] : nullptr;
 }
 
+namespace {
+
+// The entry index of `id` in a sorted id index; -1 when no entry holds it.
+template <typename Entry>
+int FindInIndex(const std::vector<Entry>& index, ObjectId id) {
+  auto it = std::lower_bound(index.begin(), index.end(), id, [](const Entry& e, ObjectId v) { return e.id < v; });
+  return it != index.end() && it->id == id ? it->index : -1;
+}
+
+// Sorted by id; of the entries sharing an id only the one with the highest index stays.
+template <typename Entry, typename Table, typename IdsOf>
+std::vector<Entry> MakeIdIndex(const Table& table, IdsOf idsOf) {
+  std::vector<Entry> index;
+  for (size_t i = 0; i < table.size(); ++i)
+    for (ObjectId id : idsOf(table[i]))
+      if (id != 0) index.push_back({id, static_cast<int>(i)});
+  std::sort(index.begin(), index.end(),
+            [](const Entry& a, const Entry& b) { return a.id != b.id ? a.id < b.id : a.index > b.index; });
+  index.erase(std::unique(index.begin(), index.end(), [](const Entry& a, const Entry& b) { return a.id == b.id; }),
+              index.end());
+  return index;
+}
+
+}  // namespace
+
+void DotaData::BuildIdIndexes() {
+  idIndexes_.heroes = MakeIdIndex<IdIndex>(
+      heroes, [](const HeroInfo& h) -> const auto& { return h.unitIds; });
+  idIndexes_.items = MakeIdIndex<IdIndex>(
+      items, [](const ItemInfo& i) -> const auto& { return i.ids; });
+  idIndexes_.abilities = MakeIdIndex<IdIndex>(
+      abilities, [](const AbilityInfo& a) -> const auto& { return a.ids; });
+  idIndexes_.heroCount = heroes.size();
+  idIndexes_.itemCount = items.size();
+  idIndexes_.abilityCount = abilities.size();
+  idIndexes_.built = true;
+}
+
+bool DotaData::IdIndexesFit() const {
+  return idIndexes_.built && idIndexes_.heroCount == heroes.size() && idIndexes_.itemCount == items.size() &&
+         idIndexes_.abilityCount == abilities.size();
+}
+
 const HeroInfo* DotaData::HeroByUnitId(ObjectId id) const {
+  if (IdIndexesFit()) {
+    const int i = id != 0 ? FindInIndex(idIndexes_.heroes, id) : -1;
+    return i >= 0 ? &heroes[static_cast<size_t>(i)] : nullptr;
+  }
   for (int i = HeroCount() - 1; i >= 0; --i)
     if (HasId(heroes[i].unitIds, id)) return &heroes[i];
   return nullptr;
@@ -320,12 +368,20 @@ const HeroInfo* DotaData::HeroByNumber(int heroNumber) const {
 }
 
 const ItemInfo* DotaData::ItemById(ObjectId id) const {
+  if (IdIndexesFit()) {
+    const int i = id != 0 ? FindInIndex(idIndexes_.items, id) : -1;
+    return i >= 0 ? &items[static_cast<size_t>(i)] : nullptr;
+  }
   for (int i = ItemCount() - 1; i >= 0; --i)
     if (HasId(items[i].ids, id)) return &items[i];
   return nullptr;
 }
 
 const AbilityInfo* DotaData::AbilityById(ObjectId id) const {
+  if (IdIndexesFit()) {
+    const int i = id != 0 ? FindInIndex(idIndexes_.abilities, id) : -1;
+    return i >= 0 ? &abilities[static_cast<size_t>(i)] : nullptr;
+  }
   for (int i = AbilityCount() - 1; i >= 0; --i)
     if (HasId(abilities[i].ids, id)) return &abilities[i];
   return nullptr;

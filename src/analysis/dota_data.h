@@ -161,6 +161,24 @@ class DotaData {
   ObjectRef ObjectById(ObjectId id) const;
   // The item's icon name; kScrollIconName for a recipe scroll and for an index out of range.
   std::string_view ItemIconName(int itemIndex) const;
+
+ private:
+  // The lookups by id run once for every unit order of a game, so PostLoad sorts the ids of each
+  // table into an index (for an id several entries hold, the highest index). Tables that were
+  // never post-loaded, or that changed size since, are searched entry by entry; after changing
+  // the ids of loaded tables, run PostLoad again.
+  struct IdIndex {
+    ObjectId id = 0;
+    int index = 0;
+  };
+  struct IdIndexes {
+    std::vector<IdIndex> heroes, items, abilities;
+    size_t heroCount = 0, itemCount = 0, abilityCount = 0;  // the table sizes they were built for
+    bool built = false;
+  };
+  void BuildIdIndexes();
+  bool IdIndexesFit() const;
+  IdIndexes idIndexes_;
 };
 
 // The hero and item tables of the data set that was newest at start-up: a data file written

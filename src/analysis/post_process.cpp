@@ -237,14 +237,13 @@ void GuessWinner(Replay& replay) {
     if (b.scourgeFF < 2) winner = kScourgeByChat;
   }
   if (winner != 0) return;
-  // Heroes standing deep in the enemy base at the end.
+  // Heroes standing deep in the enemy base at the end: where their last right-click went (the
+  // last point of the movement path, kept by quick loads too).
   auto lastPoint = [&](uint8_t id, float& x, float& y) {
-    const int32_t index = replay.player(id).orderIndex;
-    if (index < 0 || index >= kMovementPathLists) return false;
-    const auto& path = b.paths[static_cast<size_t>(index)];
-    if (path.empty()) return false;
-    x = path.back().x;
-    y = path.back().y;
+    const ReplayPlayer& p = replay.player(id);
+    if (p.orderIndex < 0 || p.orderIndex >= kMovementPathLists || !p.hasLastRightClick) return false;
+    x = p.lastRightClickX;
+    y = p.lastRightClickY;
     return true;
   };
   int sentinelIn = 0, scourgeIn = 0;

@@ -138,7 +138,7 @@ int RunSearch(int argc, char** argv) {
 
   std::vector<long> duplicates = FindDuplicateGames(library.cache);
   const auto chat = args.value("--chat");
-  std::unique_ptr<ReplaySummaryReader> chatReader = chat ? library.makeReader() : nullptr;
+  std::unique_ptr<ReplaySummaryReader> chatReader = chat ? library.makeReader(SummaryLoad::kFull) : nullptr;  // the chat needs a full load
   const bool json = args.has("--json");
   size_t found = 0;
   for (const fs::path& file : files) {

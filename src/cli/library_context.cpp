@@ -9,10 +9,10 @@ namespace vantor::cli {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<ReplaySummaryReader> LibraryContext::makeReader() const {
+std::unique_ptr<ReplaySummaryReader> LibraryContext::makeReader(SummaryLoad load) const {
   DotaAnalysisConfig config = dota.analysis->config();
   config.prompt = nullptr;
-  return std::make_unique<ReplaySummaryReader>(dota.app->dotaData(), config);
+  return std::make_unique<ReplaySummaryReader>(dota.app->dotaData(), config, load);
 }
 
 bool LibraryContext::saveCache() const {

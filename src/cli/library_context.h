@@ -29,7 +29,7 @@ struct LibraryContext {
   DotaDataStore& store() const { return dota.app->dotaData(); }
 
   // A reader of replays into summaries, for one thread (never asks on the terminal).
-  std::unique_ptr<ReplaySummaryReader> makeReader() const;
+  std::unique_ptr<ReplaySummaryReader> makeReader(SummaryLoad load = SummaryLoad::kQuick) const;
   // Writes the cache back (the settings are only read). False with a note on stderr.
   bool saveCache() const;
 };

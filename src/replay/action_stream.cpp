@@ -70,7 +70,7 @@ bool Replay::parseActionStream(const ReplayLoadOptions& options) {
   }
   if (state.hooks) state.hooks->beginActionStream(*this, state);
 
-  ActionStreamWalker walker(data.view(), data.pos, header);
+  ActionStreamWalker walker(data.view(), data.pos, header, decodedKinds(state));
   ReplayLogSink* log = !state.quick ? options.log : nullptr;
   StreamEvent event;
   while (walker.next(event)) {
@@ -80,6 +80,7 @@ bool Replay::parseActionStream(const ReplayLoadOptions& options) {
         applyAction(*event.action, state);
         if (log) WriteActionLog(*log, *this, walker.table(), *event.action, options.logIgnoreBasic);
         break;
+      case StreamEventType::kMeasured: countMeasuredAction(*event.action, state); break;
       case StreamEventType::kCutAction: break;
       case StreamEventType::kChat: handleChat(*event.record, state); break;
       case StreamEventType::kLeave: handleLeave(*event.record, state); break;
@@ -92,9 +93,53 @@ bool Replay::parseActionStream(const ReplayLoadOptions& options) {
   return true;
 }
 
+// A full load decodes every action. A quick load decodes what the summary reads: map commands
+// (the game mode, "-switch"), the map's stored integers (its reports), the new-layout subgroup
+// selection (the race; heroes for the hooks) and, when the hooks read them, unit orders; the
+// other actions are only counted.
+ActionKindSet Replay::decodedKinds(const ActionParseState& state) const {
+  if (!state.quick) return kAllActionKinds;
+  using K = ActionType;
+  ActionKindSet kinds = ActionKindBit(K::kMapCommand) | ActionKindBit(K::kSyncStoredInteger) |
+                        ActionKindBit(K::kSelectSubgroup);
+  if (state.hooks && state.hooks->readsUnitActions(*this)) kinds |= ActionKindBit(K::kUnitOrder);
+  return kinds;
+}
+
+// The actions a quick load does not decode: selections and interface actions read no more than
+// their first byte, so they count as in a full load; a unit order only counts as an action.
+void Replay::countMeasuredAction(const Action& a, ActionParseState& state) {
+  using K = ActionType;
+  switch (a.kind) {
+    case K::kUnitOrder: ++players[a.playerId].actionCount; break;
+    case K::kChangeSelection:
+    case K::kAssignGroup:
+    case K::kSelectGroup:
+    case K::kSubgroupNumber:
+    case K::kSelectGroundItem:
+    case K::kCancelHeroRevival:
+    case K::kRemoveFromQueue: applySelection(a, state); break;
+    case K::kEscape:
+    case K::kUnnamedCounted:
+    case K::kContinueGame: applyInterfaceAction(a, state); break;
+    default: break;
+  }
+}
+
 void Replay::handleChat(const StreamRecord& record, ActionParseState& state) {
-  if (state.quick || !record.isChatLine()) return;
+  if (!record.isChatLine()) return;
   const uint8_t pid = record.playerId;
+  if (state.quick) {
+    // Only the "ff" and "gg" of short lines to all, which the winner guess counts.
+    const uint8_t* text = record.chatText.data();
+    const size_t len = BoundedLength(text, record.chatText.size());
+    if (record.chatMode == kChatAll && len <= 4) {
+      const std::string_view line(reinterpret_cast<const char*>(text), len);
+      if (ContainsNoCase(line, "ff")) players[pid].saidFF = true;
+      if (ContainsNoCase(line, "gg")) players[pid].saidGG = true;
+    }
+    return;
+  }
   ChatMessage& m = appendMessage();
   m.playerId = pid;
   m.mode = record.chatMode > 3 ? 3 : static_cast<int32_t>(record.chatMode);
@@ -294,7 +339,14 @@ void Replay::applyUnitOrder(const Action& a, ActionParseState& state) {
   } else if (a.id != 0x10) {
     if (a.id != 0x11 && u.orderId == kOrderRightClick) {
       ++p.rightClicks;
-      if (u.hasPosition) recordHistory(a.playerId, kActionRightClick, u.x, u.y, u.orderId, state);
+      if (u.hasPosition) {
+        recordHistory(a.playerId, kActionRightClick, u.x, u.y, u.orderId, state);
+        if (p.id == a.playerId && a.playerId != 0 && p.orderIndex < kActionHistoryLists) {
+          p.hasLastRightClick = true;
+          p.lastRightClickX = u.x;
+          p.lastRightClickY = u.y;
+        }
+      }
     } else if (u.orderId > kOrderLastBasicCommand) {
       ++p.abilityUses;
       if (u.hasPosition) recordHistory(a.playerId, kActionAbility, u.x, u.y, u.orderId, state);

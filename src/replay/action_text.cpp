@@ -89,6 +89,7 @@ void LineMaker::event(const StreamEvent& e, GameTime time) {
   switch (e.type) {
     case StreamEventType::kAction: action(*e.action); break;
     case StreamEventType::kCutAction: ++log_.cutActions; break;
+    case StreamEventType::kMeasured: break;  // the log's walker decodes every kind
     case StreamEventType::kChat: chat(*e.record); break;
     case StreamEventType::kLeave: add(e.record->playerId, "Left the game"); break;
   }

@@ -18,6 +18,7 @@
 
 #include "core/game_time.h"
 #include "core/version_number.h"
+#include "replay/actions/action_table.h"
 #include "replay/fixed_text.h"
 #include "replay/replay_header.h"
 #include "replay/replay_hooks.h"
@@ -32,7 +33,12 @@ struct StreamRecord;
 
 // What a load needs besides the file: the caller's settings and the analysis hooks.
 struct ReplayLoadOptions {
-  // Only the summary: no chat, system messages, action history or pings.
+  // Only what the game cache keeps: players, teams, leave times, winner, length, map, mode, the
+  // action count (APM) and, through the hooks, the DotA map's reports, heroes, skills, items and
+  // lanes. No chat, system messages, action history or pings; the actions the summary does not
+  // need are measured with the layout table, not decoded: unit orders are decoded only when the
+  // hooks read them, else they count as actions but not by category (right-clicks, abilities,
+  // basic commands, item gives stay 0).
   bool quick = false;
   // Hero-kill texts name the assisting heroes (read by the analysis when it builds kill texts).
   bool chatAssists = false;
@@ -213,6 +219,9 @@ class Replay {
   bool addOrderedPlayer(uint8_t id);
   // The effects of one decoded action, by family.
   void applyAction(const Action& action, ActionParseState& state);
+  // A quick load's actions of the kinds it does not decode: counted, nothing more.
+  void countMeasuredAction(const Action& action, ActionParseState& state);
+  ActionKindSet decodedKinds(const ActionParseState& state) const;
   void applyGameControl(const Action& action, ActionParseState& state);
   void applyUnitOrder(const Action& action, ActionParseState& state);
   void applySelection(const Action& action, ActionParseState& state);

@@ -56,6 +56,9 @@ class ReplayAnalysisHooks {
   virtual void handleSyncStoredInteger(Replay& /*replay*/, ActionParseState& /*state*/, uint8_t /*playerId*/,
                                        std::string_view /*missionKey*/, std::string_view /*key*/,
                                        uint32_t /*value*/) {}
+  // Whether onUnitAction and onSubgroupSelect read anything in this replay: a quick load decodes
+  // unit orders and selections only for hooks that do.
+  virtual bool readsUnitActions(const Replay& /*replay*/) const { return false; }
   // Actions 0x10-0x14: hero actions, skills and items (0x10), wards (0x11), lanes (0x12 right-click).
   virtual void onUnitAction(Replay& /*replay*/, ActionParseState& /*state*/, const UnitAction& /*action*/) {}
   // Action 0x19 in the new layout: a unit of this type became the selected subgroup (heroes).

@@ -135,6 +135,10 @@ struct ReplayPlayer {
   std::array<uint32_t, 16> groupSelectCounts{};
   bool saidFF = false;
   bool saidGG = false;
+  // Where the player's last right-click with a target position went (kept by quick loads too,
+  // which record no action history: the winner guess reads it).
+  bool hasLastRightClick = false;
+  float lastRightClickX = 0, lastRightClickY = 0;
   std::array<bool, 16> sharedControl{};  // by the other player's slot colour
   uint32_t leaveReason = 0;
   uint32_t leaveResult = 0;

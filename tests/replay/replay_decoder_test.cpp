@@ -500,7 +500,10 @@ TEST(ActionStream, ChatModesAndFfGg) {
   quick.quick = true;
   l = Load(b, quick);
   EXPECT_TRUE(l->messages.empty());
-  EXPECT_FALSE(l->players[1].saidGG);
+  // A quick load keeps no messages but still notes "ff" and "gg" (the winner guess counts them).
+  EXPECT_TRUE(l->players[1].saidGG);
+  EXPECT_TRUE(l->players[1].saidFF);
+  EXPECT_FALSE(l->players[2].saidGG);
 }
 
 TEST(ActionStream, LongChatIsCut) {

@@ -92,9 +92,10 @@ uint64_t GameKeyOf(const Replay& r) {
   return h ? h : 1;
 }
 
-ReplaySummaryReader::ReplaySummaryReader(DotaDataStore& store, const DotaAnalysisConfig& config)
+ReplaySummaryReader::ReplaySummaryReader(DotaDataStore& store, const DotaAnalysisConfig& config, SummaryLoad load)
     : store_(store), replay_(std::make_unique<Replay>()), analysis_(store, config) {
   options_.hooks = &analysis_;
+  options_.quick = load == SummaryLoad::kQuick;
   options_.dotaVersion = config.dotaVersion;
 }
 

@@ -31,11 +31,15 @@ struct SummaryResult {
   bool missingData = false;  // the reason is missing DotA data (worth trying again later)
 };
 
+// How much of a replay a summary reader loads: what the summary needs (a quick load), or
+// everything (for callers that read the replay's messages too).
+enum class SummaryLoad { kQuick, kFull };
+
 // One reader of replays into summaries: its own ReplayReader, Replay and DotA analysis, so one
 // per thread. The store is shared (it is thread-safe).
 class ReplaySummaryReader {
  public:
-  ReplaySummaryReader(DotaDataStore& store, const DotaAnalysisConfig& config);
+  ReplaySummaryReader(DotaDataStore& store, const DotaAnalysisConfig& config, SummaryLoad load = SummaryLoad::kQuick);
   SummaryResult read(const std::filesystem::path& path);
   // The replay read last (valid after a successful read).
   const Replay& replay() const { return *replay_; }

@@ -6,8 +6,17 @@
 
 namespace vantor {
 
-ActionStreamWalker::ActionStreamWalker(std::span<const uint8_t> data, size_t pos, const ReplayHeader& header)
-    : table_(header), records_(data, pos, header.patchVersion) {}
+// An action that runs past its player block: the rest of the block is left out.
+bool ActionStreamWalker::cutBlock(std::span<const uint8_t> rest, StreamEvent& e) {
+  action_.bytes = rest;
+  inBlock_ = false;
+  e = StreamEvent{StreamEventType::kCutAction, &action_, nullptr};
+  return true;
+}
+
+ActionStreamWalker::ActionStreamWalker(std::span<const uint8_t> data, size_t pos, const ReplayHeader& header,
+                                       ActionKindSet decoded)
+    : table_(header), decoded_(decoded), records_(data, pos, header.patchVersion) {}
 
 bool ActionStreamWalker::next(StreamEvent& e) {
   for (;;) {
@@ -16,16 +25,23 @@ bool ActionStreamWalker::next(StreamEvent& e) {
         action_.playerId = block_.playerId;
         action_.time = time();
         std::span<const uint8_t> rest = block_.actions.subspan(blockPos_);
-        if (!DecodeAction(rest, table_, action_)) {
-          action_.bytes = rest;
-          inBlock_ = false;
-          e = StreamEvent{StreamEventType::kCutAction, &action_, nullptr};
-          return true;
+        const ActionType kind = table_.shape(rest[0]).kind;
+        StreamEventType type = StreamEventType::kAction;
+        if (decoded_ & ActionKindBit(kind)) {
+          if (!DecodeAction(rest, table_, action_)) return cutBlock(rest, e);
+        } else {
+          const std::optional<size_t> size = table_.length(rest);
+          if (!size) return cutBlock(rest, e);
+          action_.kind = kind;
+          action_.id = rest[0];
+          action_.bytes = rest.first(*size);
+          action_.byte = *size > 1 ? rest[1] : 0;
+          type = StreamEventType::kMeasured;
         }
         blockPos_ += action_.bytes.size();
-        if (action_.kind == ActionType::kPause) paused_ = true;
-        if (action_.kind == ActionType::kResume) paused_ = false;
-        e = StreamEvent{StreamEventType::kAction, &action_, nullptr};
+        if (kind == ActionType::kPause) paused_ = true;
+        if (kind == ActionType::kResume) paused_ = false;
+        e = StreamEvent{type, &action_, nullptr};
         return true;
       }
       inBlock_ = false;

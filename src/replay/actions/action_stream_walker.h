@@ -24,6 +24,9 @@ struct ReplayHeader;
 
 enum class StreamEventType : uint8_t {
   kAction,     // `action` is decoded
+  kMeasured,   // an action of a kind the walker was not asked to decode: `action` holds only its
+               // kind, id, player, time, bytes and first payload byte (`byte`, 0 when none); its
+               // other fields are left from earlier actions
   kCutAction,  // an action ran past its player block; the rest of the block is left out
   kChat,       // `record` is a chat record (a chat line or not)
   kLeave,      // `record` is a leave record
@@ -37,8 +40,11 @@ struct StreamEvent {
 
 class ActionStreamWalker {
  public:
-  // The stream starts at `pos` of the inflated data.
-  ActionStreamWalker(std::span<const uint8_t> data, size_t pos, const ReplayHeader& header);
+  // The stream starts at `pos` of the inflated data. Actions of the kinds in `decoded` are
+  // decoded; the others are only measured with the layout table (kMeasured), which is what a
+  // reader that needs a few kinds saves.
+  ActionStreamWalker(std::span<const uint8_t> data, size_t pos, const ReplayHeader& header,
+                     ActionKindSet decoded = kAllActionKinds);
 
   bool next(StreamEvent& event);
 
@@ -50,7 +56,10 @@ class ActionStreamWalker {
   std::string_view stopReason() const { return stopReason_; }
 
  private:
+  bool cutBlock(std::span<const uint8_t> rest, StreamEvent& e);
+
   ActionTable table_;
+  ActionKindSet decoded_ = kAllActionKinds;
   StreamRecordReader records_;
   StreamRecord record_;
   PlayerBlockReader blocks_;

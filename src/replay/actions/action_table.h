@@ -55,6 +55,12 @@ enum class ActionType : uint8_t {
   kKeyEvent,           // 0x7A from patch 1.31: object, event id (4), key (4), modifier keys (4)
 };
 
+// A set of action kinds, one bit per ActionType.
+using ActionKindSet = uint64_t;
+constexpr ActionKindSet ActionKindBit(ActionType kind) { return ActionKindSet{1} << static_cast<unsigned>(kind); }
+inline constexpr ActionKindSet kAllActionKinds = ~ActionKindSet{0};
+static_assert(static_cast<unsigned>(ActionType::kKeyEvent) < 64, "ActionKindSet holds one bit per kind");
+
 // How the bytes after the id are laid out: `fixed` bytes, then `texts` zero-terminated texts,
 // then `trailing` bytes. Selections (objectList) hold a 16-bit count at payload offset 1 and as
 // many 8-byte objects after their 3 fixed bytes.

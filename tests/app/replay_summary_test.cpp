@@ -1,0 +1,79 @@
+// The game cache's summary of a replay comes from a quick load, which decodes only the actions a
+// summary reads: for every replay of the shared test data it equals the summary of a full load
+// (the DotA games read with the shipped 6.84 tables, so heroes, items, skills and the map's
+// statistics take part).
+
+#include "app/library/replay_summary.h"
+
+#include <gtest/gtest.h>
+
+#include "app/library/cache_builder.h"
+#include "core/version_number.h"
+#include "gamedata/resource_archive.h"
+#include "support/dota_fixtures.h"
+#include "support/test_paths.h"
+
+namespace vantor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The fields in which two summaries differ, for the failure message ("" when equal).
+std::string Differences(const CacheEntry& a, const CacheEntry& b) {
+  std::string out;
+  auto field = [&out](const std::string& name, auto x, auto y) {
+    if (x != y) out += " " + name + ": " + std::to_string(x) + " vs " + std::to_string(y);
+  };
+  field("length", a.length, b.length);
+  field("winner", a.winner, b.winner);
+  field("mapVersion", a.mapVersion, b.mapVersion);
+  field("players", a.playerCount, b.playerCount);
+  if (a.mode != b.mode) out += " mode: " + a.mode + " vs " + b.mode;
+  if (a.ratio != b.ratio) out += " ratio: " + a.ratio + " vs " + b.ratio;
+  for (size_t i = 0; i < a.players.size(); ++i) {
+    const CachePlayer& p = a.players[i];
+    const CachePlayer& q = b.players[i];
+    const std::string row = "player " + std::to_string(i) + " ";
+    field(row + "hero", p.heroNumber, q.heroNumber);
+    field(row + "level", p.heroLevel, q.heroLevel);
+    field(row + "leaveTime", p.leaveTime, q.leaveTime);
+    field(row + "buildCost", p.buildCost, q.buildCost);
+    field(row + "lane", p.lane, q.lane);
+    field(row + "team", p.team, q.team);
+    field(row + "apm", p.apm, q.apm);
+    for (size_t k = 0; k < p.stats.size(); ++k) field(row + "stat " + std::to_string(k), p.stats[k], q.stats[k]);
+    if (p.name != q.name) out += " " + row + "name";
+  }
+  if (a.gameName != b.gameName) out += " gameName";
+  return out;
+}
+
+TEST(ReplaySummary, QuickLoadSummarisesEveryReplayAsTheFullLoad) {
+  const fs::path replays = test::TestDataDir() / "replays";
+  if (!fs::exists(replays)) GTEST_SKIP() << "no test data";
+  MemoryResourceArchive archive;
+  ASSERT_TRUE(test::FillArchiveFromFolder(archive, fs::path(VANTOR_SOURCE_DIR) / "resources"));
+  DotaDataStore store(archive);
+  DotaAnalysisConfig config;
+  config.dotaVersion = ParseVersion("6.84");
+  ReplaySummaryReader quick(store, config, SummaryLoad::kQuick);
+  ReplaySummaryReader full(store, config, SummaryLoad::kFull);
+  bool sawHero = false;
+  for (const fs::path& file : CollectReplayFiles({replays})) {
+    SCOPED_TRACE(file.string());
+    const SummaryResult q = quick.read(file);
+    const SummaryResult f = full.read(file);
+    ASSERT_EQ(q.ok, f.ok);
+    if (!f.ok) {
+      EXPECT_EQ(q.reason, f.reason);
+      continue;
+    }
+    EXPECT_EQ(q.entry, f.entry) << "quick vs full:" << Differences(q.entry, f.entry);
+    EXPECT_EQ(q.gameKey, f.gameKey);
+    for (const CachePlayer& p : f.entry.players) sawHero = sawHero || p.heroNumber != 0;
+  }
+  EXPECT_TRUE(sawHero) << "no DotA game was analysed";
+}
+
+}  // namespace
+}  // namespace vantor
