@@ -1,6 +1,6 @@
-// The replay library: filling the game cache for the test corpus with 1 and 2 workers, loading
-// a gamecache of 100,000 generated entries (against only reading its bytes), and a search over
-// 100,000 entries.
+// The replay library: filling the game cache for the test corpus (DotA games with the shipped
+// tables) with 1 and 2 workers, loading a gamecache of 100,000 generated entries (against only
+// reading its bytes), and a search over 100,000 entries.
 
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
@@ -11,7 +11,9 @@
 #include "app/library/hero_chart.h"
 #include "app/library/player_stats.h"
 #include "app/library/search_criteria.h"
+#include "core/version_number.h"
 #include "gamedata/resource_archive.h"
+#include "support/dota_fixtures.h"
 #include "support/generated_cache.h"
 #include "support/test_paths.h"
 
@@ -38,16 +40,21 @@ const std::vector<fs::path>& CorpusCopy() {
   return files;
 }
 
+// The DotA games are read with the shipped tables (as 6.84, the version the real games of the
+// corpus were played on), so their summaries take the whole DotA analysis, as in a user's cache.
 void BM_CacheBuildCorpus(benchmark::State& state) {
   const auto& files = CorpusCopy();
   MemoryResourceArchive archive;
+  test::FillArchiveFromFolder(archive, fs::path(VANTOR_SOURCE_DIR) / "resources");
   DotaDataStore store(archive);
+  DotaAnalysisConfig config;
+  config.dotaVersion = ParseVersion("6.84");
   for (auto _ : state) {
     GameCache cache;
     CacheBuildOptions options;
     options.workers = static_cast<int>(state.range(0));
-    CacheBuildReport report = BuildCache(
-        cache, files, [&] { return std::make_unique<ReplaySummaryReader>(store, DotaAnalysisConfig{}); }, options);
+    CacheBuildReport report =
+        BuildCache(cache, files, [&] { return std::make_unique<ReplaySummaryReader>(store, config); }, options);
     benchmark::DoNotOptimize(report.read);
   }
   state.counters["replays/s"] = benchmark::Counter(
