@@ -53,8 +53,8 @@ void BM_CacheBuildCorpus(benchmark::State& state) {
     GameCache cache;
     CacheBuildOptions options;
     options.workers = static_cast<int>(state.range(0));
-    CacheBuildReport report =
-        BuildCache(cache, files, [&] { return std::make_unique<ReplaySummaryReader>(store, config); }, options);
+    CacheBuildReport report = BuildCache(
+        cache, files, [&] { return std::make_unique<ReplaySummaryReader>(store, config); }, options);
     benchmark::DoNotOptimize(report.read);
   }
   state.counters["replays/s"] = benchmark::Counter(
