@@ -17,12 +17,16 @@ std::shared_ptr<const DotaData> NewestDotaData(DesktopContext& context) {
   return context.store->LoadVersionData(context.store->NewestVersion());
 }
 
-SummaryReaderFactory SummaryReaders(DesktopContext& context) {
-  return [&context]() -> std::unique_ptr<ReplaySummaryReader> {
-    if (!context.store) return nullptr;
-    DotaAnalysisConfig config = context.analysis ? context.analysis->config() : DotaAnalysisConfig{};
-    config.prompt = nullptr;
-    return std::make_unique<ReplaySummaryReader>(*context.store, config);
+SummaryReaderFactory SummaryReaders(DesktopContext& context, MissingData missing) {
+  // The set-up is taken here, on the window's thread: the readers run on workers while the
+  // window may set up its own analysis anew for the next replay.
+  DotaAnalysisConfig config = context.analysisConfig();
+  config.prompt = nullptr;
+  if (missing == MissingData::kOnlyShippedTables) config.generator = nullptr;
+  DotaDataStore* store = context.store;
+  return [store, config]() -> std::unique_ptr<ReplaySummaryReader> {
+    if (!store) return nullptr;
+    return std::make_unique<ReplaySummaryReader>(*store, config);
   };
 }
 

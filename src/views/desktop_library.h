@@ -21,8 +21,11 @@ GameCache& LoadedGameCache(DesktopContext& context);
 bool SaveGameCache(DesktopContext& context);
 // The tables of the newest DotA version the store knows; nullptr when there are none.
 std::shared_ptr<const DotaData> NewestDotaData(DesktopContext& context);
-// Makes one summary reader per worker (nullptr without a DotA data store); never asks the user.
-SummaryReaderFactory SummaryReaders(DesktopContext& context);
+// Whether a summary reader may build a missing version's data from the user's map.
+enum class MissingData { kBuildFromMap, kOnlyShippedTables };
+// Makes one summary reader per worker (nullptr without a DotA data store), set up as the settings
+// say now; never asks the user.
+SummaryReaderFactory SummaryReaders(DesktopContext& context, MissingData missing = MissingData::kBuildFromMap);
 // The icon store's picture of an icon ("big" + name for the 32 x 32 one), else of "Empty".
 QPixmap IconPixmap(const DesktopContext& context, const std::string& name);
 

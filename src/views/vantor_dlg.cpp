@@ -21,12 +21,12 @@
 
 #include "app/library/cache_builder.h"
 #include "app/library/copy_name.h"
+#include "app/library/replay_summary.h"
 #include "app/update_check.h"
 #include "views/action_log_dlg.h"
 #include "views/actions_dlg.h"
 #include "views/chat_view.h"
 #include "views/desktop_library.h"
-#include "app/library/replay_summary.h"
 #include "views/draft_dlg.h"
 #include "views/folder_list.h"
 #include "views/game_info_dlg.h"
@@ -60,13 +60,7 @@ int64_t ModifiedTime(const fs::path& path) { return FileSystemLibrary().fileFact
 // and never asks the user or builds data for them.
 std::unique_ptr<ReplayLibrary> MakeLibrary(DesktopContext& context) {
   SummaryReaderFactory makeReader;
-  if (context.store) {
-    DotaAnalysisConfig config = context.analysis ? context.analysis->config() : DotaAnalysisConfig{};
-    config.prompt = nullptr;
-    config.generator = nullptr;
-    DotaDataStore* store = context.store;
-    makeReader = [store, config] { return std::make_unique<ReplaySummaryReader>(*store, config); };
-  }
+  if (context.store) makeReader = SummaryReaders(context, MissingData::kOnlyShippedTables);
   return std::make_unique<GameCacheLibrary>(context.gameCache, std::move(makeReader));
 }
 
@@ -89,10 +83,7 @@ const std::array<VantorDlg::PageInfo, VantorDlg::kPageCount> VantorDlg::kPages =
 }};
 
 VantorDlg::VantorDlg(DesktopContext& context)
-    : QWidget(nullptr),
-      context_(context),
-      library_(MakeLibrary(context)),
-      replay_(std::make_unique<Replay>()) {
+    : QWidget(nullptr), context_(context), library_(MakeLibrary(context)), replay_(std::make_unique<Replay>()) {
   setWindowTitle("Vantor");
   setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
   setAcceptDrops(true);
@@ -504,12 +495,13 @@ void VantorDlg::searchFolder(const SearchCriteria& criteria) {
   std::vector<fs::path> files = CollectReplayFiles({folder});
   GameCache& cache = LoadedGameCache(context_);
   if (context_.store) {
+    SummaryReaderFactory readers = SummaryReaders(context_);
     runJob("Searching replays", [&](JobProgress& progress) {
       progress.total = files.size();
       CacheBuildOptions options;
       options.stop = &progress.stop;
       options.progress = [&](const CacheBuildProgress& built) { progress.done = built.done; };
-      BuildCache(cache, files, SummaryReaders(context_), options);
+      BuildCache(cache, files, readers, options);
     });
     SaveGameCache(context_);
   }
@@ -524,6 +516,7 @@ BatchCopyReport VantorDlg::batchCopy(const std::vector<fs::path>& files, const s
                                      const fs::path& base) {
   GameCache& cache = LoadedGameCache(context_);
   BatchCopyReport report;
+  std::unique_ptr<ReplaySummaryReader> reader = context_.store ? SummaryReaders(context_)() : nullptr;
   runJob("Batch copy", [&](JobProgress& progress) {
     progress.total = files.size();
     BatchCopyOptions options;
@@ -535,7 +528,6 @@ BatchCopyReport VantorDlg::batchCopy(const std::vector<fs::path>& files, const s
       progress.done = done;
       progress.setText("From: " + from.string() + "\nTo: " + to.string());
     };
-    std::unique_ptr<ReplaySummaryReader> reader = context_.store ? SummaryReaders(context_)() : nullptr;
     report = BatchCopy(cache, reader.get(), files, options);
   });
   SaveGameCache(context_);
@@ -548,12 +540,13 @@ CacheBuildReport VantorDlg::cacheAllReplays() {
   CacheBuildReport report;
   report.total = files.size();
   if (!context_.store) return report;
+  SummaryReaderFactory readers = SummaryReaders(context_);
   runJob("Caching replays", [&](JobProgress& progress) {
     progress.total = files.size();
     CacheBuildOptions options;
     options.stop = &progress.stop;
     options.progress = [&](const CacheBuildProgress& built) { progress.done = built.done; };
-    report = BuildCache(cache, files, SummaryReaders(context_), options);
+    report = BuildCache(cache, files, readers, options);
   });
   SaveGameCache(context_);
   return report;
@@ -676,7 +669,8 @@ void VantorDlg::showAbout() {
   layout->addLayout(row);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
   QPushButton* website = buttons->addButton("Website", QDialogButtonBox::ActionRole);
-  connect(website, &QPushButton::clicked, [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kProgramWebPage.data(), kProgramWebPage.size()))); });
+  connect(website, &QPushButton::clicked,
+          [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kProgramWebPage.data(), kProgramWebPage.size()))); });
   connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   layout->addWidget(buttons);
   dialog.exec();
