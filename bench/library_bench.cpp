@@ -7,10 +7,10 @@
 
 #include <cstdio>
 
-#include "app/library/cache_builder.h"
-#include "app/library/hero_chart.h"
-#include "app/library/player_stats.h"
-#include "app/library/search_criteria.h"
+#include "app/library/cache/cache_builder.h"
+#include "app/library/statistics/hero_chart.h"
+#include "app/library/statistics/player_stats.h"
+#include "app/library/search/search_criteria.h"
 #include "core/version_number.h"
 #include "gamedata/resource_archive.h"
 #include "support/dota_fixtures.h"

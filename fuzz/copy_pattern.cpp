@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/library/copy_name.h"
+#include "app/library/copying/copy_name.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

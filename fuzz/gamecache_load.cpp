@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/library/game_cache.h"
+#include "app/library/cache/game_cache.h"
 #include "fuzz_support.h"
 
 namespace {

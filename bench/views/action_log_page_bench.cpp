@@ -13,9 +13,9 @@
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
 #include "support/test_paths.h"
-#include "views/action_log_dlg.h"
-#include "views/action_log_model.h"
-#include "views/desktop_context.h"
+#include "views/replay/action_log/action_log_dlg.h"
+#include "views/replay/action_log/action_log_model.h"
+#include "views/shell/desktop_context.h"
 
 namespace vantor {
 namespace {

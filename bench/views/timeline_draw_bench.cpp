@@ -8,7 +8,7 @@
 
 #include "gamedata/images/image.h"
 #include "largest_dota_game.h"
-#include "views/timeline_picture.h"
+#include "views/replay/timeline/timeline_picture.h"
 
 namespace vantor {
 namespace {

@@ -111,7 +111,7 @@ struct SettingsValues {
   bool ignoreBasic = false;
   int32_t lastUpdate = 0;  // day number of the last automatic update check
   // Several names of one person, for the statistics and the search: "Person=name,name;..."
-  // (app/library/player_aliases.h).
+  // (app/library/statistics/player_aliases.h).
   std::u16string playerAliases;
   // Where the update check reads the latest version and the change log; empty: no check.
   std::string updateVersionUrl;

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "app/library/cache_builder.h"
-#include "app/library/duplicate_games.h"
+#include "app/library/cache/cache_builder.h"
+#include "app/library/cache/duplicate_games.h"
 #include "cli/library_context.h"
 #include "core/game_time.h"
 #include "core/text.h"

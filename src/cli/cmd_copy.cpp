@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "app/library/cache_builder.h"
-#include "app/library/copy_name.h"
+#include "app/library/cache/cache_builder.h"
+#include "app/library/copying/copy_name.h"
 #include "cli/library_context.h"
 
 namespace vantor::cli {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/dota_data.h"
-#include "app/library/hero_chart.h"
+#include "app/library/statistics/hero_chart.h"
 #include "cli/library_context.h"
 #include "core/text.h"
 

@@ -4,7 +4,7 @@
 //
 //   vantor-cli lobby SCREENSHOT.png [--font SHEET.png] [--json] [--data-dir D]
 //
-// SHEET.png is a glyph sheet of the game's font (app/library/lobby_screenshot.h); without one the
+// SHEET.png is a glyph sheet of the game's font (app/library/lobby/lobby_screenshot.h); without one the
 // sheet "wc3font" of the resources is used.
 
 #include <png.h>
@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "app/library/lobby_analysis.h"
-#include "app/library/lobby_screenshot.h"
+#include "app/library/lobby/lobby_analysis.h"
+#include "app/library/lobby/lobby_screenshot.h"
 #include "cli/library_context.h"
 
 namespace vantor::cli {

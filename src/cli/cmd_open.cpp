@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/http_client.h"
-#include "app/library/player_stats.h"
-#include "app/library/replay_browser.h"
+#include "app/library/statistics/player_stats.h"
+#include "app/library/browser/replay_browser.h"
 #include "app/replay_opening.h"
 #include "cli/library_context.h"
 #include "core/game_time.h"

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "analysis/dota_data.h"
-#include "app/library/cache_builder.h"
-#include "app/library/chat_search.h"
-#include "app/library/duplicate_games.h"
-#include "app/library/search_criteria.h"
+#include "app/library/cache/cache_builder.h"
+#include "app/library/search/chat_search.h"
+#include "app/library/cache/duplicate_games.h"
+#include "app/library/search/search_criteria.h"
 #include "cli/library_context.h"
 #include "core/game_time.h"
 #include "core/text.h"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/dota_data.h"
-#include "app/library/player_stats.h"
+#include "app/library/statistics/player_stats.h"
 #include "cli/library_context.h"
 #include "core/game_time.h"
 #include "core/text.h"

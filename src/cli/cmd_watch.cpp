@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/library/copy_name.h"
-#include "app/library/replay_watcher.h"
+#include "app/library/copying/copy_name.h"
+#include "app/library/copying/replay_watcher.h"
 #include "cli/library_context.h"
 #include "core/text.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/data_folder.h"
-#include "app/library/game_cache.h"
-#include "app/library/replay_summary.h"
+#include "app/library/cache/game_cache.h"
+#include "app/library/cache/replay_summary.h"
 #include "app/settings_values.h"
 #include "cli/cli_args.h"
 #include "cli/dota_options.h"

@@ -1,7 +1,7 @@
 // Filling the game cache on a pool of workers: the same cache as one thread would make, and
 // unreadable replays recorded with their reason and not read again until they change.
 
-#include "app/library/cache_builder.h"
+#include "app/library/cache/cache_builder.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>

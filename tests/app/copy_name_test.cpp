@@ -1,7 +1,7 @@
 // Names for copied replays: the pattern language, names from replay contents that never leave
 // the target folder, and the numbering of <n>.
 
-#include "app/library/copy_name.h"
+#include "app/library/copying/copy_name.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>

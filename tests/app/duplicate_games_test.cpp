@@ -1,7 +1,7 @@
 // The same game saved twice is recognised: by the game key of the replays, or (for entries
 // cached without one) by the summary's content.
 
-#include "app/library/duplicate_games.h"
+#include "app/library/cache/duplicate_games.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The game cache: the gamecache file byte for byte, damaged and old files, and how entries are
 // found again by the replay file's modification time.
 
-#include "app/library/game_cache.h"
+#include "app/library/cache/game_cache.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/library/lobby_screenshot.h"
+#include "app/library/lobby/lobby_screenshot.h"
 #include "gamedata/images/glyph_sheet.h"
 #include "gamedata/images/image_decoders.h"
 #include "gamedata/resource_archive.h"

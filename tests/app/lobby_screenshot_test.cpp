@@ -1,7 +1,7 @@
 // Reading names from a lobby picture: a glyph sheet and a lobby drawn by the test from the same
 // glyphs (the program's own sheet of the game font is a resource made elsewhere).
 
-#include "app/library/lobby_screenshot.h"
+#include "app/library/lobby/lobby_screenshot.h"
 
 #include <gtest/gtest.h>
 

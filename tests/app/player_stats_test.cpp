@@ -1,13 +1,13 @@
 // Player statistics, the hero chart and the lobby report over game cache summaries.
 
-#include "app/library/player_stats.h"
+#include "app/library/statistics/player_stats.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "app/library/hero_chart.h"
-#include "app/library/lobby_analysis.h"
+#include "app/library/statistics/hero_chart.h"
+#include "app/library/lobby/lobby_analysis.h"
 #include "export/game_report.h"
 #include "support/test_paths.h"
 

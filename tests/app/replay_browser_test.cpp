@@ -1,14 +1,14 @@
 // The replay browser's model: natural order, the folder and date trees, detail columns and the
 // file operations of the list.
 
-#include "app/library/replay_browser.h"
+#include "app/library/browser/replay_browser.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
 #include <fstream>
 
-#include "app/library/natural_order.h"
+#include "app/library/browser/natural_order.h"
 #include "support/test_paths.h"
 
 namespace vantor {

@@ -3,11 +3,11 @@
 // (the DotA games read with the shipped 6.84 tables, so heroes, items, skills and the map's
 // statistics take part).
 
-#include "app/library/replay_summary.h"
+#include "app/library/cache/replay_summary.h"
 
 #include <gtest/gtest.h>
 
-#include "app/library/cache_builder.h"
+#include "app/library/cache/cache_builder.h"
 #include "core/version_number.h"
 #include "gamedata/resource_archive.h"
 #include "support/dota_fixtures.h"

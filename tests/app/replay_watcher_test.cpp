@@ -1,6 +1,6 @@
 // The new-replay watcher: each new LastReplay.w3g once, never the one that was there before.
 
-#include "app/library/replay_watcher.h"
+#include "app/library/copying/replay_watcher.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>

@@ -1,7 +1,7 @@
 // The replay search over game cache summaries: game modes, texts, bounds, player conditions and
 // player aliases.
 
-#include "app/library/search_criteria.h"
+#include "app/library/search/search_criteria.h"
 
 #include <gtest/gtest.h>
 

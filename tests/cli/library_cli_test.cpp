@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/library/cache_builder.h"
-#include "app/library/game_cache.h"
+#include "app/library/cache/cache_builder.h"
+#include "app/library/cache/game_cache.h"
 #include "core/text.h"
 #include "support/cli_runner.h"
 #include "support/dota_fixtures.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/library/game_cache.h"
+#include "app/library/cache/game_cache.h"
 
 namespace vantor::test {
 

@@ -1,4 +1,4 @@
-#include "views/color_list.h"
+#include "views/widgets/color_list.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 
 #include "gamedata/mpq_resource_archive.h"
-#include "views/get_data_dlg.h"
+#include "views/shell/get_data_dlg.h"
 #include "views_fixture.h"
 
 namespace vantor::test {

@@ -10,11 +10,11 @@
 #include "core/version_number.h"
 #include "export/chat_log.h"
 #include "replay/replay_reader.h"
-#include "views/chat_filters_dlg.h"
-#include "views/chat_view.h"
-#include "views/game_info_dlg.h"
-#include "views/rtf_document.h"
-#include "views/workshop_dlg.h"
+#include "views/replay/chat/chat_filters_dlg.h"
+#include "views/replay/chat/chat_view.h"
+#include "views/replay/game_info/game_info_dlg.h"
+#include "views/replay/chat/rtf_document.h"
+#include "views/replay/workshop/workshop_dlg.h"
 #include "views_fixture.h"
 
 namespace vantor::test {

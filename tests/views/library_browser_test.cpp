@@ -4,9 +4,9 @@
 #include <QClipboard>
 #include <QMimeData>
 
-#include "views/file_operations.h"
-#include "views/folder_list.h"
-#include "views/library_tree.h"
+#include "views/library/file_operations.h"
+#include "views/library/folder_list.h"
+#include "views/library/library_tree.h"
 #include "views_fixture.h"
 
 namespace vantor::test {

@@ -7,8 +7,8 @@
 #include "export/ext_presets.h"
 #include "export/fixed_report.h"
 #include "export/template_tree.h"
-#include "views/new_present_dlg.h"
-#include "views/present_dlg.h"
+#include "views/replay/present/new_present_dlg.h"
+#include "views/replay/present/present_dlg.h"
 #include "views_fixture.h"
 
 namespace vantor::test {

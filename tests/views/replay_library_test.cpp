@@ -1,4 +1,4 @@
-#include "views/replay_library.h"
+#include "views/library/replay_library.h"
 
 #include <gtest/gtest.h>
 

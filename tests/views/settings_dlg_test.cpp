@@ -1,4 +1,4 @@
-#include "views/settings_dlg.h"
+#include "views/settings/settings_dlg.h"
 
 #include <gtest/gtest.h>
 

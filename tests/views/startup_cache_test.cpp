@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "app/library/game_cache.h"
+#include "app/library/cache/game_cache.h"
 #include "core/text.h"
-#include "views/folder_list.h"
+#include "views/library/folder_list.h"
 #include "views_fixture.h"
 
 namespace vantor::test {

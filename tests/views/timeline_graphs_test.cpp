@@ -13,9 +13,9 @@
 #include "core/version_number.h"
 #include "export/game_report.h"
 #include "export/timeline_frame.h"
-#include "views/player_exp_dlg.h"
-#include "views/player_gold_dlg.h"
-#include "views/timeline_dlg.h"
+#include "views/replay/graphs/player_exp_dlg.h"
+#include "views/replay/graphs/player_gold_dlg.h"
+#include "views/replay/timeline/timeline_dlg.h"
 #include "views_fixture.h"
 
 namespace vantor::test {

@@ -9,17 +9,17 @@
 #include <chrono>
 #include <thread>
 
-#include "app/library/cache_entry.h"
+#include "app/library/cache/cache_entry.h"
 #include "core/colors.h"
 #include "gamedata/images/glyph_sheet.h"
 #include "support/lobby_picture.h"
 #include "support/local_http_server.h"
-#include "views/color_list.h"
-#include "views/game_info_dlg.h"
-#include "views/library_tree.h"
-#include "views/screenshot_dlg.h"
-#include "views/settings_dlg.h"
-#include "views/update_dlg.h"
+#include "views/widgets/color_list.h"
+#include "views/replay/game_info/game_info_dlg.h"
+#include "views/library/library_tree.h"
+#include "views/tools/screenshot_dlg.h"
+#include "views/settings/settings_dlg.h"
+#include "views/tools/update_dlg.h"
 #include "views_fixture.h"
 
 namespace vantor::test {

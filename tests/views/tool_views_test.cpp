@@ -9,18 +9,18 @@
 #include <QTimer>
 
 #include "analysis/dota_data.h"
-#include "app/library/cache_builder.h"
-#include "app/library/hero_chart.h"
-#include "app/library/player_stats.h"
-#include "app/library/search_criteria.h"
+#include "app/library/cache/cache_builder.h"
+#include "app/library/statistics/hero_chart.h"
+#include "app/library/statistics/player_stats.h"
+#include "app/library/search/search_criteria.h"
 #include "core/text.h"
 #include "core/version_number.h"
-#include "views/desktop_library.h"
-#include "views/folder_list.h"
-#include "views/hero_chart.h"
-#include "views/player_stats_dlg.h"
-#include "views/search_dlg.h"
-#include "views/tavern_list.h"
+#include "views/library/desktop_library.h"
+#include "views/library/folder_list.h"
+#include "views/tools/hero_chart.h"
+#include "views/tools/player_stats_dlg.h"
+#include "views/library/search_dlg.h"
+#include "views/tools/tavern_list.h"
 #include "views_fixture.h"
 
 namespace vantor::test {

@@ -3,9 +3,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "views/folder_list.h"
-#include "views/library_tree.h"
-#include "views/single_instance.h"
+#include "views/library/folder_list.h"
+#include "views/library/library_tree.h"
+#include "views/shell/single_instance.h"
 #include "views_fixture.h"
 
 namespace vantor::test {

@@ -13,8 +13,8 @@
 #include <memory>
 #include <random>
 
-#include "views/vantor_app.h"
-#include "views/vantor_dlg.h"
+#include "views/shell/vantor_app.h"
+#include "views/shell/vantor_dlg.h"
 
 namespace vantor::test {
 

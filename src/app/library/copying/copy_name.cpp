@@ -1,0 +1,326 @@
+#include "app/library/copying/copy_name.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+#include "app/library/cache/game_cache.h"
+#include "core/game_time.h"
+#include "core/text.h"
+#include "core/version_number.h"
+
+namespace vantor {
+
+namespace fs = std::filesystem;
+
+const char* const kCopyPatternHelp =
+    "Specify the name of the destination file.\n"
+    "Extension .w3g will be appended automatically\n"
+    "\n"
+    "You can use the following tags (tags are text in angle brackets):\n"
+    "<n> - insert an integer number so that the filename becomes unique.\n"
+    "<patch> - insert Warcraft patch version used in the game (e.g. \"1.21\")\n"
+    "<version> - DotA version (e.g. \"6.49b\")\n"
+    "<map> - map name (e.g. \"DotA Allstars 6.49b\")\n"
+    "<name> - game name (e.g. \"dota -ap no noobs\")\n"
+    "<sentinel> - number of sentinel players\n"
+    "<scourge> - number of scourge players\n"
+    "<sentinel kills> - sentinel score (may be wrong)\n"
+    "<scourge kills> - scourge score (may be wrong)\n"
+    "<length> - game length (e.g. \"1:05:54\")\n"
+    "<date> - date of the replay file, YYYY-MM-DD (e.g. \"2007-06-26\")\n"
+    "<date2> - date of the replay file, DD-MM-YYYY (e.g. \"26-06-2007\")\n"
+    "<time> - time of the replay file (e.g. \"18_20\")\n"
+    "<winner> - game winner (\"Unknown\", \"Sentinel\" or \"Scourge\")\n"
+    "In the following tags ID can be either player index (1-10), \"host\" or \"saver\":\n"
+    "<player ID> - player name\n"
+    "<hero ID> - player's hero\n"
+    "<win ID> - whether the player won or lost (\"Won\" or \"Lost\")\n"
+    "<kills ID> - player's hero kills\n"
+    "<deaths ID> - player's deaths\n"
+    "<creeps ID> - player's creep kills\n"
+    "<denies ID> - player's creep denies\n"
+    "\n"
+    "For batch copying replays the following tags are available:\n"
+    "<file> - original file title (e.g. \"LastReplay\")\n"
+    "<path> - original file path (e.g. \"Dota\\IHL\\\")";
+
+namespace {
+
+// Characters of a pattern copied as they are: 32-127 except / : ? < > | (and "\", which
+// separates folders).
+bool IsPatternChar(unsigned char c) {
+  return c >= 32 && c <= 127 && c != '/' && c != ':' && c != '?' && c != '<' && c != '>' && c != '|';
+}
+
+std::string LocalTime(int64_t seconds, const char* format) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return {};
+  char text[64];
+  size_t n = std::strftime(text, sizeof text, format, &tm);
+  return std::string(text, n);
+}
+
+// The player number (1-10) of a slot colour; 0 for other colours.
+int PlayerNumberOfColor(int color) {
+  if (color >= 1 && color <= 5) return color;
+  if (color >= 7 && color <= 11) return color - 1;
+  return 0;
+}
+int ColorOfPlayerNumber(int number) { return number <= 5 ? number : number + 1; }
+
+const ReplayPlayer* PlayerByNumber(const Replay& r, int number) {
+  if (number < 1 || number > 10) return nullptr;
+  int id = r.playerWithSlotColor(ColorOfPlayerNumber(number));
+  return id < 0 ? nullptr : &r.players[static_cast<size_t>(id)];
+}
+
+const ReplayPlayer* PlayerByName(const Replay& r, std::string_view name) {
+  for (uint8_t id : r.orderedIds())
+    if (r.players[id].name.view() == name && PlayerNumberOfColor(r.players[id].slotColor)) return &r.players[id];
+  return nullptr;
+}
+
+std::string SaverName(const Replay& r) {
+  if (r.saverId <= 0 || r.saverId > 255) return {};
+  return r.players[static_cast<size_t>(r.saverId)].name.str();
+}
+
+bool HasStats(const Replay& r) { return r.isDota && r.mapEvents.hasMapStats; }
+
+// The value of one tag; `numbered` tells whether <n> was used already.
+std::string TagValue(const CopyNameSource& s, std::string_view tag, bool& numbered) {
+  const Replay* r = s.replay;
+  if (tag == "n") {
+    if (numbered) return {};
+    numbered = true;
+    return "?";
+  }
+  const int64_t fileTime = FileModificationTime(s.path);
+  if (tag == "date") return LocalTime(fileTime, "%Y-%m-%d");
+  if (tag == "date2") return LocalTime(fileTime, "%d-%m-%Y");
+  if (tag == "time") return LocalTime(fileTime, "%H_%M");
+  if (tag == "file") return CleanNameValue(s.path.stem().string());
+  if (tag == "path") {
+    std::string folder = s.path.parent_path().string();
+    std::string root = s.replayFolder.string();
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (!root.empty() && StartsWithNoCase(folder, root) && (folder.size() == root.size() || folder[root.size()] == '/'))
+      folder = folder.substr(root.size());
+    size_t lead = folder.find_first_not_of('/');
+    folder.erase(0, lead == std::string::npos ? folder.size() : lead);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;  // folders of the file system, not replay contents: separators stay
+  }
+  if (!r) return {};
+  if (tag == "patch") return FormatVersion(PatchVersionNumber(r->header.patchVersion, r->header.build));
+  if (tag == "map") {
+    std::string_view map = r->mapPath.view();
+    size_t slash = map.find_last_of("\\/");
+    if (slash != std::string_view::npos) map.remove_prefix(slash + 1);
+    size_t dot = map.rfind('.');
+    if (dot != std::string_view::npos) map = map.substr(0, dot);
+    return CleanNameValue(map);
+  }
+  if (tag == "name") return CleanNameValue(r->gameName.view());
+  if (tag == "length") return FormatGameTime(r->endTime, 3);
+  if (tag == "player host") return CleanNameValue(r->hostName.view());
+  if (tag == "player saver") return CleanNameValue(SaverName(*r));
+  if (r->isDota) {
+    if (tag == "version")
+      return r->dotaLetter ? FormatText("%d.%02d%c", r->dotaMajor, r->dotaMinor, 'a' + r->dotaLetter)
+                           : FormatText("%d.%02d", r->dotaMajor, r->dotaMinor);
+    if (tag == "sentinel") return std::to_string(r->builds.sentinelCount);
+    if (tag == "scourge") return std::to_string(r->builds.scourgeCount);
+    if (tag == "winner") {
+      int w = r->mapEvents.mapWinner;
+      return w == 0 ? "Unknown" : (w == 1 || w == -1) ? "Sentinel" : (w == 2 || w == -2) ? "Scourge" : "";
+    }
+    if (HasStats(*r)) {
+      if (tag == "sentinel kills") return std::to_string(r->builds.sentinelScore);
+      if (tag == "scourge kills") return std::to_string(r->builds.scourgeScore);
+    }
+  }
+  // Per-player tags: "<word> <number|host|saver>".
+  size_t space = tag.find(' ');
+  if (space == std::string_view::npos) return {};
+  std::string_view word = tag.substr(0, space), who = tag.substr(space + 1);
+  const ReplayPlayer* p = nullptr;
+  if (who == "host" || who == "saver") {
+    std::string name = who == "host" ? r->hostName.str() : SaverName(*r);
+    p = PlayerByName(*r, name);
+  } else if (!who.empty() && who.size() <= 2 && who.find_first_not_of("0123456789") == std::string_view::npos) {
+    p = PlayerByNumber(*r, std::stoi(std::string(who)));
+  }
+  if (!p) return {};
+  if (word == "player") return CleanNameValue(p->name.view());
+  if (word == "hero") {
+    if (!s.data) return {};
+    int heroIndex = p->build.mapHero;
+    if (heroIndex < 0 || static_cast<size_t>(heroIndex) >= r->builds.heroes.size()) return {};
+    const HeroInfo* hero = s.data->HeroByIndex(r->builds.heroes[static_cast<size_t>(heroIndex)].heroType);
+    return hero && hero->heroNumber ? CleanNameValue(hero->shortName) : std::string();
+  }
+  if (word == "win") {
+    int team = WinningTeam(r->mapEvents.mapWinner);
+    if (team < 0) return {};
+    return p->team == team ? "Won" : "Lost";
+  }
+  if (!r->isDota || !HasStats(*r)) return {};
+  if (word == "kills") return std::to_string(p->mapStats.kills);
+  if (word == "deaths") return std::to_string(p->mapStats.deaths);
+  if (word == "creeps") return std::to_string(p->mapStats.creepKills);
+  if (word == "denies") return std::to_string(p->mapStats.creepDenies);
+  return {};
+}
+
+}  // namespace
+
+std::string CleanNameValue(std::string_view value) {
+  std::string out;
+  for (size_t i = 0; i < value.size();) {
+    size_t start = i;
+    uint32_t cp = DecodeUtf8CodePoint(value, i);
+    if (i == start) ++i;
+    if (cp == 0xFFFD || cp < 32 || cp == 127 || (cp >= 0x80 && cp < 0xA0)) continue;  // control, broken
+    if (cp == '/' || cp == '\\' || cp == ':' || cp == '*' || cp == '?' || cp == '"' || cp == '<' || cp == '>' ||
+        cp == '|')
+      continue;
+    char bytes[4];
+    out.append(bytes, EncodeUtf8CodePoint(cp, bytes));
+  }
+  if (out.find_first_not_of('.') == std::string::npos) return {};
+  return out;
+}
+
+std::string ExpandCopyName(const CopyNameSource& source, std::string_view pattern) {
+  std::string out;
+  bool numbered = false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(pattern[i]);
+    if (c == '<') {
+      size_t close = pattern.find('>', i + 1);
+      if (close == std::string_view::npos) break;
+      out += TagValue(source, pattern.substr(i + 1, close - i - 1), numbered);
+      i = close;
+    } else if (c == '/' || c == '\\') {
+      out += '/';
+    } else if (IsPatternChar(c)) {
+      out += static_cast<char>(c);
+    }
+  }
+  size_t lead = out.find_first_not_of('/');
+  out.erase(0, lead == std::string::npos ? out.size() : lead);
+  return out + ".w3g";
+}
+
+namespace {
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  char bufferA[65536], bufferB[65536];
+  while (fa && fb) {
+    fa.read(bufferA, sizeof bufferA);
+    fb.read(bufferB, sizeof bufferB);
+    if (fa.gcount() != fb.gcount() || std::memcmp(bufferA, bufferB, static_cast<size_t>(fa.gcount())) != 0)
+      return false;
+  }
+  return !fa.bad() && !fb.bad() && fa.eof() && fb.eof();
+}
+
+}  // namespace
+
+CopyResult CopyReplayTo(const fs::path& source, const fs::path& base, std::string_view name, bool move, bool dryRun,
+                        std::set<fs::path>* claimed) {
+  CopyResult result;
+  fs::path folder = base;
+  std::string_view rest = name;
+  std::error_code ec;
+  while (true) {
+    size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) break;
+    std::string_view part = rest.substr(0, slash);
+    rest.remove_prefix(slash + 1);
+    // "." and ".." (and nothing but dots) never climb: the copy stays inside the base folder.
+    if (part.empty() || part.find_first_not_of('.') == std::string_view::npos) continue;
+    folder /= std::string(part);
+  }
+  std::string file(rest);
+  if (file.empty() || file.find_first_not_of('.') == std::string::npos) {
+    result.error = "no file name";
+    return result;
+  }
+  auto taken = [&](const fs::path& p) {
+    std::error_code e;
+    return fs::exists(p, e) || (claimed && claimed->count(p));
+  };
+  size_t mark = file.find('?');
+  if (mark != std::string::npos) {
+    for (int n = 1;; ++n) {
+      fs::path candidate = folder / (file.substr(0, mark) + std::to_string(n) + file.substr(mark + 1));
+      if (!taken(candidate)) {
+        result.destination = candidate;
+        break;
+      }
+      if (n == 1000000) {
+        result.error = "no free number";
+        return result;
+      }
+    }
+  } else {
+    result.destination = folder / file;
+  }
+  if (claimed) claimed->insert(result.destination);
+  if (dryRun) {
+    result.ok = true;
+    return result;
+  }
+  fs::create_directories(folder, ec);
+  if (fs::equivalent(source, result.destination, ec)) {
+    result.ok = true;  // the file is there already
+    return result;
+  }
+  // A name without "?" that is taken: the file there is never replaced. A copy of the same bytes
+  // is there already; another file keeps its place and this copy is not made.
+  if (fs::exists(result.destination, ec)) {
+    if (SameBytes(source, result.destination)) {
+      result.ok = true;
+      result.alreadyThere = true;
+    } else {
+      result.error = "a different file of this name exists";
+    }
+    return result;
+  }
+  if (move) {
+    fs::rename(source, result.destination, ec);
+    if (!ec) {
+      result.ok = true;
+      return result;
+    }
+  }
+  fs::path part = result.destination;
+  part += ".part." + std::to_string(::getpid());
+  ec.clear();
+  if (!fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec)) {
+    result.error = ec.message();
+    fs::remove(part, ec);
+    return result;
+  }
+  fs::rename(part, result.destination, ec);
+  if (ec) {
+    result.error = ec.message();
+    fs::remove(part, ec);
+    return result;
+  }
+  if (move) fs::remove(source, ec);
+  result.ok = true;
+  return result;
+}
+
+}  // namespace vantor

@@ -1,0 +1,72 @@
+#pragma once
+// Player statistics from the game cache: one row per cached game in which a player (or any name
+// of the same person) had a hero, the sorting of the rows by column, and the sums over them.
+// The same game saved twice counts once.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/library/cache/game_cache.h"
+#include "app/library/statistics/player_aliases.h"
+
+namespace vantor {
+
+struct PlayerGameRow {
+  int sequence = 0;
+  int heroNumber = 0;
+  std::string path;
+  int kills = -1, deaths = -1, creepKills = -1, creepDenies = -1;  // -1 unknown
+  int laneKind = 0;                                                // 0 Jungle, 1 Solo, 2 Dual, 3 "3 or more", 4 AFK
+  int gold = 0, averageGold = 0;
+  int level = 0, averageLevel = 0;
+  int ownScore = 0, enemyScore = 0;
+  int result = 2;  // 0 won, 1 lost, 2 unknown
+  int left = 0, length = 0, apm = 0;
+  std::u16string gameName;
+  int64_t date = 0;
+  std::u16string name;  // the name he played under
+};
+
+const char* LaneKindText(int laneKind);  // "Jungle", "Solo", "Dual", "3 or more", "AFK"
+const char* ResultText(int result);      // "Won", "Lost", "?"
+
+// The rows of every cached game of the player, in cache order.
+std::vector<PlayerGameRow> PlayerGames(const GameCache& cache, std::u16string_view name,
+                                       const PlayerAliases& aliases = {});
+
+inline constexpr int kPlayerGameColumns = 15;
+// The column titles: "Hero", "K-D", "CS", ..., "Game date".
+extern const std::array<const char*, kPlayerGameColumns> kPlayerGameColumnTitles;
+
+// Sorts by a column 0-14 ("Hero", "K-D", "CS", "Lane", "Gold", "Avg. Gold", "Level", "Avg. Lvl",
+// "Score", "Result", "Left", "Length", "APM", "Game name", "Game date"); equal rows keep their
+// sequence order in both directions.
+void SortPlayerGames(std::vector<PlayerGameRow>& rows, int column, bool descending);
+
+struct PlayerTotals {
+  int games = 0, wins = 0, losses = 0;
+  int kills = 0, deaths = 0;  // over the games with known statistics
+  int gamesWithStats = 0;
+  int64_t playedMs = 0;
+  int averageApm = 0;
+  int favouriteHero = 0;  // hero number played most (0 none)
+  int favouriteHeroGames = 0;
+};
+PlayerTotals SumPlayerGames(const std::vector<PlayerGameRow>& rows);
+
+class DotaData;
+// The hero's name in the tables, "Hero #N" for a number they do not know, "No hero" for 0.
+std::string HeroNameOf(const DotaData* data, int heroNumber);
+
+// The texts of a row's columns, with the hero's name given: "K-D" "%d-%d" and "CS" "%d/%d" when
+// known, levels when above 0, "Score" when either side scored, "Left" the time he left or "End",
+// and the date as "%d/%m/%Y %H:%M" in local time.
+std::array<std::string, kPlayerGameColumns> PlayerGameTexts(const PlayerGameRow& row, const std::string& heroName);
+// The sums as one line: "NAME: 12 games, 7 won, 5 lost, K-D 80-60, average APM 150, most played
+// HERO (4)" (K-D only with known statistics; APM and hero only with games).
+std::string PlayerTotalsText(const std::string& player, const PlayerTotals& totals,
+                             const std::string& favouriteHeroName);
+
+}  // namespace vantor

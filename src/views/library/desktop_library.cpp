@@ -1,0 +1,39 @@
+#include "views/library/desktop_library.h"
+
+#include "analysis/dota_data.h"
+#include "views/widgets/color_list.h"
+
+namespace vantor {
+
+GameCache& LoadedGameCache(DesktopContext& context) { return context.gameCache; }
+
+bool SaveGameCache(DesktopContext& context) {
+  if (!context.settings.saveCache) return true;
+  return context.folder.ensureExists() && context.gameCache.save(context.folder.file("gamecache"));
+}
+
+std::shared_ptr<const DotaData> NewestDotaData(DesktopContext& context) {
+  if (!context.store || !context.store->NewestVersion()) return nullptr;
+  return context.store->LoadVersionData(context.store->NewestVersion());
+}
+
+SummaryReaderFactory SummaryReaders(DesktopContext& context, MissingData missing) {
+  // The set-up is taken here, on the window's thread: the readers run on workers while the
+  // window may set up its own analysis anew for the next replay.
+  DotaAnalysisConfig config = context.analysisConfig();
+  config.prompt = nullptr;
+  if (missing == MissingData::kOnlyShippedTables) config.generator = nullptr;
+  DotaDataStore* store = context.store;
+  return [store, config]() -> std::unique_ptr<ReplaySummaryReader> {
+    if (!store) return nullptr;
+    return std::make_unique<ReplaySummaryReader>(*store, config);
+  };
+}
+
+QPixmap IconPixmap(const DesktopContext& context, const std::string& name) {
+  const Image* picture = context.icons.iconPicture(name);
+  if (!picture) picture = context.icons.iconPicture("Empty");
+  return picture ? QPixmap::fromImage(ToQImage(*picture)) : QPixmap();
+}
+
+}  // namespace vantor

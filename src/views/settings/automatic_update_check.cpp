@@ -1,0 +1,31 @@
+#include "views/settings/automatic_update_check.h"
+
+#include "views/shell/desktop_context.h"
+
+namespace vantor {
+
+AutomaticUpdateCheck::~AutomaticUpdateCheck() {
+  cancel_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void AutomaticUpdateCheck::tick(int64_t today) {
+  SettingsValues& settings = context_.settings;
+  const AutomaticCheckStep step =
+      AutomaticUpdateStep(settings.autoUpdate, settings.lastUpdate, today, latest_, !settings.updateVersionUrl.empty());
+  if (step.startCheck && !running_) {
+    if (worker_.joinable()) worker_.join();  // the last read has ended
+    running_ = true;
+    worker_ = std::thread([this, url = settings.updateVersionUrl] {
+      latest_ = FetchLatestVersion(url, &cancel_);
+      running_ = false;
+    });
+  }
+  if (step.markDay) {
+    settings.lastUpdate = static_cast<int32_t>(today);
+    SaveSettingsValues(settings, context_.config);
+  }
+  if (step.showDialog && onNewerVersion) onNewerVersion(latest_);
+}
+
+}  // namespace vantor

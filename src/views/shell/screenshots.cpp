@@ -1,0 +1,190 @@
+#include "views/shell/screenshots.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include "app/library/cache/cache_builder.h"
+#include "app/library/lobby/lobby_screenshot.h"
+#include "app/library/statistics/player_stats.h"
+#include "app/update_check.h"
+#include "core/text.h"
+#include "views/library/desktop_library.h"
+#include "views/tools/hero_chart.h"
+#include "views/tools/screenshot_dlg.h"
+#include "views/library/search_dlg.h"
+#include "views/settings/settings_dlg.h"
+#include "views/tools/tavern_list.h"
+#include "views/tools/update_dlg.h"
+#include "views/shell/vantor_dlg.h"
+
+namespace vantor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Save(QWidget& window, const fs::path& folder, const char* name, QString* error) {
+  QApplication::processEvents();
+  QPixmap picture = window.grab();
+  QString path = QString::fromStdString((folder / (std::string(name) + ".png")).string());
+  if (!picture.save(path, "PNG")) {
+    if (error) *error = "cannot write " + path;
+    return {};
+  }
+  return path;
+}
+
+// A lobby as the game shows it, 1024 pixels high: the names on the twelve name rows, each letter
+// copied from the glyph sheet the program reads lobbies with.
+QImage DrawLobby(const GlyphSheet& sheet, const std::array<std::string, 12>& names) {
+  QImage lobby(1365, 1024, QImage::Format_RGB888);
+  lobby.fill(QColor(10, 12, 20));
+  const RgbImage& glyphs = sheet.image();
+  for (size_t row = 0; row < names.size(); ++row) {
+    int x = kLobbyNameX;
+    for (char c : names[row]) {
+      const int code = static_cast<unsigned char>(c);
+      const int width = sheet.width(code);
+      if (!width) continue;
+      const int left = (code % 16) * GlyphSheet::kCell,
+                base = (code / 16 - 2) * GlyphSheet::kCell + GlyphSheet::kBaseline;
+      for (int i = 0; i < width; ++i)
+        for (int j = 0; j < GlyphSheet::kHeight; ++j) {
+          const uint8_t* from = &glyphs.rgb[(static_cast<size_t>(base - j) * glyphs.width + left + i) * 3];
+          const int y = kLobbyBaselines[row] - j;
+          if (from[2] > 20 && x + i < lobby.width()) lobby.setPixelColor(x + i, y, QColor(from[0], from[1], from[2]));
+        }
+      x += width;
+    }
+  }
+  return lobby;
+}
+
+// The change log the pictures show (no request is made for them).
+constexpr const char* kPictureChangelog =
+    "**2.11\n- Screenshot analysis reads lobby pictures from PNG and JPEG files.\n- The hero chart counts "
+    "games by tavern.\n\n**2.10\n- Updates: the change log of every newer version.\n- Faster game cache.\n\n"
+    "**2.09\n- This version.\n";
+
+}  // namespace
+
+fs::path FindDemoReplay(const fs::path& executableFolder) {
+  std::error_code ec;
+  for (const fs::path& candidate :
+       {executableFolder / ".." / "tools" / "demo.w3g", executableFolder / ".." / "share" / "vantor" / "demo.w3g"}) {
+    if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal();
+  }
+  return {};
+}
+
+QStringList RenderScreenshots(VantorDlg& window, const fs::path& folder, const fs::path& replay, QString* error) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  QStringList written;
+  auto saveOf = [&](QWidget& widget, const char* name) {
+    QString path = Save(widget, folder, name, error);
+    if (path.isEmpty()) return false;
+    written << path;
+    return true;
+  };
+  auto save = [&](const char* name) { return saveOf(window, name); };
+  window.show();
+  // The library list of the replay's folder, with every detail column.
+  const fs::path replayFolder = fs::absolute(replay, ec).parent_path();
+  window.openAddress(QString::fromStdString(replayFolder.string()));
+  if (!save("library")) return {};
+  window.openAddress(QString::fromStdString(fs::absolute(replay, ec).string()));
+  if (!window.hasReplay()) {
+    if (error) *error = "cannot read the replay " + QString::fromStdString(replay.string());
+    return {};
+  }
+  if (!save("main-window")) return {};
+  QTabWidget* tabs = window.tabs();
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    window.selectTab(tab);
+    if (!save(VantorDlg::kPages[static_cast<size_t>(window.currentPage())].file)) return {};
+  }
+  window.selectTab(0);
+  window.showView(kKindSettings);
+  SettingsDlg* settings = window.settingsView();
+  settings->tabs()->setCurrentIndex(0);
+  if (!save("settings-general")) return {};
+  settings->tabs()->setCurrentIndex(1);
+  if (!save("settings-replay")) return {};
+  settings->tabs()->setCurrentIndex(0);
+
+  // The tool views, over a game cache of the replay's folder.
+  DesktopContext& context = window.context();
+  GameCache& cache = LoadedGameCache(context);
+  if (context.store) BuildCache(cache, CollectReplayFiles({replayFolder}), SummaryReaders(context), {});
+  const GameReport& report = window.report();
+  // The statistics of the replay's player with the most cached games.
+  std::string busiest;
+  size_t most = 0;
+  for (const PlayerReport& p : report.players) {
+    if (p.isComputer || p.isObserver) continue;
+    const size_t games = PlayerGames(cache, Utf8ToUtf16(p.name), PlayerAliases(context.settings.playerAliases)).size();
+    if (busiest.empty() || games > most) {
+      busiest = p.name;
+      most = games;
+    }
+  }
+  window.openAddress(QString::fromStdString("Player:" + busiest));
+  if (!save("player-stats")) return {};
+  window.showView(kKindHeroChart);
+  if (!save("hero-chart")) return {};
+  // The tavern list on its own, with the busiest tavern picked.
+  HeroChart* chart = window.heroChartView();
+  int busiestTavern = 0, tavernGames = -1;
+  for (int tavern = 0; tavern < kChartTaverns; ++tavern) {
+    chart->showTavern(tavern, 0);
+    int games = 0;
+    for (int row = 0; row < chart->heroList()->topLevelItemCount(); ++row)
+      games += chart->heroList()->topLevelItem(row)->text(1).toInt();
+    if (games > tavernGames) {
+      busiestTavern = tavern;
+      tavernGames = games;
+    }
+  }
+  chart->taverns()->selectTavern(busiestTavern);
+  chart->showTavern(busiestTavern, 0);
+  if (!save("tavern-list")) return {};
+
+  SearchDlg search(context, &window);
+  search.adjustSize();
+  search.show();
+  if (!saveOf(search, "search-dialog")) return {};
+  search.hide();
+
+  // The screenshot analysis of a lobby with the replay's players, drawn from the glyph sheet.
+  ScreenshotDlg* screenshot = window.screenshotView();
+  window.showView(kKindScreenshot);
+  GlyphSheet sheet;
+  if (LoadShippedGlyphSheet(*context.archive, sheet)) {
+    std::array<std::string, 12> names;
+    for (const PlayerReport& p : report.players) {
+      const int row = p.color >= 1 && p.color <= 5 ? p.color - 1 : p.color >= 7 && p.color <= 11 ? p.color - 2 : -1;
+      if (row >= 0 && !p.isComputer) names[static_cast<size_t>(row)] = p.name;
+    }
+    screenshot->analysePicture(DrawLobby(sheet, names), "a lobby drawn from the glyph sheet");
+  } else {
+    screenshot->analyseScreenshot();
+  }
+  if (!save("screenshot-analysis")) return {};
+  // "Show player stats" of the game info view: the replay's own players.
+  window.showView(kKindReplay);
+  window.page(0)->onPlayerStatsRequested(busiest);
+  if (!save("screenshot-analysis-game")) return {};
+
+  UpdateReport update;
+  update.latest = ParseVersion("2.11");
+  update.text = UpdateChangelogText(kProgramVersion, update.latest, kPictureChangelog);
+  UpdateDlg updates(update, &window);
+  updates.adjustSize();
+  updates.show();
+  if (!saveOf(updates, "updates")) return {};
+  return written;
+}
+
+}  // namespace vantor
