@@ -76,6 +76,35 @@ TEST(PlayerStats, RowsAndKillDeathOrder) {
   EXPECT_EQ(PlayerGames(cache, u"alt", aliases).size(), 4u);
 }
 
+// Each total sums its own column; kills and deaths only over the games that report both, so a
+// game of unknown figures (or a half-known one) changes neither.
+TEST(PlayerStats, TotalsSumEachColumn) {
+  auto row = [](int kills, int deaths, int result, int left, int apm, int hero) {
+    PlayerGameRow r;
+    r.kills = kills;
+    r.deaths = deaths;
+    r.result = result;
+    r.left = left;
+    r.apm = apm;
+    r.heroNumber = hero;
+    return r;
+  };
+  const std::vector<PlayerGameRow> rows = {row(3, 1, 0, 1000, 100, 5), row(10, 2, 1, 2000, 200, 7),
+                                           row(-1, -1, 2, 3000, 60, 7), row(4, -1, 0, 500, 40, 5)};
+  const PlayerTotals t = SumPlayerGames(rows);
+  EXPECT_EQ(t.games, 4);
+  EXPECT_EQ(t.wins, 2);
+  EXPECT_EQ(t.losses, 1);
+  EXPECT_EQ(t.kills, 13);
+  EXPECT_EQ(t.deaths, 3);
+  EXPECT_EQ(t.gamesWithStats, 2);
+  EXPECT_EQ(t.playedMs, 6500);
+  EXPECT_EQ(t.averageApm, 100);
+  EXPECT_EQ(t.favouriteHero, 7);  // the first to reach two games keeps the tie
+  EXPECT_EQ(t.favouriteHeroGames, 2);
+  EXPECT_EQ(SumPlayerGames({}).averageApm, 0);
+}
+
 TEST(PlayerStats, TheSameGameSavedTwiceCountsOnce) {
   GameCache cache;
   cache.put(Game(1, {{u"Me", 5, 3, 1, 0, 1}, {u"Foe", 7, 1, 3, 1, 2}}, 1));

@@ -107,7 +107,18 @@ TEST(SearchMatch, Bounds) {
        [](SearchCriteria& c) { c.patchVersionFrom = c.patchVersionTo = MakeVersion(1, 14); }, true},
       {"length from 45:00", [](SearchCriteria& c) { c.lengthFrom = 45 * 60000; }, true},
       {"length to 44:59", [](SearchCriteria& c) { c.lengthTo = 45 * 60000 - 1000; }, false},
+      {"length to 45:00", [](SearchCriteria& c) { c.lengthTo = 45 * 60000; }, true},
+      {"length from 45:01", [](SearchCriteria& c) { c.lengthFrom = 45 * 60000 + 1000; }, false},
       {"three players or more", [](SearchCriteria& c) { c.playersFrom = 3; }, false},
+      {"two players or more", [](SearchCriteria& c) { c.playersFrom = 2; }, true},
+      {"at most two players", [](SearchCriteria& c) { c.playersTo = 2; }, true},
+      {"at most one player", [](SearchCriteria& c) { c.playersTo = 1; }, false},
+      {"map from 6.49b", [](SearchCriteria& c) { c.mapVersionFrom = MakeVersion(6, 49, 'b'); }, true},
+      {"map from 6.49c", [](SearchCriteria& c) { c.mapVersionFrom = MakeVersion(6, 49, 'c'); }, false},
+      {"saved from its second", [](SearchCriteria& c) { c.savedFrom = Game().fileTime; }, true},
+      {"saved from the second after", [](SearchCriteria& c) { c.savedFrom = Game().fileTime + 1; }, false},
+      {"saved up to its second", [](SearchCriteria& c) { c.savedTo = Game().fileTime; }, true},
+      {"saved up to the second before", [](SearchCriteria& c) { c.savedTo = Game().fileTime - 1; }, false},
       {"file name starts with rep",
        [](SearchCriteria& c) {
          c.fileName = "REP";

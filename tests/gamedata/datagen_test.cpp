@@ -184,12 +184,13 @@ TEST(DatagenTables, LeftoverTavernGivesWayToTheRealOnes) {
 
 TEST(DatagenTables, ShopItemsLumberAndRequires) {
   Objects o;
-  AddShop(o, "I001,I002,I003,I004,I001,I005");
+  AddShop(o, "I001,I002,I003,I004,I001,I005,I006");
   Item(o, "I001", "|cff00ff00Boots|r", 500);
   Item(o, "I002", "Tree Token", 0, "", 20);                  // lumber, no recipe: refused
+  Item(o, "I006", "Wood Axe", 300, "", 20);                  // gold and lumber, no recipe: refused
   Item(o, "I003", "Free Thing", 0);                          // no gold, no recipe: refused
   Item(o, "I004", "Disabled Boots", 500);                    // same cleaned name: refused
-  Item(o, "I005", "Gem Recipe", 0, "Requires:|nBoots", 10);  // a recipe may cost lumber
+  Item(o, "I005", "Gem Recipe", 200, "Requires:|nBoots", 10);  // a recipe may cost lumber, then no gold
   DataGenReport report;
   DotaData d = o.build(Common(), &report);
   ASSERT_EQ(d.ItemCount(), 4);
@@ -199,9 +200,10 @@ TEST(DatagenTables, ShopItemsLumberAndRequires) {
   EXPECT_EQ(d.items[2].icon, kScrollIconName);
   EXPECT_EQ(d.items[3].name, "Gem");
   EXPECT_EQ(ObjectIdToText(d.items[3].ids[0]), "Xx01");
+  EXPECT_EQ(d.items[2].cost, 0);
   EXPECT_EQ(d.items[3].cost, 500);  // the lumber scroll is free, so only the boots count
   EXPECT_EQ(d.items[3].kind, ItemKind::Assembled);
-  EXPECT_GE(report.skipped.size(), 2u);
+  EXPECT_GE(report.skipped.size(), 3u);
 }
 
 // Old maps sell recipes in shops the list does not name ("Orc Recipe Shop"): a seller of recipe

@@ -165,6 +165,17 @@ TEST(Cut, MalformedChatRecordsAreNotNumbered) {
   EXPECT_EQ(Messages(*Load(out)).chat, std::vector<std::string>{"second"});
 }
 
+TEST(Workshop, FifteenSecondsIncludeTheirLastMillisecond) {
+  ReplayBuilder b;
+  b.human(1, "Alice", 0, 0);
+  b.timeSlot(14999).chat(1, 0, "before").timeSlot(1).chat(1, 0, "at 15 s").timeSlot(1).chat(1, 0, "after");
+  b.timeSlot(100);
+  auto r = Load(b.file());
+  std::vector<WorkshopChatLine> lines = WorkshopChatLines(*r);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].text, "0:15 [All] Alice: at 15 s");
+}
+
 TEST(Workshop, ChatLinesOfTheFirstFifteenSeconds) {
   auto r = Load(Game().file());
   std::vector<WorkshopChatLine> lines = WorkshopChatLines(*r);

@@ -415,6 +415,33 @@ TEST(ActionStream, FlagsAndExtraValuesFollowThePatch) {
   }
 }
 
+// Which layout 0x19 has: the 12-byte unit type and object from build 6040 or any patch after
+// 14, else the one-byte subgroup number, which counts when it is neither 0 nor 255. An action
+// read with the wrong length would swallow the ESC press that follows it.
+TEST(ActionStream, SubgroupLayoutFollowsPatchAndBuild) {
+  struct Case {
+    uint32_t patch;
+    uint16_t build;
+    bool newLayout;
+  };
+  const Case cases[] = {{13, 6031, false}, {14, 6039, false}, {14, 6040, true}, {15, 6000, true}};
+  for (const Case& c : cases) {
+    ReplayBuilder b = TwoPlayers();
+    b.patch(c.patch, c.build);
+    if (c.newLayout)
+      b.timeSlot(100, {{1, b.subgroup(MakeObjectId("opeo"))}, {1, b.esc()}});
+    else
+      b.timeSlot(100, {{1, b.subgroupOld(2)}, {1, b.subgroupOld(0)}, {1, b.subgroupOld(255)}, {1, b.esc()}});
+    Loaded l = Load(b);
+    ASSERT_TRUE(l.ok) << c.patch << "/" << c.build;
+    const ReplayPlayer& p = l->players[1];
+    EXPECT_EQ(p.escPresses, 1u) << c.patch << "/" << c.build;
+    EXPECT_EQ(p.subgroupSelects, c.newLayout ? 0u : 1u) << c.patch << "/" << c.build;
+    EXPECT_EQ(p.actionCount, c.newLayout ? 1u : 2u) << c.patch << "/" << c.build;  // only old numbers count
+    EXPECT_EQ(p.detectedRace, c.newLayout ? static_cast<uint32_t>(kRaceOrc) : 0u) << c.patch << "/" << c.build;
+  }
+}
+
 TEST(ActionStream, Build6040SplitsTheSubgroupAndSelectLayouts) {
   // Build 6040 with patch 14: 0x19 already has the 12-byte layout, 0x1A-0x1D still the old ones.
   ReplayBuilder b = TwoPlayers();
@@ -504,6 +531,30 @@ TEST(ActionStream, ChatModesAndFfGg) {
   EXPECT_TRUE(l->players[1].saidGG);
   EXPECT_TRUE(l->players[1].saidFF);
   EXPECT_FALSE(l->players[2].saidGG);
+}
+
+// "ff" and "gg" count in lines to all of at most four bytes: both sides of the length and the
+// mode, in a full and a quick load.
+TEST(ActionStream, FfGgLineBoundaries) {
+  struct Case {
+    uint32_t mode;
+    const char* text;
+    bool gg;
+  };
+  const Case cases[] = {{0, "gg!!", true}, {0, "gg wp", false}, {0, "g g", false},
+                        {1, "gg", false},  {2, "gg", false},    {0, "  GG", true}};
+  for (bool quick : {false, true}) {
+    for (const Case& c : cases) {
+      ReplayBuilder b = TwoPlayers();
+      b.chat(1, c.mode, c.text).timeSlot(100);
+      ReplayLoadOptions options;
+      options.quick = quick;
+      Loaded l = Load(b, options);
+      ASSERT_TRUE(l.ok);
+      EXPECT_EQ(l->players[1].saidGG, c.gg) << c.text << " mode " << c.mode << (quick ? " quick" : "");
+      EXPECT_FALSE(l->players[1].saidFF) << c.text;
+    }
+  }
 }
 
 TEST(ActionStream, LongChatIsCut) {
