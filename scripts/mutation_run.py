@@ -7,7 +7,8 @@ fault names, runs them with ctest and reports each fault as killed or survived, 
 
 --match keeps the faults whose title or file contains TEXT; --changed-since keeps those in files
 a change touched (git diff --name-only REF), so a change can be checked by what it touches.
-The source tree is restored after every fault, also when the run is interrupted. A fault whose
+The tests of the layers named must pass before any fault is planted. The source tree is
+restored after every fault, also when the run is interrupted. A fault whose
 text is no longer in its file is "stale" and a fault that does not compile is "no build"; neither
 counts in the score.
 """
@@ -63,6 +64,15 @@ def main():
         changed = set(run(["git", "diff", "--name-only", args.changed_since]).stdout.split())
         faults = [f for f in faults if f["file"] in changed]
     started = time.time()
+    # The tests must pass on the sources as they are, or every fault would count as caught.
+    layers = sorted({layer for f in faults for layer in f["tests"]})
+    targets = sorted({t for layer in layers for t in TARGETS.get(layer, [f"test_{layer}"])})
+    if layers:
+        built = run(["cmake", "--build", args.build, "--target", *targets])
+        tested = run(["ctest", "--test-dir", args.build, "-j2", "--timeout", "900",
+                      "-R", "^(" + "|".join(map(re.escape, layers)) + ")($|\\.)"]) if built.returncode == 0 else built
+        if tested.returncode != 0:
+            sys.exit("the tests fail before any fault is planted:\n" + tested.stdout[-3000:])
     results = []
     for n, f in enumerate(faults, 1):
         path = ROOT / f["file"]
@@ -89,9 +99,8 @@ def main():
         results.append((verdict, f))
         print(f"[{n}/{len(faults)}] {verdict:9} {f['title']}", flush=True)
     # Leave the binaries built from the restored sources.
-    layers = sorted({t for _, f in results for layer in f["tests"] for t in TARGETS.get(layer, [f"test_{layer}"])})
-    if layers:
-        run(["cmake", "--build", args.build, "--target", *layers])
+    if targets:
+        run(["cmake", "--build", args.build, "--target", *targets])
     counted = [v for v, _ in results if v in ("killed", "SURVIVED")]
     killed = counted.count("killed")
     print()

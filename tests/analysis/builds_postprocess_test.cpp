@@ -210,6 +210,7 @@ TEST(BuildsPostProcess, WinnerGuesses) {
   } cases[] = {
       {0, 4, 0, 0, 0, 0, kSentinelByChat},   {4, 0, 0, 0, 0, 0, kScourgeByChat},
       {0, 3, 0, 0, 0, 0, 0},                 {0, 3, 5, 0, 0, 0, kSentinelByChat},
+      {0, 2, 5, 0, 0, 0, 0},                 // two ff are never enough, whatever the gg
       {2, 4, 0, 0, 0, 0, 0},                 {0, 0, 0, 4, 2, 0, kSentinelByPosition},
       {0, 0, 0, 2, 4, 0, kScourgeByPosition}, {0, 0, 0, 4, 3, 0, 0},
       {0, 4, 0, 0, 0, 2, 2},                 // the map's own report stands

@@ -161,6 +161,9 @@ TEST(SearchMatch, AliasesFindAPersonUnderAnyName) {
   PlayerAliases aliases(u"Al = Alice, Alicia; ; broken; Bo=Bob");
   EXPECT_EQ(aliases.person(u"ALICIA"), u"Al");
   EXPECT_EQ(aliases.person(u"Carol"), u"Carol");
+  // Case folds up to the last letter of each alphabet.
+  EXPECT_EQ(PlayerAliases(u"Z=ZORRO").person(u"zorro"), u"Z");
+  EXPECT_EQ(PlayerAliases(u"Я=ЯША").person(u"яша"), u"Я");
   SearchCriteria c = SearchCriteria::Defaults(1300000000);
   c.players[0] = {TextMatch::kMatches, u"alicia", 0};
   EXPECT_FALSE(MatchesSearch(Game(), "r", c));

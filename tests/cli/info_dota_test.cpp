@@ -146,6 +146,13 @@ TEST_F(InfoDota, DerivedFacts) {
   EXPECT_EQ(sentinel["name"], "The Sentinel");
   EXPECT_EQ(sentinel["captain"], 1);
   EXPECT_EQ(sentinel["players"], nlohmann::json({1, 2, 3, 4, 5}));
+  // A side's gold is what its players' purchases cost.
+  int64_t sentinelCost = 0;
+  for (const auto& p : j["players"])
+    for (const auto& id : sentinel["players"])
+      if (p["id"] == id) sentinelCost += p["buildCost"].get<int64_t>();
+  EXPECT_GT(sentinelCost, 0);
+  EXPECT_EQ(sentinel["gold"], sentinelCost);
 }
 
 TEST_F(InfoDota, Text) {

@@ -86,6 +86,8 @@ TEST(ChatLogTest, EscapeRtf) {
 TEST(ChatLogTest, FilterRuleAndDialog) {
   EXPECT_TRUE(ChatFilterPasses(0x2, 1, 0));
   EXPECT_FALSE(ChatFilterPasses(0x1, 1, 0));
+  EXPECT_TRUE(ChatFilterPasses(0x8, kChatPrivate, 0));
+  EXPECT_FALSE(ChatFilterPasses(~0x8u, kChatPrivate, 0));
   EXPECT_TRUE(ChatFilterPasses(0x100000, kChatCommand, 0));
   EXPECT_FALSE(ChatFilterPasses(0x0, kChatCommand, 0));
   EXPECT_TRUE(ChatFilterPasses(0, kChatSystem, 0));
