@@ -18,7 +18,8 @@ constexpr uint32_t kNoObject = 0xFFFFFFFF;
 // Orders 852008-852013: using the item in inventory slot 1-6.
 constexpr uint32_t kOrderUseSlotFirst = 0x000D0028;
 constexpr uint32_t kOrderUseSlotLast = 0x000D002D;
-// The right-click sampling window after the first creeps spawn.
+// The lane a player took is read from his right-clicks outside the bases in the first three
+// minutes of laning.
 constexpr GameTime kLaneSampleWindow = 180000;
 // Hero records kept per replay. Every selected illusion of a hero is a unit of its own, so a
 // long game makes a few dozen records; the cap only stops crafted input from growing the list
@@ -86,6 +87,26 @@ void OnBuyItem(ReplayPlayer& player, ObjectId orderId, GameTime time, const Dota
     player.build.wards += 2;
 }
 
+// Laning starts when the creeps come out. On the hosting platforms' modes the heroes may come
+// minutes later (a ban and pick phase of several minutes while the estimate of the first creeps
+// says 2:00): a player's laning then starts when he first has his hero.
+int64_t LaneWindowStart(const Replay& replay, const ReplayPlayer& player) {
+  return std::max<int64_t>(CreepSpawnTime(replay), player.build.heroSince);
+}
+
+// The player has his hero for the first time. Right-clicks sampled before, while he had none
+// (in the pick phase: at the tavern), say nothing of his lane when laning starts only now.
+void OnFirstHero(const Replay& replay, ReplayPlayer& player, GameTime time) {
+  PlayerBuildFields& build = player.build;
+  const bool sampled = build.rightClickCount > 0;
+  const int64_t before = LaneWindowStart(replay, player);
+  build.heroSince = time;
+  if (sampled && LaneWindowStart(replay, player) > before) {
+    build.rightClickCount = 0;
+    build.rightClickX = build.rightClickY = 0;
+  }
+}
+
 }  // namespace
 
 int HeroRecordForUnit(Replay& replay, uint32_t handle1, uint32_t handle2, int32_t team, int32_t heroIndex) {
@@ -129,7 +150,7 @@ int HeroRecordForReport(Replay& replay, int32_t team, int32_t heroIndex) {
   return static_cast<int>(heroes.size() - 1);
 }
 
-void OnHeroSubgroupSelect(Replay& replay, ActionParseState& /*state*/, uint8_t playerId, ObjectId unitType,
+void OnHeroSubgroupSelect(Replay& replay, ActionParseState& state, uint8_t playerId, ObjectId unitType,
                           uint32_t object1, uint32_t object2, const DotaData& data,
                           const AnalysisOptions& /*options*/) {
   const HeroInfo* hero = data.HeroByUnitId(unitType);
@@ -138,6 +159,7 @@ void OnHeroSubgroupSelect(Replay& replay, ActionParseState& /*state*/, uint8_t p
   const int record = HeroRecordForUnit(replay, object1, object2, player.team, hero->index);
   if (record < 0) return;
   player.build.currentHero = record;
+  if (player.build.heroSince < 0) OnFirstHero(replay, player, state.time);
   replay.builds.heroes[static_cast<size_t>(record)].heroType = hero->index;
   if (player.build.mapHero < 0 && player.mapStats.heroId == unitType) player.build.mapHero = record;
 }
@@ -176,9 +198,9 @@ void OnHeroUnitAction(Replay& replay, ActionParseState& state, const UnitAction&
       break;
     case 0x12:
     case 0x14:
-      if (action.orderId == kOrderRightClick && action.hasPosition) {
-        const GameTime spawn = CreepSpawnTime(replay);
-        if (time > spawn && static_cast<int64_t>(time) < static_cast<int64_t>(spawn) + kLaneSampleWindow) {
+      if (action.orderId == kOrderRightClick && action.hasPosition && !InABase(action.x, action.y)) {
+        const int64_t start = LaneWindowStart(replay, player);
+        if (time > start && time < start + kLaneSampleWindow) {
           const float n = static_cast<float>(build.rightClickCount);
           build.rightClickX = (build.rightClickX * n + action.x) / (n + 1);
           build.rightClickY = (build.rightClickY * n + action.y) / (n + 1);

@@ -66,9 +66,12 @@ void AnchorSkillBuildsToMapLevels(Replay& replay, const DotaData& data, const An
 // The lowest level index at which the (points + 1)-th point of a skill may be learned, or 32.
 int RequiredLevel(int points, int slot, const DotaData& data, int abilityIndex, int32_t dotaMinor);
 
-// The lane of a player from the mean of his early right-clicks (1 top, 2 middle, 3 bottom, 0
-// unknown; 4 when there was no sample).
+// The lane of a player from the mean of his early right-clicks outside the bases (1 top, 2
+// middle, 3 bottom, 0 unknown; 4 when there was no sample).
 int32_t LaneOf(uint32_t sampleCount, float x, float y);
+// Whether a spot lies in one of the two bases, whose clicks (the fountain, the shops) say
+// nothing of a lane.
+bool InABase(float x, float y);
 
 // ---- queries
 

@@ -4,6 +4,7 @@
 // chat and from where the heroes stood at the end.
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "analysis/action_stats.h"
@@ -15,6 +16,15 @@
 namespace vantor {
 
 namespace {
+
+// Lane estimate from the mean of a player's first right-clicks (map units; the bases sit on the
+// diagonal y = x, the Sentinel's fountain at x + y = -13650, the Scourge's at x + y = 12500).
+// Mean clicks at least this far off the diagonal are in a side lane,
+constexpr float kSideLaneOffset = 4000;
+// those this near it in the middle lane.
+constexpr float kMiddleLaneOffset = 2500;
+// The bases: x + y below -9000 (the Sentinel's) or above 9000 (the Scourge's).
+constexpr float kBaseSum = 9000;
 
 // ---- every replay
 
@@ -258,13 +268,26 @@ void GuessWinner(Replay& replay) {
 
 }  // namespace
 
+bool InABase(float x, float y) { return std::fabs(x + y) >= kBaseSum; }
+
 int32_t LaneOf(uint32_t sampleCount, float x, float y) {
   if (sampleCount == 0) return kLaneNoSample;
+  // The side lanes' stretches and the middle lane of the classic layout.
   if ((x > 4000 && y < -5000) || (x > -1500 && y < -6000) || (x > 5500 && y < 1000)) return kLaneBottom;
   if ((x < -4500 && y > 3500) || (x < -5500 && y > -3000) || (x < 1000 && y > 4500)) return kLaneTop;
   const float s = x + y, d = x - y;
   if ((s > -7000 && s < 4000 && d > -1000 && d < 2000) || (s > -2500 && s < 1000 && d > -1500 && d < 2300))
     return kLaneMiddle;
+  // The mean of the clicks of a player walking out of his base into a lane lies between the
+  // fountain and the lane, and in the games of the 6.8x maps most means fall outside the
+  // stretches above (the side lanes' clicks gather nearer the middle of the map). What tells
+  // the lanes apart on every layout is the side of the base-to-base diagonal (y = x) and the
+  // distance from it: d = x - y is about -10000 at the top corner, +10000 at the bottom corner
+  // and near 0 along the middle lane. Between a side lane and the middle (the jungles, roaming)
+  // and deep in a base the lane stays unknown.
+  if (d <= -kSideLaneOffset) return kLaneTop;
+  if (d >= kSideLaneOffset) return kLaneBottom;
+  if (std::fabs(d) < kMiddleLaneOffset && !InABase(x, y)) return kLaneMiddle;
   return kLaneUnknown;
 }
 

@@ -142,6 +142,32 @@ TEST(BuildsDecoding, RightClicksAreSampledAfterCreepSpawn) {
   EXPECT_EQ(load->replay->player(1).build.lane, kLaneNoSample);
 }
 
+TEST(BuildsDecoding, LaningStartsWhenAHeroComesAfterTheCreeps) {
+  // A pick phase of several minutes: player 4 has his hero at 5:00 though the first creeps are
+  // believed out at 2:00. His clicks at the tavern before say nothing of his lane; the window is
+  // 5:00 to 8:00, and clicks in a base are not sampled. Player 2 has no hero: his window stays
+  // 2:00 to 5:00.
+  DotaGame game;
+  game.at(150000, 4, RightClick(0, 0))
+      .at(150000, 2, RightClick(-5000, 5000))
+      .at(300000, 4, SelectUnit(Id("HW01"), 0x500))
+      .at(301000, 4, RightClick(5000, -5000))
+      .at(302000, 4, RightClick(6400, 6096))  // at a fountain: says nothing of a lane
+      .at(400000, 2, RightClick(6000, -6000))
+      .at(479999, 4, RightClick(5000, -3000))
+      .at(480000, 4, RightClick(-9000, 9000))  // window over
+      .until(600000);
+  auto load = LoadWithOptions(game.file(), {});
+  ASSERT_TRUE(load->ok) << load->error;
+  const PlayerBuildFields& b = load->replay->player(4).build;
+  EXPECT_EQ(b.heroSince, 300000);
+  EXPECT_EQ(b.rightClickCount, 2u);
+  EXPECT_FLOAT_EQ(b.rightClickY, -4000);
+  EXPECT_EQ(b.lane, kLaneBottom);
+  EXPECT_EQ(load->replay->player(2).build.rightClickCount, 1u);
+  EXPECT_EQ(load->replay->player(2).build.lane, kLaneTop);
+}
+
 TEST(BuildsDecoding, SkillClicksPerHeroAreCapped) {
   DotaGame game;
   game.at(1000, 1, SelectUnit(Id("HW01"), 0x100));

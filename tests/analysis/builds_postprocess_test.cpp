@@ -197,7 +197,12 @@ TEST(BuildsPostProcess, LaneTable) {
       {0, 0, 0, kLaneNoSample},     {1, 4500, -5500, kLaneBottom}, {1, -1000, -6500, kLaneBottom},
       {1, 6000, 500, kLaneBottom},  {1, -5000, 4000, kLaneTop},    {1, -6000, -2000, kLaneTop},
       {1, 0, 5000, kLaneTop},       {1, 0, 0, kLaneMiddle},        {1, -3000, -3000, kLaneMiddle},
-      {1, 1000, -1000, kLaneMiddle}, {1, 3000, -3000, kLaneUnknown}, {1, 6000, 6000, kLaneUnknown},
+      {1, 1000, -1000, kLaneMiddle}, {1, 6000, 6000, kLaneUnknown},
+      // Means of real games on 6.8x maps, outside the stretches above: by the side of the
+      // base-to-base diagonal and the distance from it.
+      {1, 5169, -3744, kLaneBottom}, {1, 3000, -3000, kLaneBottom},  {1, -4361, 3591, kLaneTop},
+      {1, -2854, 2095, kLaneTop},    {1, -3198, -876, kLaneMiddle},  {1, 341, 3405, kLaneUnknown},
+      {1, 1853, -1528, kLaneUnknown}, {1, -6500, -6400, kLaneUnknown},  // a jungle; a base
   };
   for (const Case& c : cases) EXPECT_EQ(LaneOf(c.n, c.x, c.y), c.lane) << c.x << "," << c.y;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -272,6 +273,35 @@ TEST(InfoDotaReal, RenamedMapByContent) {
   EXPECT_NE(text.out.find("DotA 6.88f (version from the content: 52 of 52 ids known, 100%), mode -sd"),
             std::string::npos)
       << text.out;
+}
+
+// Lanes of real games on 6.8x maps renamed by a hosting platform, with the shipped tables as a
+// new user runs them. The heroes come minutes after the believed creep spawn (a long pick phase),
+// and the players' clicks gather in the 6.8x lanes: each player's lane, by colour.
+TEST(InfoDotaReal, LanesOf68xGames) {
+  if (!std::getenv("VANTOR_CLI")) GTEST_SKIP() << "VANTOR_CLI not set";
+  const std::string shipped = test::ShellQuote(std::filesystem::path(VANTOR_SOURCE_DIR) / "resources");
+  struct Game {
+    const char* path;
+    std::map<int, int> laneByColour;  // 0 unknown, 1 top, 2 middle, 3 bottom, 4 no sample
+  } games[] = {
+      {"dota/zhangbo2008_DOTAexitingReplay____89a776e.w3g",
+       {{1, 0}, {2, 3}, {3, 1}, {4, 2}, {5, 1}, {7, 2}, {8, 1}, {9, 1}, {10, 3}, {11, 0}}},
+      {"platform/zhangbo2008_DOTAexitingReplay__106__197e30b.w3g",
+       {{1, 2}, {2, 2}, {3, 1}, {4, 3}, {5, 3}, {7, 3}, {8, 1}, {9, 3}, {10, 0}, {11, 0}}},
+  };
+  for (const Game& g : games) {
+    SCOPED_TRACE(g.path);
+    const auto file = test::TestDataDir() / "replays" / g.path;
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "test data missing";
+    test::CliResult r = RunCli("info --json --data " + shipped + " " + test::ShellQuote(file));
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out);
+    std::map<int, int> lanes;
+    for (const auto& p : j["players"])
+      if (!p.value("isObserver", false)) lanes[p["color"].get<int>()] = p["lane"].get<int>();
+    EXPECT_EQ(lanes, g.laneByColour);
+  }
 }
 
 }  // namespace
