@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Which DotA facts a player can trust, over a folder of real games.
+
+Runs `vantor-cli info --json --events` over every replay of a folder the way a new user does
+(the shipped tables, a fresh data folder, no options) and prints one table with a row per
+measure. Where a row checks the analysis against the replay itself, it reads the replay's
+stores from `vantor-cli actions` (the decoded action stream), not from the analysis.
+
+  scripts/dota_facts_report.py [--cli build/release/src/vantor-cli] FOLDER...
+
+Each row is a function of the list ROWS: it gets every game (a Game) and returns the row's
+figure as text. Add a row by writing one more function and listing it.
+"""
+import argparse
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+# ---- one game: the analysis' JSON and the stores as the action stream holds them
+
+STORE = re.compile(r"^\s*(\d+(?::\d+)+) 0x6B: SyncStored(Integer|\?) \((.*)\)\s*$")
+
+
+def game_time(text):
+    """ "1:02:03" or "2:03" in milliseconds."""
+    ms = 0
+    for part in text.split(":"):
+        ms = ms * 60 + int(part)
+    return ms * 1000
+
+
+class Stores:
+    """The game-cache stores of a replay: (time, with value?, cache, mission, key, value)."""
+
+    def __init__(self, actions_text):
+        self.records = []
+        for line in actions_text.splitlines():
+            m = STORE.match(line)
+            if not m:
+                continue
+            fields = [f.strip() for f in m.group(3).split(",")]
+            with_value = m.group(2) == "Integer"
+            value = None
+            if with_value and len(fields) >= 4:
+                try:
+                    value = int(fields[3])
+                except ValueError:
+                    value = None
+            if len(fields) < 3:
+                continue
+            self.records.append((game_time(m.group(1)), with_value, fields[0], fields[1], fields[2], value))
+
+    def platform_figures(self):
+        """The platform's end-of-game figures: {(figure name, index): (value, time)}. Keys "a".."f"
+        of cache "d" are named by the stores of cache "meta"."""
+        names = {}
+        for _, with_value, cache, mission, key, _ in self.records:
+            if with_value and cache == "meta":
+                names[mission] = key
+        figures = {}
+        for t, with_value, cache, mission, key, value in self.records:
+            if with_value and cache == "d" and mission in names and key.isdigit():
+                figures[(names[mission], int(key))] = (value, t)
+        return figures
+
+    def hero_reports(self, with_value):
+        """Times of the map's hero-kill reports (key "Hero<slot>" of mission "Data")."""
+        return [t for t, v, cache, mission, key, _ in self.records
+                if v == with_value and mission == "Data" and key.startswith("Hero")]
+
+
+class Game:
+    def __init__(self, path, report, stores):
+        self.path = path
+        self.report = report
+        self.stores = stores
+
+    def players(self):
+        return [p for p in self.report.get("players", []) if not p.get("isObserver")]
+
+    def player_of_index(self, index):
+        """The player of a platform index: slot colour index + 1 below 5, else index + 2."""
+        color = index + 1 if index < 5 else index + 2
+        for p in self.players():
+            if p.get("color") == color:
+                return p
+        return None
+
+
+# ---- the rows
+
+FIGURE_FIELDS = {"Kills": "kills", "Deaths": "deaths", "Assists": "assists", "CreepKills": "creepKills",
+                 "CreepDenies": "creepDenies", "Neutrals": "neutralKills"}
+
+
+def store_figures_shown(games):
+    shown = total = empty = 0
+    for g in games:
+        for (name, index), (value, _) in g.stores.platform_figures().items():
+            total += 1
+            p = g.player_of_index(index)
+            if p is None:
+                empty += 1
+                continue
+            shown += p.get(FIGURE_FIELDS.get(name, name)) == value
+    return f"{shown} / {total}" + (f" ({empty} of an empty slot)" if empty else "")
+
+
+SCORE_TEXT = re.compile(r"\(-?\d+--?\d+\)")
+
+
+def scores_from_unknown(games):
+    """A side's score is known when every player of the other side has a source for his deaths
+    (the map's hero-kill reports, or the platform's figure of his index); a "(K-D)" text is
+    known when kills were reported live (hero-kill stores with a value) or by the platform before
+    it was written."""
+    bad_scores = bad_texts = 0
+    for g in games:
+        if not g.report.get("isDota"):
+            continue
+        figures = g.stores.platform_figures()
+        per_victim = g.stores.hero_reports(True) or g.stores.hero_reports(False)
+        for team in g.report.get("teams", []):
+            if team.get("score") is None:
+                continue
+            for p in g.players():
+                if p.get("side", -1) in (-1, team.get("side")):
+                    continue
+                color = p.get("color", 0)
+                index = color - 1 if color <= 5 else color - 2
+                if not per_victim and ("Deaths", index) not in figures:
+                    bad_scores += 1
+                    break
+        live = g.stores.hero_reports(True)
+        first_live = min(live) if live else None
+        first_platform = min((t for _, t in figures.values()), default=None)
+        for e in g.report.get("events", []):
+            if not SCORE_TEXT.search(e.get("text", "")):
+                continue
+            t = e.get("time", 0)
+            if (first_live is not None and first_live <= t) or (first_platform is not None and first_platform <= t):
+                continue
+            bad_texts += 1
+    return f"{bad_scores} scores, {bad_texts} texts"
+
+
+ROWS = [
+    ("store figures shown / total", store_figures_shown),
+    ("scores or (K-D) texts built from unknown figures", scores_from_unknown),
+]
+
+# ---- running the CLI
+
+
+def read_games(cli, folder, home):
+    games = []
+    env = dict(os.environ, VANTOR_HOME=home)
+    env.pop("XDG_DATA_HOME", None)
+    for replay in sorted(glob.glob(os.path.join(folder, "*.w3g"))):
+        run = subprocess.run([cli, "info", "--json", "--events", replay], capture_output=True, text=True, errors="replace", env=env)
+        if run.returncode != 0:
+            print(f"cannot read {replay}: {run.stderr.strip()}", file=sys.stderr)
+            continue
+        actions = subprocess.run([cli, "actions", replay], capture_output=True, text=True, errors="replace", env=env)
+        games.append(Game(replay, json.loads(run.stdout), Stores(actions.stdout)))
+    return games
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--cli", default="build/release/src/vantor-cli")
+    parser.add_argument("folders", nargs="+")
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="vantor-facts-") as home:
+        table = []
+        for folder in args.folders:
+            games = read_games(args.cli, folder, home)
+            table.append((f"{os.path.basename(os.path.normpath(folder))} ({len(games)} games)",
+                          [row(games) for _, row in ROWS]))
+    width = max(len(name) for name, _ in ROWS)
+    columns = [max(len(head), *(len(v) for v in values)) for head, values in table]
+    print(" " * width + "  " + "  ".join(head.ljust(w) for (head, _), w in zip(table, columns)))
+    for i, (name, _) in enumerate(ROWS):
+        print(name.ljust(width) + "  " + "  ".join(values[i].ljust(w) for (_, values), w in zip(table, columns)))
+
+
+if __name__ == "__main__":
+    main()
