@@ -1,43 +1,165 @@
 #!/usr/bin/env python3
-"""Facts a DotA player reads, checked over a folder of real games.
+"""Which DotA facts a player can trust, over a folder of real games.
 
-Runs `vantor-cli info --json` over every replay in a folder the way a new user does (the tables
-that ship, no options) and prints one row per check: how many cases are wrong out of how many.
+Runs `vantor-cli info --json --events` over every replay of a folder the way a new user does
+(the shipped tables, a fresh data folder, no options) and prints one table with a row per
+measure. Where a row checks the analysis against the replay itself, it reads the replay's
+stores from `vantor-cli actions` (the decoded action stream), not from the analysis.
 
-  scripts/dota_facts_report.py build/release/src/vantor-cli ../shared/testdata/replays/platform
+  scripts/dota_facts_report.py [--cli build/release/src/vantor-cli] FOLDER...
 
-An "active" player has a hero, 30 APM or more and stayed 10 minutes or more in a game of 15
-minutes or more: a player who certainly walked to a lane.
+Each row is a function of the list ROWS: it gets every game (a Game) and returns the row's
+figure as text. Add a row by writing one more function and listing it.
 """
+import argparse
 import glob
 import json
 import os
+import re
 import subprocess
 import sys
+import tempfile
+
+# ---- one game: the analysis' JSON and the stores as the action stream holds them
+
+STORE = re.compile(r"^\s*(\d+(?::\d+)+) 0x6B: SyncStored(Integer|\?) \((.*)\)\s*$")
+
+
+def game_time(text):
+    """ "1:02:03" or "2:03" in milliseconds."""
+    ms = 0
+    for part in text.split(":"):
+        ms = ms * 60 + int(part)
+    return ms * 1000
+
+
+class Stores:
+    """The game-cache stores of a replay: (time, with value?, cache, mission, key, value)."""
+
+    def __init__(self, actions_text):
+        self.records = []
+        for line in actions_text.splitlines():
+            m = STORE.match(line)
+            if not m:
+                continue
+            fields = [f.strip() for f in m.group(3).split(",")]
+            with_value = m.group(2) == "Integer"
+            value = None
+            if with_value and len(fields) >= 4:
+                try:
+                    value = int(fields[3])
+                except ValueError:
+                    value = None
+            if len(fields) < 3:
+                continue
+            self.records.append((game_time(m.group(1)), with_value, fields[0], fields[1], fields[2], value))
+
+    def platform_figures(self):
+        """The platform's end-of-game figures: {(figure name, index): (value, time)}. Keys "a".."f"
+        of cache "d" are named by the stores of cache "meta"."""
+        names = {}
+        for _, with_value, cache, mission, key, _ in self.records:
+            if with_value and cache == "meta":
+                names[mission] = key
+        figures = {}
+        for t, with_value, cache, mission, key, value in self.records:
+            if with_value and cache == "d" and mission in names and key.isdigit():
+                figures[(names[mission], int(key))] = (value, t)
+        return figures
+
+    def hero_reports(self, with_value):
+        """Times of the map's hero-kill reports (key "Hero<slot>" of mission "Data")."""
+        return [t for t, v, cache, mission, key, _ in self.records
+                if v == with_value and mission == "Data" and key.startswith("Hero")]
+
+
+class Game:
+    def __init__(self, path, report, stores):
+        self.path = path
+        self.report = report
+        self.stores = stores
+
+    def players(self):
+        return [p for p in self.report.get("players", []) if not p.get("isObserver")]
+
+    def player_of_index(self, index):
+        """The player of a platform index: slot colour index + 1 below 5, else index + 2."""
+        color = index + 1 if index < 5 else index + 2
+        for p in self.players():
+            if p.get("color") == color:
+                return p
+        return None
+
+
+# ---- the rows
+
+FIGURE_FIELDS = {"Kills": "kills", "Deaths": "deaths", "Assists": "assists", "CreepKills": "creepKills",
+                 "CreepDenies": "creepDenies", "Neutrals": "neutralKills"}
+
+
+def store_figures_shown(games):
+    shown = total = empty = 0
+    for g in games:
+        for (name, index), (value, _) in g.stores.platform_figures().items():
+            total += 1
+            p = g.player_of_index(index)
+            if p is None:
+                empty += 1
+                continue
+            shown += p.get(FIGURE_FIELDS.get(name, name)) == value
+    return f"{shown} / {total}" + (f" ({empty} of an empty slot)" if empty else "")
+
+
+SCORE_TEXT = re.compile(r"\(-?\d+--?\d+\)")
+
+
+def scores_from_unknown(games):
+    """A side's score is known when every player of the other side has a source for his deaths
+    (the map's hero-kill reports, or the platform's figure of his index); a "(K-D)" text is
+    known when kills were reported live (hero-kill stores with a value) or by the platform before
+    it was written."""
+    bad_scores = bad_texts = 0
+    for g in games:
+        if not g.report.get("isDota"):
+            continue
+        figures = g.stores.platform_figures()
+        per_victim = g.stores.hero_reports(True) or g.stores.hero_reports(False)
+        for team in g.report.get("teams", []):
+            if team.get("score") is None:
+                continue
+            for p in g.players():
+                if p.get("side", -1) in (-1, team.get("side")):
+                    continue
+                color = p.get("color", 0)
+                index = color - 1 if color <= 5 else color - 2
+                if not per_victim and ("Deaths", index) not in figures:
+                    bad_scores += 1
+                    break
+        live = g.stores.hero_reports(True)
+        first_live = min(live) if live else None
+        first_platform = min((t for _, t in figures.values()), default=None)
+        for e in g.report.get("events", []):
+            if not SCORE_TEXT.search(e.get("text", "")):
+                continue
+            t = e.get("time", 0)
+            if (first_live is not None and first_live <= t) or (first_platform is not None and first_platform <= t):
+                continue
+            bad_texts += 1
+    return f"{bad_scores} scores, {bad_texts} texts"
+
 
 MINUTE = 60000
 
 
-def load_games(cli, folder):
-    games = []
-    for replay in sorted(glob.glob(os.path.join(folder, "*.w3g"))):
-        run = subprocess.run([cli, "info", "--json", replay], capture_output=True, text=True)
-        if run.returncode != 0:
-            print("cannot read", replay, run.stderr.strip())
-            continue
-        game = json.loads(run.stdout)
-        game["_file"] = os.path.basename(replay)
-        games.append(game)
-    return games
-
-
 def active_players(game):
-    end = game.get("endTime") or 0
+    """Players who certainly walked to a lane: a hero, 30 APM or more, and 10 minutes or more
+    in a game of 15 minutes or more."""
+    end = game.report.get("endTime") or 0
     if end < 15 * MINUTE:
         return []
     out = []
-    for p in game.get("players", []):
-        if p.get("isObserver") or not p.get("hero") or (p.get("apm") or 0) < 30:
+    for p in game.players():
+        if not p.get("hero") or (p.get("apm") or 0) < 30:
             continue
         stayed = p.get("leaveTime")
         if (stayed if stayed is not None else end) >= 10 * MINUTE:
@@ -45,33 +167,60 @@ def active_players(game):
     return out
 
 
-def row_active_afk(games):
+def share(count, total):
+    return f"{count} / {total}" + (f" ({100.0 * count / total:.1f}%)" if total else "")
+
+
+def active_afk(games):
     players = [p for g in games for p in active_players(g)]
-    return sum(p.get("lane") == 4 for p in players), len(players)
+    return share(sum(p.get("lane") == 4 for p in players), len(players))
 
 
-def row_active_no_lane(games):
+def active_no_lane(games):
     players = [p for g in games for p in active_players(g)]
-    return sum(p.get("lane") == 0 for p in players), len(players)
+    return share(sum(p.get("lane") == 0 for p in players), len(players))
 
 
-# Each row: a label and a function of the loaded games giving (cases, out of).
 ROWS = [
-    ("active players \"AFK?\"", row_active_afk),
-    ("active players in no lane (\"None\")", row_active_no_lane),
+    ("store figures shown / total", store_figures_shown),
+    ("scores or (K-D) texts built from unknown figures", scores_from_unknown),
+    ("active players \"AFK?\"", active_afk),
+    ("active players in no lane (\"None\")", active_no_lane),
 ]
+
+# ---- running the CLI
+
+
+def read_games(cli, folder, home):
+    games = []
+    env = dict(os.environ, VANTOR_HOME=home)
+    env.pop("XDG_DATA_HOME", None)
+    for replay in sorted(glob.glob(os.path.join(folder, "*.w3g"))):
+        run = subprocess.run([cli, "info", "--json", "--events", replay], capture_output=True, text=True, errors="replace", env=env)
+        if run.returncode != 0:
+            print(f"cannot read {replay}: {run.stderr.strip()}", file=sys.stderr)
+            continue
+        actions = subprocess.run([cli, "actions", replay], capture_output=True, text=True, errors="replace", env=env)
+        games.append(Game(replay, json.loads(run.stdout), Stores(actions.stdout)))
+    return games
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    cli, folder = sys.argv[1:]
-    games = load_games(cli, folder)
-    print(f"{folder}: {len(games)} games")
-    for label, row in ROWS:
-        count, total = row(games)
-        share = f"{100.0 * count / total:.1f}%" if total else "-"
-        print(f"{label}: {count} / {total} ({share})")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--cli", default="build/release/src/vantor-cli")
+    parser.add_argument("folders", nargs="+")
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="vantor-facts-") as home:
+        table = []
+        for folder in args.folders:
+            games = read_games(args.cli, folder, home)
+            table.append((f"{os.path.basename(os.path.normpath(folder))} ({len(games)} games)",
+                          [row(games) for _, row in ROWS]))
+    width = max(len(name) for name, _ in ROWS)
+    columns = [max(len(head), *(len(v) for v in values)) for head, values in table]
+    print(" " * width + "  " + "  ".join(head.ljust(w) for (head, _), w in zip(table, columns)))
+    for i, (name, _) in enumerate(ROWS):
+        print(name.ljust(width) + "  " + "  ".join(values[i].ljust(w) for (_, values), w in zip(table, columns)))
 
 
 if __name__ == "__main__":

@@ -86,10 +86,21 @@ void DotaAnalysis::handleSwitchCommand(Replay& replay, ActionParseState& state, 
 }
 
 void DotaAnalysis::handleSyncStoredInteger(Replay& replay, ActionParseState& state, uint8_t /*playerId*/,
-                                           std::string_view missionKey, std::string_view key, uint32_t value) {
+                                           std::string_view cache, std::string_view missionKey, std::string_view key,
+                                           uint32_t value) {
   if (!replay.isDota) return;
   DotaEventContext c = context(replay, state);
-  HandleSyncStoredInteger(c, missionKey, key, static_cast<int32_t>(value));
+  if (IsPlatformCache(cache))
+    HandlePlatformStore(c, cache, missionKey, key, static_cast<int32_t>(value));
+  else
+    HandleSyncStoredInteger(c, missionKey, key, static_cast<int32_t>(value));
+}
+
+void DotaAnalysis::handleSyncStoredText(Replay& replay, ActionParseState& state, uint8_t /*playerId*/,
+                                        std::string_view cache, std::string_view missionKey, std::string_view key) {
+  if (!replay.isDota || IsPlatformCache(cache)) return;
+  DotaEventContext c = context(replay, state);
+  HandleSyncStoredText(c, missionKey, key);
 }
 
 bool DotaAnalysis::readsUnitActions(const Replay& replay) const { return replay.isDota; }

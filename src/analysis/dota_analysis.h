@@ -40,8 +40,10 @@ class DotaAnalysis : public ReplayAnalysisHooks {
   void detectGameMode(Replay& replay, uint8_t playerId, std::string_view command) override;
   void handleSwitchCommand(Replay& replay, ActionParseState& state, uint8_t playerId,
                            std::string_view command) override;
-  void handleSyncStoredInteger(Replay& replay, ActionParseState& state, uint8_t playerId, std::string_view missionKey,
-                               std::string_view key, uint32_t value) override;
+  void handleSyncStoredInteger(Replay& replay, ActionParseState& state, uint8_t playerId, std::string_view cache,
+                               std::string_view missionKey, std::string_view key, uint32_t value) override;
+  void handleSyncStoredText(Replay& replay, ActionParseState& state, uint8_t playerId, std::string_view cache,
+                            std::string_view missionKey, std::string_view key) override;
   bool readsUnitActions(const Replay& replay) const override;
   void onUnitAction(Replay& replay, ActionParseState& state, const UnitAction& action) override;
   void onSubgroupSelect(Replay& replay, ActionParseState& state, uint8_t playerId, ObjectId unitType, uint32_t object1,

@@ -144,6 +144,27 @@ void HeroKill(DotaEventContext& c, uint8_t victim, uint8_t killer, int32_t value
   }
 }
 
+// A hero-kill report recorded without its value: the victim is known, the killer is not. His
+// death counts (deaths and death times); no kill is counted for anybody.
+void HeroDeath(DotaEventContext& c, uint8_t victim) {
+  Replay& r = c.replay;
+  ActionParseState& s = c.parse;
+  if (!IsPlayer(victim)) return;
+  const GameTime t = s.time;
+  c.events.haveKill = false;  // assists cannot be told apart without the killer
+  s.killStreak[victim] = 0;
+  ReplayPlayer& v = r.player(victim);
+  DotaPlayerStats& vs = v.mapStats;
+  if (vs.deathCount >= 0 && vs.deathCount < kMaxDeathRecords) {
+    vs.deathTimes[static_cast<size_t>(vs.deathCount)] = t;
+    vs.reviveTimes[static_cast<size_t>(vs.deathCount)] = t + 4000 * vs.level;
+    ++vs.deathCount;
+  }
+  ++vs.deaths;
+  if (!s.quick)
+    r.addMessage(kEventHeroKill, 0, t, "@%d|%d@%s was killed.", victim, v.color, DisplayName(r, victim).c_str());
+}
+
 void Assist(DotaEventContext& c, uint8_t helper, uint8_t victim) {
   Replay& r = c.replay;
   if (!IsPlayer(helper) || !IsPlayer(victim)) return;
@@ -386,7 +407,7 @@ uint8_t PlayerOfSlot(const ActionParseState& parse, int64_t slotColor) {
 
 size_t DisplayName(const Replay& replay, uint8_t playerId, char* out, size_t capacity) {
   const ReplayPlayer& p = replay.player(playerId);
-  if (replay.dotaMajor >= 6 && replay.dotaMinor >= 54) {
+  if (replay.dotaMajor >= 6 && replay.dotaMinor >= 54 && FigureKnown(replay, p, kFigureKills | kFigureDeaths)) {
     char buf[300];
     int n = std::snprintf(buf, sizeof buf, "%s (%d-%d)", p.name.c_str(), p.mapStats.kills, p.mapStats.deaths);
     size_t len = n < 0 ? 0 : static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1;
@@ -441,6 +462,79 @@ void HandleSyncStoredInteger(DotaEventContext& c, std::string_view mission, std:
   const uint8_t pid = PlayerOfSlot(c.parse, TailNumber(mission));
   if (pid == 0) return;
   SlotKey(c, pid, key, value);
+}
+
+void HandleSyncStoredText(DotaEventContext& c, std::string_view mission, std::string_view key) {
+  c.replay.mapEvents.hasMapStats = true;
+  if (mission != "Data" || !StartsWith(key, "Hero")) return;
+  std::string_view slot = key.substr(4);
+  if (slot.empty()) return;
+  for (char ch : slot)
+    if (!IsDigit(ch)) return;
+  // Every report names a victim: the deaths of everyone are counted from here on.
+  c.replay.mapEvents.reportedFigures |= kFigureDeaths;
+  HeroDeath(c, PlayerOfSlot(c.parse, TailNumber(slot)));
+}
+
+namespace {
+
+// The platform's names of the figures it keeps.
+uint32_t PlatformFigureBit(std::string_view name) {
+  struct Name {
+    std::string_view name;
+    uint32_t bit;
+  };
+  static constexpr Name kNames[] = {{"Kills", kFigureKills},           {"Deaths", kFigureDeaths},
+                                    {"Assists", kFigureAssists},       {"CreepKills", kFigureCreepKills},
+                                    {"CreepDenies", kFigureCreepDenies}, {"Neutrals", kFigureNeutralKills},
+                                    {"Gold", kFigureGold}};
+  for (const Name& n : kNames)
+    if (n.name == name) return n.bit;
+  return 0;
+}
+
+int32_t* FigureField(DotaPlayerStats& s, uint32_t bit) {
+  switch (bit) {
+    case kFigureKills: return &s.kills;
+    case kFigureDeaths: return &s.deaths;
+    case kFigureCreepKills: return &s.creepKills;
+    case kFigureCreepDenies: return &s.creepDenies;
+    case kFigureAssists: return &s.assists;
+    case kFigureGold: return &s.gold;
+    case kFigureNeutralKills: return &s.neutralKills;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+bool IsPlatformCache(std::string_view cache) { return cache == "meta" || cache == "d"; }
+
+void HandlePlatformStore(DotaEventContext& c, std::string_view cache, std::string_view mission, std::string_view key,
+                         int32_t value) {
+  if (mission.size() != 1 || mission[0] < 'a' || mission[0] > 'z') return;
+  uint32_t& named = c.events.platformFigures[static_cast<size_t>(mission[0] - 'a')];
+  if (cache == "meta") {
+    named = PlatformFigureBit(key);
+    return;
+  }
+  // Cache "d": the figure of one player's index. A letter the platform did not name says nothing.
+  if (named == 0 || key.empty() || key.size() > 2) return;
+  for (char ch : key)
+    if (!IsDigit(ch)) return;
+  const int64_t index = TailNumber(key);
+  if (index > 9) return;
+  const uint8_t pid = PlayerOfSlot(c.parse, index < 5 ? index + 1 : index + 2);
+  if (pid == 0) return;
+  DotaPlayerStats& s = c.replay.player(pid).mapStats;
+  if (int32_t* field = FigureField(s, named)) {
+    *field = value;  // the platform's end-of-game figure replaces what was counted
+    s.knownFigures |= named;
+  }
+}
+
+bool FigureKnown(const Replay& replay, const ReplayPlayer& player, uint32_t figure) {
+  return ((replay.mapEvents.reportedFigures | player.mapStats.knownFigures) & figure) == figure;
 }
 
 void HandleSwitchCommand(DotaEventContext& c, uint8_t playerId, std::string_view text) {

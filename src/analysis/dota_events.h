@@ -18,6 +18,7 @@
 // Slot numbers in the map's keys and values are slot colours: 0 the Sentinel's own computer
 // side, 1-5 Sentinel players, 6 the Scourge's side, 7-11 Scourge players, 12 and above neutral.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,7 @@ namespace vantor {
 
 class DotaData;
 class Replay;
+struct ReplayPlayer;
 struct ActionParseState;
 
 // Event types of the map's system messages (ChatMessage::eventType; 0-3 come from the reader).
@@ -67,6 +69,8 @@ struct DotaEventState {
   GameTime lastKillTime = 0;
   size_t killMessageIndex = 0;  // the kill's message in Replay::messages
   bool firstAssist = false;
+  // The platform's figure names by mission letter 'a'-'z': a ReportedFigure bit, 0 unnamed.
+  std::array<uint32_t, 26> platformFigures{};
 };
 
 // Everything one store or command needs.
@@ -81,10 +85,29 @@ struct DotaEventContext {
 // Action 0x6B. The value is the store's 32-bit integer read as signed.
 void HandleSyncStoredInteger(DotaEventContext& context, std::string_view mission, std::string_view key, int32_t value);
 
+// Action 0x70: a store of the map recorded without its value. Only the hero-kill reports
+// ("Hero" + the victim's slot in mission "Data") say something then: the victim died at that
+// moment, by whom is not known.
+void HandleSyncStoredText(DotaEventContext& context, std::string_view mission, std::string_view key);
+
+// Hosting platforms keep game caches of their own beside the map's. Cache "meta" names the
+// figures at the start of the game (mission "a" to "f", key the figure's name: "Kills",
+// "Deaths", "Assists", "CreepKills", "CreepDenies", "Neutrals"); cache "d" holds each player's
+// figures at the end (mission the figure's letter, key the player's index 0-9, the value). Index
+// i is the player of slot colour i + 1 below 5, else i + 2.
+bool IsPlatformCache(std::string_view cache);
+void HandlePlatformStore(DotaEventContext& context, std::string_view cache, std::string_view mission,
+                         std::string_view key, int32_t value);
+
+// Whether a figure (a ReportedFigure bit) of the player is known now: reported for everyone by
+// the map, or for him by the platform.
+bool FigureKnown(const Replay& replay, const ReplayPlayer& player, uint32_t figure);
+
 // Every map command (action 0x60): the "-switch" vote, when the mode has "so" and nobody observes.
 void HandleSwitchCommand(DotaEventContext& context, uint8_t playerId, std::string_view text);
 
-// A player's name as messages show it: from DotA 6.54 on "name (kills-deaths)", else the name.
+// A player's name as messages show it: from DotA 6.54 on "name (kills-deaths)" when both figures
+// are known at that moment (FigureKnown), else the name.
 // The buffer form writes at most `capacity` bytes (no terminator) and returns the length.
 size_t DisplayName(const Replay& replay, uint8_t playerId, char* out, size_t capacity);
 std::string DisplayName(const Replay& replay, uint8_t playerId);

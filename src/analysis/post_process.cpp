@@ -9,6 +9,7 @@
 
 #include "analysis/action_stats.h"
 #include "analysis/dota_data.h"
+#include "analysis/dota_events.h"
 #include "analysis/game_mode.h"
 #include "analysis/hero_builds.h"
 #include "core/text.h"
@@ -326,6 +327,7 @@ void PostProcessDota(Replay& replay, const DotaData* data, const AnalysisOptions
 
   ReplayBuildFields& b = replay.builds;
   const auto& heroes = b.heroes;
+  b.sentinelScoreKnown = b.scourgeScoreKnown = true;
   for (uint8_t id : replay.orderedIds()) {
     ReplayPlayer& player = replay.player(id);
     if (player.color > 11 || player.slotStatus == 0) continue;
@@ -337,6 +339,7 @@ void PostProcessDota(Replay& replay, const DotaData* data, const AnalysisOptions
       score = static_cast<int32_t>(std::clamp<int64_t>(int64_t{score} + deaths, INT32_MIN, INT32_MAX));
     };
     addScore(scourge ? b.sentinelScore : b.scourgeScore, stats.deaths);
+    if (!FigureKnown(replay, player, kFigureDeaths)) (scourge ? b.sentinelScoreKnown : b.scourgeScoreKnown) = false;
     if (player.saidFF) ++(scourge ? b.scourgeFF : b.sentinelFF);
     if (player.saidGG) ++b.ggCount;
 

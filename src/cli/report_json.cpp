@@ -66,6 +66,9 @@ json DotaPlayerJson(const PlayerReport& p, const ReportOutputOptions& options) {
   json wards = json::array();
   for (const ReportWard& w : p.wards) wards.push_back({{"time", w.time}, {"x", w.x}, {"y", w.y}});
   pj["wards"] = wards;
+  pj["wardPurchases"] = {{"observers", p.wardPurchases.observers},
+                         {"sentries", p.wardPurchases.sentries},
+                         {"gold", p.wardPurchases.gold}};
   if (options.timeline) {
     json experience = json::array();
     for (const ExperiencePoint& e : p.experience) experience.push_back({e.time, e.experience});
@@ -191,7 +194,7 @@ json ReportJson(const GameReport& g, const ReportOutputOptions& options) {
   json teams = json::array();
   for (const TeamReport& t : g.teams) {
     json tj = {{"side", t.side},   {"name", t.name}, {"players", t.playerIds},    {"captain", t.captain},
-               {"score", t.score}, {"gold", t.gold}, {"experience", t.experience}};
+               {"score", OrNull(t.score)}, {"gold", t.gold}, {"experience", t.experience}};
     if (options.timeline) {
       json gold = json::array();
       for (const GoldPoint& point : t.goldTimeline) gold.push_back({point.time, point.value});
@@ -200,8 +203,8 @@ json ReportJson(const GameReport& g, const ReportOutputOptions& options) {
     teams.push_back(tj);
   }
   j["teams"] = teams;
-  j["sentinelScore"] = g.teams.size() > 0 ? g.teams[0].score : 0;
-  j["scourgeScore"] = g.teams.size() > 1 ? g.teams[1].score : 0;
+  j["sentinelScore"] = g.teams.size() > 0 ? OrNull(g.teams[0].score) : json(nullptr);
+  j["scourgeScore"] = g.teams.size() > 1 ? OrNull(g.teams[1].score) : json(nullptr);
   j["draft"] = DraftJson(g.draft);
   json buildings = json::array();
   for (const BuildingKill& b : g.buildingKills)

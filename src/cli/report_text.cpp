@@ -145,6 +145,9 @@ void PrintDotaPlayer(const GameReport& g, const PlayerReport& p, const ReportOut
     std::printf("\n");
   }
   if (!p.wards.empty()) std::printf("      Wards: %zu\n", p.wards.size());
+  if (p.wardPurchases.observers || p.wardPurchases.sentries)
+    std::printf("      Ward sets bought: %d observer, %d sentry (%lld gold)\n", p.wardPurchases.observers,
+                p.wardPurchases.sentries, static_cast<long long>(p.wardPurchases.gold));
   if (options.timeline) {
     std::printf("      Experience:");
     for (const ExperiencePoint& e : p.experience) std::printf(" %s=%d", Time(e.time).c_str(), e.experience);
@@ -187,7 +190,7 @@ void PrintDota(const GameReport& g, const ReportOutputOptions& options) {
               Time(g.creepSpawnTime).c_str(), g.mapEndTime ? Time(*g.mapEndTime).c_str() : "?");
   std::printf("  Statistics %s, final inventory %s\n", g.statsFromMap ? "reported by the map" : "not reported",
               g.inventoryFromMap ? "reported by the map" : "estimated from the purchases");
-  std::printf("  Score: Sentinel %d - Scourge %d\n", g.teams[0].score, g.teams[1].score);
+  std::printf("  Score: Sentinel %s - Scourge %s\n", Figure(g.teams[0].score).c_str(), Figure(g.teams[1].score).c_str());
   for (const TeamReport& team : g.teams) {
     std::printf("  %s: gold %lld, experience %lld%s%s\n", team.name.c_str(), static_cast<long long>(team.gold),
                 static_cast<long long>(team.experience), team.captain ? ", captain " : "",

@@ -312,7 +312,8 @@ class ReportWriter {
       }
     if (opt_ & kOptLength) line("Game length", FormatGameTime(g_.length, kTimeHours | kTimeSeconds));
     if (opt_ & kOptPlayers) line("Players", FormatText("%dv%d", SideSize(0), SideSize(1)));
-    if ((opt_ & kOptScore) && known_) line("Game score", FormatText("%d/%d", SideScore(0), SideScore(1)));
+    if ((opt_ & kOptScore) && known_ && SideScore(0) && SideScore(1))
+      line("Game score", FormatText("%d/%d", *SideScore(0), *SideScore(1)));
     int winner = g_.winnerTeam;
     if ((opt_ & kOptWinner) && winner >= 0) {
       std::string side = winner ? "Scourge" : "Sentinel";
@@ -603,9 +604,10 @@ class ReportWriter {
     const TeamReport* team = SideTeam(g_, side);
     return team ? static_cast<int>(team->playerIds.size()) : 0;
   }
-  int SideScore(int side) const {
+  // Unknown unless every death it adds up is known.
+  std::optional<int32_t> SideScore(int side) const {
     const TeamReport* team = SideTeam(g_, side);
-    return team ? team->score : 0;
+    return team ? team->score : std::nullopt;
   }
 
   const GameReport& g_;

@@ -69,7 +69,7 @@ std::vector<GameFact> GameInfoFacts(const Replay& replay, const GameReport& game
     const TeamReport* scourge = SideTeam(game, 1);
     if (game.mapWinner > 0 && sentinel && scourge) {
       add("Players", FormatText("%zuv%zu", sentinel->playerIds.size(), scourge->playerIds.size()));
-      add("Game score (may be wrong)", FormatText("%d/%d", sentinel->score, scourge->score));
+      add("Game score (may be wrong)", Figure(sentinel->score) + "/" + Figure(scourge->score));
     }
     if (std::string winner = DotaWinnerText(game.mapWinner); !winner.empty()) add("Winner", std::move(winner));
     if (!observers.empty()) add("Observers", observerNames);

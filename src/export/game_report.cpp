@@ -101,8 +101,9 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
               const GameReportOptions& options) {
   const uint32_t figures = r.mapEvents.reportedFigures;
   const DotaPlayerStats& s = p.mapStats;
+  // Reported for everyone by the map, or for him by the hosting platform.
   auto figure = [&](uint32_t bit, int32_t value) {
-    return (figures & bit) ? std::optional<int32_t>(value) : std::nullopt;
+    return FigureKnown(r, p, bit) ? std::optional<int32_t>(value) : std::nullopt;
   };
   pr.kills = figure(kFigureKills, s.kills);
   pr.deaths = figure(kFigureDeaths, s.deaths);
@@ -152,6 +153,7 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
     const ItemPurchase& purchase = build.purchases[static_cast<size_t>(i)];
     pr.items.push_back(ItemOf(data, purchase.item, purchase.time));
   }
+  pr.wardPurchases = CountWardPurchases(pr.items);
   for (const BuildEntry& entry : AssembledBuild(build, data, r.dotaMajor)) {
     pr.assembledItems.push_back(ItemOf(data, entry.item, entry.time));
     pr.assembledItems.back().consumed = entry.consumed;
@@ -163,6 +165,7 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
     pr.deathTimes.push_back(s.deathTimes[static_cast<size_t>(d)]);
     pr.reviveTimes.push_back(s.reviveTimes[static_cast<size_t>(d)]);
   }
+  // Who killed whom is known only from the map's kill reports with their killer.
   if (figures & kFigureKills) {
     for (const TeamReport& team : game.teams) {
       if (team.side == pr.side) continue;
@@ -416,6 +419,7 @@ GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
     // made it the end time and kept the end of the stream in mapEndTime.
     if (r.mapEvents.mapWinner == 1 || r.mapEvents.mapWinner == 2) g.mapEndTime = std::min(r.mapEndTime, r.endTime);
     g.statsFromMap = r.mapEvents.reportedFigures != 0;
+    for (uint8_t id : r.orderedIds()) g.statsFromMap = g.statsFromMap || r.players[id].mapStats.knownFigures != 0;
     g.inventoryFromMap = r.endInventoryFlag;
 
     for (int side = 0; side < 2; ++side) {
@@ -426,7 +430,8 @@ GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
       const int count = std::clamp(side == 0 ? r.builds.sentinelCount : r.builds.scourgeCount, 0, kMaxSidePlayers);
       team.playerIds.assign(ids.begin(), ids.begin() + count);
       team.captain = SideCaptain(r, side + 1);
-      team.score = side == 0 ? r.builds.sentinelScore : r.builds.scourgeScore;
+      if (side == 0 ? r.builds.sentinelScoreKnown : r.builds.scourgeScoreKnown)
+        team.score = side == 0 ? r.builds.sentinelScore : r.builds.scourgeScore;
       g.teams.push_back(std::move(team));
     }
 

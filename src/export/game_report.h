@@ -24,6 +24,7 @@
 #include "analysis/timelines.h"
 #include "core/game_time.h"
 #include "core/version_number.h"
+#include "export/ward_purchases.h"
 #include "replay/replay.h"
 
 namespace vantor {
@@ -166,6 +167,7 @@ struct PlayerReport {
   std::vector<GameTime> reviveTimes;        // one per death
   std::vector<ReportKillEntry> killMatrix;  // the other side's players in team order
   std::vector<ReportWard> wards;
+  WardPurchases wardPurchases;  // the ward sets in his item build, with their gold
   std::vector<ExperiencePoint> experience;  // ExperienceTimeline
   GoldLine goldLine;                        // GoldTimeline
 };
@@ -177,7 +179,8 @@ struct TeamReport {
   std::string name;                     // "The Sentinel", "The Scourge"
   std::vector<uint8_t> playerIds;       // in team order (by colour)
   uint8_t captain = 0;                  // the player of the side's lowest colour, 0 none
-  int32_t score = 0;                    // hero kills: the other side's deaths
+  // Hero kills: the other side's deaths; unknown unless every death of the other side is known.
+  std::optional<int32_t> score;
   int64_t gold = 0;                     // sum of the players' build costs (purchases plus unspent gold)
   int64_t experience = 0;               // sum of the experience of the players' hero levels
   std::vector<GoldPoint> goldTimeline;  // TeamGoldTotal
@@ -273,7 +276,8 @@ struct GameReport {
   std::optional<GameTime> gameStartTime;  // the map's start report
   GameTime creepSpawnTime = 0;
   std::optional<GameTime> mapEndTime;  // the map's winner report
-  bool statsFromMap = false;           // the map reported kills, deaths, creep figures or gold
+  // The map (or the hosting platform) reported kills, deaths, creep figures or gold.
+  bool statsFromMap = false;
   bool inventoryFromMap = false;       // the final inventory was reported; else estimated from the purchases
   std::vector<TeamReport> teams;       // Sentinel, Scourge (DotA only)
   DraftReport draft;

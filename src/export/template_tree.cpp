@@ -12,6 +12,8 @@ namespace vantor {
 namespace {
 
 std::string Num(int64_t v) { return std::to_string(v); }
+// A figure nobody reported reads "?".
+std::string Num(const std::optional<int32_t>& v) { return v ? std::to_string(*v) : std::string("?"); }
 
 class TreeBuilder {
  public:
@@ -115,8 +117,9 @@ class TreeBuilder {
     timeSplit(length, g_.length);
     const TeamReport* sentinel = SideTeam(g_, 0);
     const TeamReport* scourge = SideTeam(g_, 1);
-    int a = sentinel ? sentinel->score : 0, b = scourge ? scourge->score : 0;
-    TemplateNode* kills = e_->addChild(game_, "kills", FormatText("%d/%d", a, b));
+    const std::optional<int32_t> a = sentinel ? sentinel->score : std::nullopt;
+    const std::optional<int32_t> b = scourge ? scourge->score : std::nullopt;
+    TemplateNode* kills = e_->addChild(game_, "kills", Num(a) + "/" + Num(b));
     e_->addChild(kills, "sentinel", Num(a));
     e_->addChild(kills, "scourge", Num(b));
     e_->addChild(game_, "host", Safe(g_.hostName));
@@ -186,16 +189,15 @@ class TreeBuilder {
     TemplateNode* hero = heroNode(heroInfo);
     e_->addChild(hero, "level", Num(heroInfo ? static_cast<int64_t>(p.skills.size()) : 0));
     n->children.push_back(hero);
-    int kills = p.kills.value_or(0), deaths = p.deaths.value_or(0), assists = p.assists.value_or(0);
-    int ck = p.creepKills.value_or(0), cd = p.creepDenies.value_or(0), nk = p.neutralKills.value_or(0);
-    TemplateNode* stats =
-        e_->addChild(n, "stats", FormatText("KD: %d/%d/%d CS: %d/%d/%d", kills, deaths, assists, ck, cd, nk));
-    e_->addChild(stats, "herokills", Num(kills));
-    e_->addChild(stats, "deaths", Num(deaths));
-    e_->addChild(stats, "assists", Num(assists));
-    e_->addChild(stats, "creepkills", Num(ck));
-    e_->addChild(stats, "creepdenies", Num(cd));
-    e_->addChild(stats, "neutralkills", Num(nk));
+    const std::string kills = Num(p.kills), deaths = Num(p.deaths), assists = Num(p.assists);
+    const std::string ck = Num(p.creepKills), cd = Num(p.creepDenies), nk = Num(p.neutralKills);
+    TemplateNode* stats = e_->addChild(n, "stats", "KD: " + kills + "/" + deaths + "/" + assists + " CS: " + ck + "/" + cd + "/" + nk);
+    e_->addChild(stats, "herokills", kills);
+    e_->addChild(stats, "deaths", deaths);
+    e_->addChild(stats, "assists", assists);
+    e_->addChild(stats, "creepkills", ck);
+    e_->addChild(stats, "creepdenies", cd);
+    e_->addChild(stats, "neutralkills", nk);
     // Kill details against every player of the other side (zero when the map told nothing).
     TemplateList* details = e_->makeList(e_->addChild(n, "killdetails", "killdetails"), "killdetail");
     for (uint8_t other : sideIds(p.team == 0 ? 1 : 0)) {

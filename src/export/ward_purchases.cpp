@@ -5,18 +5,33 @@
 
 namespace vantor {
 
-WardPurchases WardPurchasesOf(const PlayerReport& player) {
+namespace {
+
+// 0 no ward, 1 observer, 2 sentry. The English names first; maps in other languages name them
+// their own way ("侦察守卫", or a machine translation), but keep the game's ward pictures: the
+// observer wards the yellow sentry ward's, the sentry wards the blue one's. (The oldest maps
+// gave both the yellow picture; their English names tell them apart.)
+int WardKind(const ReportItem& item) {
+  if (EqualsNoCase(item.name, "Observer Wards") || EqualsNoCase(item.name, "Observer Ward")) return 1;
+  if (EqualsNoCase(item.name, "Sentry Wards") || EqualsNoCase(item.name, "Sentry Ward")) return 2;
+  if (EqualsNoCase(item.icon, "BTNSentryWard")) return 1;
+  if (EqualsNoCase(item.icon, "BTNBlueSentryWard")) return 2;
+  return 0;
+}
+
+}  // namespace
+
+WardPurchases CountWardPurchases(const std::vector<ReportItem>& items) {
   WardPurchases out;
-  for (const ReportItem& item : player.items) {
-    if (EqualsNoCase(item.name, "Observer Wards"))
-      ++out.observers;
-    else if (EqualsNoCase(item.name, "Sentry Wards"))
-      ++out.sentries;
-    else
-      continue;
+  for (const ReportItem& item : items) {
+    const int kind = WardKind(item);
+    if (kind == 0) continue;
+    ++(kind == 1 ? out.observers : out.sentries);
     out.gold += item.cost;
   }
   return out;
 }
+
+WardPurchases WardPurchasesOf(const PlayerReport& player) { return player.wardPurchases; }
 
 }  // namespace vantor

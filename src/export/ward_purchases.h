@@ -3,10 +3,12 @@
 // purchases, and the gold they cost.
 
 #include <cstdint>
+#include <vector>
 
 namespace vantor {
 
 struct PlayerReport;
+struct ReportItem;
 
 struct WardPurchases {
   int observers = 0;
@@ -14,7 +16,10 @@ struct WardPurchases {
   int64_t gold = 0;
 };
 
-// Items named "Observer Wards" or "Sentry Wards" (any case) among the player's purchases.
+// The observer and sentry ward sets among purchases (by their English names, else by their
+// pictures, which every version keeps).
+WardPurchases CountWardPurchases(const std::vector<ReportItem>& items);
+// The player's, as the game report counted them from his item build.
 WardPurchases WardPurchasesOf(const PlayerReport& player);
 
 }  // namespace vantor

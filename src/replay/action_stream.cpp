@@ -94,14 +94,14 @@ bool Replay::parseActionStream(const ReplayLoadOptions& options) {
 }
 
 // A full load decodes every action. A quick load decodes what the summary reads: map commands
-// (the game mode, "-switch"), the map's stored integers (its reports), the new-layout subgroup
+// (the game mode, "-switch"), the map's stores with or without a value (its reports), the new-layout subgroup
 // selection (the race; heroes for the hooks) and, when the hooks read them, unit orders; the
 // other actions are only counted.
 ActionKindSet Replay::decodedKinds(const ActionParseState& state) const {
   if (!state.quick) return kAllActionKinds;
   using K = ActionType;
   ActionKindSet kinds = ActionKindBit(K::kMapCommand) | ActionKindBit(K::kSyncStoredInteger) |
-                        ActionKindBit(K::kSelectSubgroup);
+                        ActionKindBit(K::kSyncStoredString) | ActionKindBit(K::kSelectSubgroup);
   if (state.hooks && state.hooks->readsUnitActions(*this)) kinds |= ActionKindBit(K::kUnitOrder);
   return kinds;
 }
@@ -266,7 +266,11 @@ void Replay::applyAction(const Action& a, ActionParseState& state) {
     case K::kTransferResources: applyAlliance(a, state); break;
     case K::kMapCommand: handleMapCommand(a.playerId, a.text[0], state); break;
     case K::kSyncStoredInteger:
-      if (state.hooks) state.hooks->handleSyncStoredInteger(*this, state, a.playerId, a.text[1], a.text[2], a.value);
+      if (state.hooks)
+        state.hooks->handleSyncStoredInteger(*this, state, a.playerId, a.text[0], a.text[1], a.text[2], a.value);
+      break;
+    case K::kSyncStoredString:
+      if (state.hooks) state.hooks->handleSyncStoredText(*this, state, a.playerId, a.text[0], a.text[1], a.text[2]);
       break;
     case K::kEscape:
     case K::kUnnamedCounted:

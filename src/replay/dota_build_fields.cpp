@@ -12,6 +12,7 @@ void ReplayBuildFields::clear() {
   scourgePlayers.fill(0);
   sentinelCount = scourgeCount = 0;
   sentinelScore = scourgeScore = 0;
+  sentinelScoreKnown = scourgeScoreKnown = false;
   sentinelFF = scourgeFF = ggCount = 0;
   for (auto& path : paths) path.clear();
   winnerPlayer = 0;

@@ -89,6 +89,9 @@ struct ReplayBuildFields {
   int32_t scourgeCount = 0;
   int32_t sentinelScore = 0;  // deaths of the Scourge players
   int32_t scourgeScore = 0;   // deaths of the Sentinel players
+  // Whether every death the score adds up is known (see FigureKnown); an unknown score is no score.
+  bool sentinelScoreKnown = false;
+  bool scourgeScoreKnown = false;
   int32_t sentinelFF = 0;
   int32_t scourgeFF = 0;
   int32_t ggCount = 0;

@@ -36,6 +36,9 @@ struct DotaPlayerStats {
   std::array<uint32_t, 256> killsOf{};   // by victim id: heroes of that player this one killed
   std::array<uint32_t, 256> killedBy{};  // by killer id
   ObjectId heroId = 0;  // the hero unit type the map reported for the player (0 none)
+  // ReportedFigure bits of the figures reported for this player alone (the hosting platform's
+  // end-of-game figures); DotaMapEvents::reportedFigures holds those reported for everyone.
+  uint32_t knownFigures = 0;
   // Item indices of the DotA data tables at the end of the game (0 empty slot).
   std::array<int32_t, kFinalInventorySlots> finalInventory{};
 };

@@ -53,9 +53,15 @@ class ReplayAnalysisHooks {
   virtual void handleSwitchCommand(Replay& /*replay*/, ActionParseState& /*state*/, uint8_t /*playerId*/,
                                    std::string_view /*command*/) {}
   // Action 0x6B: the map stores an integer in its game cache (kills, buildings, runes, draft...).
+  // `cache` is the game cache's name ("dr.x" for the map's own reports; hosting platforms keep
+  // caches of their own).
   virtual void handleSyncStoredInteger(Replay& /*replay*/, ActionParseState& /*state*/, uint8_t /*playerId*/,
-                                       std::string_view /*missionKey*/, std::string_view /*key*/,
-                                       uint32_t /*value*/) {}
+                                       std::string_view /*cache*/, std::string_view /*missionKey*/,
+                                       std::string_view /*key*/, uint32_t /*value*/) {}
+  // Action 0x70: the same store without its value, as a client records a store it did not own.
+  virtual void handleSyncStoredText(Replay& /*replay*/, ActionParseState& /*state*/, uint8_t /*playerId*/,
+                                    std::string_view /*cache*/, std::string_view /*missionKey*/,
+                                    std::string_view /*key*/) {}
   // Whether onUnitAction and onSubgroupSelect read anything in this replay: a quick load decodes
   // unit orders and selections only for hooks that do.
   virtual bool readsUnitActions(const Replay& /*replay*/) const { return false; }

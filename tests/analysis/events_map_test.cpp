@@ -59,15 +59,17 @@ TEST(EventsMap, TowersAndBarracks) {
   int standing = 0;
   for (GameTime t : times) standing += t == 0;
   EXPECT_EQ(standing, 36 - 6);
+  // Nothing in this game reports hero kills: the names carry no "(kills-deaths)", which would
+  // be made of figures nobody knows.
   EXPECT_EQ(load->events(5), (std::vector<std::string>{
-                                 "Sentinel middle level 1 tower was destroyed by @6|7@P7 (0-0).",
-                                 "Sentinel middle level 1 tower was denied by @3|3@P3 (0-0).",
+                                 "Sentinel middle level 1 tower was destroyed by @6|7@P7.",
+                                 "Sentinel middle level 1 tower was denied by @3|3@P3.",
                                  "Sentinel bottom level 4 tower was denied by @s@.",
                                  "Sentinel bottom level 4 tower was destroyed by @u@.",
-                                 "Scourge  level 2 tower was destroyed by @1|1@P1 (0-0).",
+                                 "Scourge  level 2 tower was destroyed by @1|1@P1.",
                              }));
   EXPECT_EQ(load->events(6), (std::vector<std::string>{
-                                 "Scourge top ranged barracks were destroyed by @2|2@P2 (0-0).",
+                                 "Scourge top ranged barracks were destroyed by @2|2@P2.",
                                  "Sentinel middle melee barracks were destroyed by @u@.",
                              }));
 }
@@ -94,8 +96,8 @@ TEST(EventsMap, CourierRoshanAegisTreeRunes) {
   EXPECT_EQ(load->events(8), (std::vector<std::string>{"The World Tree is at 75%!", "The Frozen Throne is at 40%!"}));
   EXPECT_EQ(load->events(9),
             (std::vector<std::string>{"Roshan has been slain by @u@!", "Roshan has been slain by @s@!"}));
-  EXPECT_EQ(load->events(10), (std::vector<std::string>{"@6|7@P7 (0-0) has acquired Aegis of the Immortal",
-                                                        "@6|7@P7 (0-0) has lost the Aegis of the Immortal"}));
+  EXPECT_EQ(load->events(10), (std::vector<std::string>{"@6|7@P7 has acquired Aegis of the Immortal",
+                                                        "@6|7@P7 has lost the Aegis of the Immortal"}));
   EXPECT_EQ(load->events(12), (std::vector<std::string>{
                                   "@2|2@P2 has bottled the @r3@ rune",
                                   "@2|2@P2 has used the stored @r3@ rune",
@@ -317,7 +319,7 @@ TEST(EventsMap, Switch) {
     EXPECT_EQ(r.player(target).color, 3);
     EXPECT_EQ(r.player(target).team, 0);
     EXPECT_EQ(load->events(0), (std::vector<std::string>{
-                                   "The switch process between @3|3@P3 (0-0) and @7|8@P8 (0-0) has been completed "
+                                   "The switch process between @3|3@P3 and @7|8@P8 has been completed "
                                    "successfully"}));
   }
   {  // three acceptances are not enough for ten players

@@ -26,6 +26,7 @@ ReportGame::ReportGame() : data(FixtureData684()) {
   r.mapEvents.mapWinner = 1;
   r.builds.sentinelScore = 3;
   r.builds.scourgeScore = 1;
+  r.builds.sentinelScoreKnown = r.builds.scourgeScoreKnown = true;
   r.fileDateTimeText.assign("01/02/2024 20:15");
   r.filePath = "/games/fun.w3g";
   const struct {

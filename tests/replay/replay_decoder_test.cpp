@@ -713,8 +713,8 @@ class RecordingHooks : public ReplayAnalysisHooks {
   }
   void detectGameMode(Replay&, uint8_t, std::string_view c) override { modes.emplace_back(c); }
   void handleSwitchCommand(Replay&, ActionParseState&, uint8_t, std::string_view c) override { switches.emplace_back(c); }
-  void handleSyncStoredInteger(Replay&, ActionParseState& s, uint8_t, std::string_view m, std::string_view k,
-                               uint32_t v) override {
+  void handleSyncStoredInteger(Replay&, ActionParseState& s, uint8_t, std::string_view, std::string_view m,
+                               std::string_view k, uint32_t v) override {
     stores.push_back(std::string(m) + "/" + std::string(k) + "=" + std::to_string(v) + "@" + std::to_string(s.time));
   }
   void onUnitAction(Replay&, ActionParseState&, const UnitAction& a) override { unitActions.push_back(a); }

@@ -49,7 +49,8 @@ struct CachePlayer {
   std::u16string name;
   int32_t leaveTime = 0;
   int32_t buildCost = 0;
-  // kills, deaths, creep kills, creep denies, assists; all -1 when the game has no statistics.
+  // kills, deaths, creep kills, creep denies, assists; -1 for a figure nobody reported (all of
+  // them in a game without statistics).
   std::array<int16_t, 5> stats{};
   int16_t apm = 0;
   uint8_t heroNumber = 0;

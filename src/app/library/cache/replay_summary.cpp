@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/dota_data.h"
+#include "analysis/dota_events.h"
 #include "analysis/hero_builds.h"
 #include "core/game_time.h"
 #include "core/version_number.h"
@@ -45,7 +46,6 @@ CacheEntry SummariseReplay(const Replay& r, const DotaData& data) {
   e.patchVersion = static_cast<int32_t>(PatchVersionNumber(r.header.patchVersion, r.header.build));
   e.winner = static_cast<int8_t>(r.mapEvents.mapWinner);
   int n = 0;
-  bool anyStat = false;
   for (uint8_t id : r.orderedIds()) {
     const ReplayPlayer& p = r.players[id];
     if (!IsDotaSlot(p.slotColor) || p.slotStatus != 2 || p.isObserver() || n >= kCacheMaxPlayers) continue;
@@ -59,10 +59,14 @@ CacheEntry SummariseReplay(const Replay& r, const DotaData& data) {
       row.heroNumber = static_cast<uint8_t>(hero->heroNumber);
       row.heroLevel = static_cast<uint8_t>(std::clamp(HeroLevel(r, p), 0, 255));
     }
+    // A figure nobody reported is stored as -1, as a game without statistics always was.
     const DotaPlayerStats& s = p.mapStats;
-    row.stats = {Clamp16(s.kills), Clamp16(s.deaths), Clamp16(s.creepKills), Clamp16(s.creepDenies),
-                 Clamp16(s.assists)};
-    for (int16_t v : row.stats) anyStat = anyStat || v != 0;
+    auto figure = [&](uint32_t bit, int32_t value) -> int16_t {
+      return FigureKnown(r, p, bit) ? std::max<int16_t>(Clamp16(value), 0) : int16_t{-1};
+    };
+    row.stats = {figure(kFigureKills, s.kills), figure(kFigureDeaths, s.deaths),
+                 figure(kFigureCreepKills, s.creepKills), figure(kFigureCreepDenies, s.creepDenies),
+                 figure(kFigureAssists, s.assists)};
     row.leaveTime = p.leaveTime == kNeverTime ? r.endTime : p.leaveTime;
     row.buildCost = static_cast<int32_t>(p.build.buildCost);
     row.lane = static_cast<uint8_t>(std::clamp(p.build.lane, 0, 255));
@@ -72,8 +76,6 @@ CacheEntry SummariseReplay(const Replay& r, const DotaData& data) {
                   : 0;
   }
   e.playerCount = static_cast<uint8_t>(n);
-  if (!anyStat)
-    for (int k = 0; k < n; ++k) e.players[static_cast<size_t>(k)].stats.fill(-1);
   return e;
 }
 

@@ -76,7 +76,7 @@ std::vector<HeroGameRow> HeroGames(const GameCache& cache, int heroNumber, const
       if (!NameMatches(filter, p.name) || static_cast<int8_t>(p.heroNumber) != heroNumber) continue;
       HeroGameRow row;
       row.gameName = e.gameName;
-      if (p.stats[0] >= 0) row.score = std::to_string(p.stats[0]) + "/" + std::to_string(p.stats[1]);
+      if (p.stats[0] >= 0 && p.stats[1] >= 0) row.score = std::to_string(p.stats[0]) + "/" + std::to_string(p.stats[1]);
       row.level = p.heroLevel;
       row.gold = p.buildCost;
       row.path = e.path;

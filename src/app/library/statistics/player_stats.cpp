@@ -58,6 +58,7 @@ std::vector<PlayerGameRow> PlayerGames(const GameCache& cache, std::u16string_vi
       row.gold = p.buildCost;
       int64_t goldSum = 0, levelSum = 0;
       int levelled = 0;
+      bool scoreKnown = true;
       for (int j = 0; j < n; ++j) {
         const CachePlayer& o = e.players[static_cast<size_t>(j)];
         goldSum += o.buildCost;
@@ -65,8 +66,13 @@ std::vector<PlayerGameRow> PlayerGames(const GameCache& cache, std::u16string_vi
           levelSum += o.heroLevel;
           ++levelled;
         }
-        if (o.stats[1] >= 0) (o.team == p.team ? row.enemyScore : row.ownScore) += o.stats[1];
+        if (o.stats[1] >= 0)
+          (o.team == p.team ? row.enemyScore : row.ownScore) += o.stats[1];
+        else
+          scoreKnown = false;
       }
+      // A score that would add up an unknown death is no score.
+      if (!scoreKnown) row.ownScore = row.enemyScore = -1;
       row.averageGold = n ? static_cast<int>(goldSum / n) : 0;
       row.level = p.heroLevel;
       row.averageLevel = levelled ? static_cast<int>(levelSum / levelled) : 0;
@@ -201,7 +207,7 @@ std::array<std::string, kPlayerGameColumns> PlayerGameTexts(const PlayerGameRow&
           std::to_string(r.averageGold),
           r.level > 0 ? std::to_string(r.level) : "",
           r.averageLevel > 0 ? std::to_string(r.averageLevel) : "",
-          r.ownScore > 0 || r.enemyScore > 0 ? FormatText("%d/%d", r.ownScore, r.enemyScore) : "",
+          r.ownScore >= 0 && r.enemyScore >= 0 && (r.ownScore > 0 || r.enemyScore > 0) ? FormatText("%d/%d", r.ownScore, r.enemyScore) : "",
           ResultText(r.result),
           r.left < r.length ? FormatGameTime(r.left, 3) : "End",
           FormatGameTime(r.length, 3),

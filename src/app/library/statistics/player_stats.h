@@ -21,7 +21,7 @@ struct PlayerGameRow {
   int laneKind = 0;                                                // 0 Jungle, 1 Solo, 2 Dual, 3 "3 or more", 4 AFK
   int gold = 0, averageGold = 0;
   int level = 0, averageLevel = 0;
-  int ownScore = 0, enemyScore = 0;
+  int ownScore = 0, enemyScore = 0;  // both -1 when a death of the game is unknown
   int result = 2;  // 0 won, 1 lost, 2 unknown
   int left = 0, length = 0, apm = 0;
   std::u16string gameName;
