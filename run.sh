@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 ensure_packages "${VANTOR_BUILD_PACKAGES[@]}"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j"$(nproc)"
-demo=build/release/tools/demo.w3g
+demo=build/release/demo/demo.w3g
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   build/release/src/vantor "$demo" &
 else

@@ -240,6 +240,38 @@ TEST(Updates, TheChangeLogOfNewerVersionsFromTheServer) {
   EXPECT_EQ(server.requests(), 4);
 }
 
+// While no newer version is known the day stays unmarked; the server is asked again only hours
+// later, after an answer with the same version and after a failure (a missing version file).
+TEST(Updates, TheAutomaticCheckWaitsHoursBeforeAskingAgain) {
+  LocalHttpServer server(std::map<std::string, std::string>{{"/version.txt", "2.09\n"}});
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  SettingsValues& values = program.context().settings;
+  values.autoUpdate = true;
+  // Marked for the real today, so that the settings view's own check keeps still; this one
+  // runs on day 101.
+  const int32_t realToday = static_cast<int32_t>(std::time(nullptr) / 86400);
+  values.lastUpdate = realToday;
+  const int64_t now = 101 * 86400 + 3600;
+  AutomaticUpdateCheck check(program.context());
+  struct Step {
+    const char* url;  // the version file's address
+    int64_t at;       // seconds after `now`
+    int requests;     // the server's count after the tick
+  };
+  for (const Step& step : {Step{"/version.txt", 0, 1}, Step{"/version.txt", 10, 1}, Step{"/version.txt", 600, 1},
+                           Step{"/missing.txt", 6 * 3600 - 10, 1}, Step{"/missing.txt", 6 * 3600, 2},
+                           Step{"/missing.txt", 6 * 3600 + 1800, 2}, Step{"/missing.txt", 7 * 3600, 3},
+                           Step{"/missing.txt", 8 * 3600, 3}, Step{"/missing.txt", 9 * 3600, 4}}) {
+    values.updateVersionUrl = server.url(step.url);
+    check.tick(101, now + step.at);
+    ASSERT_TRUE(WaitFor([&] { return !check.checking(); }));
+    WaitFor([&] { return server.requests() >= step.requests; });  // the server counts after answering
+    EXPECT_EQ(server.requests(), step.requests) << "at +" << step.at << " s";
+  }
+  EXPECT_EQ(values.lastUpdate, realToday);
+}
+
 TEST(Updates, NothingHappensWithoutAnUpdateAddress) {
   LocalHttpServer server({{"/version.txt", "2.11\n"}, {"/changes.txt", "**2.11\nNew.\n"}});
   StartedProgram program;

@@ -72,7 +72,7 @@ constexpr const char* kPictureChangelog =
 fs::path FindDemoReplay(const fs::path& executableFolder) {
   std::error_code ec;
   for (const fs::path& candidate :
-       {executableFolder / ".." / "tools" / "demo.w3g", executableFolder / ".." / "share" / "vantor" / "demo.w3g"}) {
+       {executableFolder / ".." / "demo" / "demo.w3g", executableFolder / ".." / "share" / "vantor" / "demo" / "demo.w3g"}) {
     if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal();
   }
   return {};
