@@ -19,6 +19,8 @@
 #include "views/library/library_tree.h"
 #include "views/tools/screenshot_dlg.h"
 #include "views/settings/settings_dlg.h"
+#include "views/shell/screenshots.h"
+#include "app/library/lobby/lobby_screenshot.h"
 #include "views/tools/update_dlg.h"
 #include "views_fixture.h"
 
@@ -293,6 +295,28 @@ TEST(Updates, NothingHappensWithoutAnUpdateAddress) {
   EXPECT_FALSE(settings.updatesDialog());
   EXPECT_EQ(values.lastUpdate, 0);
   EXPECT_EQ(server.requests(), 0);
+}
+
+// The lobby the pictures show for the demo game, with its players' names (blanks, underscores,
+// tails below the baseline), read back name for name at the common screen heights.
+TEST(Lobby, TheDemoLobbyReadsTenOfTenAtCommonHeights) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  GlyphSheet sheet;
+  ASSERT_TRUE(LoadShippedGlyphSheet(*program.context().archive, sheet));
+  const std::array<std::string, 12> names = {"Nightfall", "Ravenholm", "kiwi_tea", "Morrowind", "L1ghtbringer",
+                                             "DarkTerror", "Pudgelicious", "Veyra", "sn0wbound", "The Ancient One",
+                                             "", ""};
+  const QImage lobby = DrawGlyphLobby(sheet, names);
+  for (int height : {1024, 1080, 1200, 900, 768}) {
+    QImage picture = lobby.scaledToHeight(height, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
+    RgbImage rgb{picture.width(), picture.height(), {}};
+    for (int y = 0; y < picture.height(); ++y) {
+      const uchar* line = picture.constScanLine(y);
+      rgb.rgb.insert(rgb.rgb.end(), line, line + picture.width() * 3);
+    }
+    EXPECT_EQ(RecogniseLobby(rgb, sheet), names) << height;
+  }
 }
 
 }  // namespace
