@@ -8,7 +8,7 @@ ensure_packages "${VANTOR_BUILD_PACKAGES[@]}"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${VANTOR_CMAKE_LAUNCHER[@]}"
 # Only what it runs: the two programs, their resources and the demo game (no tests, no benchmarks).
 cmake --build build/release -j"$(nproc)" --target vantor vantor-cli vantor_resources_mpq demo_replay
-demo=build/release/tools/demo.w3g
+demo=build/release/demo/demo.w3g
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   build/release/src/vantor "$demo" &
 else

@@ -14,6 +14,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${VANTOR_CMAKE_
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 
+echo "== the desktop program in a real window (Xvfb)"
+scripts/window_test.sh build/release
+
 echo "== sanitizer build (ASan + UBSan) and tests"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
   -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF -DVANTOR_VIEWS=OFF "${VANTOR_CMAKE_LAUNCHER[@]}"

@@ -2,7 +2,7 @@
 VANTOR_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libisal-dev
                        libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libcurl4-openssl-dev
                        qt6-base-dev libgl-dev fonts-dejavu-core fonts-noto-cjk)
-VANTOR_TEST_PACKAGES=(clang libclang-rt-14-dev unrtf chromium)
+VANTOR_TEST_PACKAGES=(clang libclang-rt-14-dev unrtf chromium xvfb xdotool)
 
 # Installs the named packages that are missing (apt-get update first, once).
 ensure_packages() {

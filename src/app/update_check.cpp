@@ -1,5 +1,7 @@
 #include "app/update_check.h"
 
+#include <algorithm>
+
 #include "app/http_client.h"
 
 namespace vantor {
@@ -57,6 +59,18 @@ AutomaticCheckStep AutomaticUpdateStep(bool autoUpdate, int32_t lastUpdate, int6
     step.showDialog = true;
   }
   return step;
+}
+
+void UpdateCheckBackoff::finished(bool answered, int64_t now) {
+  if (answered) {
+    failures_ = 0;
+    nextAt_ = now + kQuietWait;
+    return;
+  }
+  int64_t wait = kFirstRetry;
+  for (int i = 0; i < failures_ && wait < kLongestWait; ++i) wait *= 2;
+  ++failures_;
+  nextAt_ = now + std::min(wait, kLongestWait);
 }
 
 std::string UpdateChangelogText(VersionNumber current, VersionNumber latest, std::string_view changelog) {

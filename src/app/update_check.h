@@ -37,6 +37,28 @@ struct AutomaticCheckStep {
 AutomaticCheckStep AutomaticUpdateStep(bool autoUpdate, int32_t lastUpdate, int64_t today, VersionNumber latest,
                                        bool haveAddress, VersionNumber current = kProgramVersion);
 
+// How long the automatic check leaves the server alone after asking it. While no newer version
+// is known the day is never marked, so without this the check would ask at every tick of the
+// settings timer: after an answer with no newer version it waits kQuietWait, after a failure
+// kFirstRetry, doubling with each failure in a row up to kLongestWait.
+class UpdateCheckBackoff {
+ public:
+  static constexpr int64_t kHour = 3600;
+  static constexpr int64_t kQuietWait = 6 * kHour;
+  static constexpr int64_t kFirstRetry = 1 * kHour;
+  static constexpr int64_t kLongestWait = 24 * kHour;
+
+  // A check may start at `now` (seconds since 1970).
+  bool due(int64_t now) const { return now >= nextAt_; }
+  // A check that began at `now` ended: answered (the version file was read) or failed.
+  void finished(bool answered, int64_t now);
+  int64_t nextAt() const { return nextAt_; }
+
+ private:
+  int64_t nextAt_ = 0;
+  int failures_ = 0;
+};
+
 // The version lines, "\r\nChangelog:\r\n" and the change log of the versions newer than current,
 // as the updates dialog shows a change log that was read.
 std::string UpdateChangelogText(VersionNumber current, VersionNumber latest, std::string_view changelog);

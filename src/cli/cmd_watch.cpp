@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/library/copying/copy_name.h"
 #include "app/library/copying/replay_watcher.h"
 #include "cli/library_context.h"
 #include "core/text.h"
@@ -43,38 +42,30 @@ int RunWatch(int argc, char** argv) {
   const std::string pattern = args.value("--pattern").value_or(library.settings().copyFormat);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
-  ReplayWatcher watcher(folder);
   auto reader = library.makeReader();
+  std::optional<NewReplayCopy> copy;
+  if (args.value("--copy-to")) copy = NewReplayCopy{*args.value("--copy-to"), pattern, folder};
+  NewReplayWatcher watcher(folder, library.cache, reader.get(), copy);
   std::fprintf(stderr, "Watching %s (Ctrl+C stops)\n", watcher.file().c_str());
   long seen = 0, copies = 0;
   while (!gInterrupted && (limit <= 0 || seen < limit)) {
-    std::optional<fs::path> fresh = watcher.poll();
+    std::optional<NewReplay> fresh = watcher.poll();
     if (!fresh) {
       for (int i = 0; i < 10 && !gInterrupted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       continue;
     }
     ++seen;
-    SummaryResult read = reader->read(*fresh);
-    if (!read.ok) {
-      std::printf("New replay %s: %s\n", fresh->c_str(), read.reason.c_str());
+    if (!fresh->read.ok) {
+      std::printf("New replay %s: %s\n", fresh->file.c_str(), fresh->read.reason.c_str());
       std::fflush(stdout);
       continue;
     }
-    library.cache.store(read.entry, *fresh);
-    library.cache.setGameKey(fresh->string(), FileModificationTime(*fresh), read.gameKey);
-    std::printf("New replay: %s (%s)\n", Utf16ToUtf8(read.entry.gameName).c_str(), fresh->c_str());
-    // Any game read with players is kept (the cache entry lists the DotA slots only, so its
-    // player count is no test for a game of another map).
-    if (args.value("--copy-to") && reader->replay().playerCount > 0) {
-      CopyNameSource source{&reader->replay(), &reader->data(), *fresh, folder};
-      CopyResult copied = CopyReplayTo(*fresh, *args.value("--copy-to"), ExpandCopyName(source, pattern), false);
-      if (copied.ok) {
-        library.cache.store(read.entry, copied.destination);
-        ++copies;
-        std::printf("  copied to %s\n", copied.destination.c_str());
-      } else {
-        std::printf("  not copied: %s\n", copied.error.c_str());
-      }
+    std::printf("New replay: %s (%s)\n", Utf16ToUtf8(fresh->read.entry.gameName).c_str(), fresh->file.c_str());
+    if (fresh->copy && fresh->copy->ok) {
+      ++copies;
+      std::printf("  copied to %s\n", fresh->copy->destination.c_str());
+    } else if (fresh->copy) {
+      std::printf("  not copied: %s\n", fresh->copy->error.c_str());
     }
     std::fflush(stdout);
     library.saveCache();

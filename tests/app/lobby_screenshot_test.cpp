@@ -60,8 +60,8 @@ TEST(LobbyScreenshot, ReadsTheNamesDrawnWithTheSheetsGlyphs) {
   GlyphSheet sheet;
   ASSERT_TRUE(sheet.load(Sheet(font)));
   EXPECT_EQ(sheet.width('A'), font.width('A'));
-  std::array<std::string, 12> names = {"Quelm", "[Pro]Ranger", "xX_l33t_Xx", "",    "Neo~",      "abc",
-                                       "Zz9",   "a.b-c",       "W|E",        "Tim", "Observer1", ""};
+  std::array<std::string, 12> names = {"Quelm", "[Pro]Ranger", "xX_l33t_Xx", "",         "Neo~",      "abc",
+                                       "Zz9",   "a.b-c",       "W|E",        "kiwi tea", "Observer1", ""};
   EXPECT_EQ(RecogniseLobby(Lobby(font, names), sheet), names);
 }
 

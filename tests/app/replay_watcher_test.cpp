@@ -6,7 +6,9 @@
 #include <sys/time.h>
 
 #include <fstream>
+#include <iterator>
 
+#include "gamedata/resource_archive.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -62,6 +64,49 @@ TEST(ReplayWatcher, WaitsUntilTheFileHoldsStill) {
   EXPECT_EQ(watcher.poll(), std::nullopt);
   EXPECT_EQ(watcher.poll(), last);  // closed: unchanged since the last poll
   EXPECT_EQ(watcher.poll(), std::nullopt);
+  EXPECT_EQ(watcher.poll(), std::nullopt);
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The whole job of the window's and the CLI's watcher: a game the watcher caught half-written
+// (the game paused for longer than a poll) is read, fails and is not copied; the finished file
+// is copied whole under the pattern's name, and the cache holds the file and its copy.
+TEST(NewReplayWatcher, CopiesOnlyTheFinishedGame) {
+  const fs::path game = test::TestDataDir() / "replays" / "classic" /
+                        "ForNeVeR_w3gparser__Deerchao.War3Share.W3gParser.Tests__data__ladder.w3g";
+  if (!fs::exists(game)) GTEST_SKIP() << "no test data";
+  const std::string bytes = ReadAll(game);
+  fs::path dir = test::MakeTempDir("new_replay_watcher");
+  fs::path last = dir / "LastReplay.w3g";
+  MemoryResourceArchive archive;
+  DotaDataStore store(archive);
+  ReplaySummaryReader reader(store, DotaAnalysisConfig{});
+  GameCache cache;
+  NewReplayWatcher watcher(dir, cache, &reader, NewReplayCopy{dir / "kept", "<name> <n>", dir});
+
+  Write(last, 4000, bytes.substr(0, bytes.size() / 2));
+  EXPECT_EQ(watcher.poll(), std::nullopt);  // not settled yet
+  std::optional<NewReplay> half = watcher.poll();
+  ASSERT_TRUE(half);
+  EXPECT_FALSE(half->read.ok);
+  EXPECT_FALSE(half->copy);
+  EXPECT_FALSE(fs::exists(dir / "kept"));
+
+  Write(last, 4005, bytes);
+  EXPECT_EQ(watcher.poll(), std::nullopt);
+  std::optional<NewReplay> whole = watcher.poll();
+  ASSERT_TRUE(whole);
+  ASSERT_TRUE(whole->read.ok) << whole->read.reason;
+  ASSERT_TRUE(whole->copy && whole->copy->ok) << (whole->copy ? whole->copy->error : "no copy");
+  EXPECT_EQ(whole->copy->destination, dir / "kept" / "BNet 1.w3g");
+  EXPECT_EQ(ReadAll(whole->copy->destination), bytes);
+  EXPECT_GE(cache.find(FileModificationTime(last), last.string()), 0);
+  const fs::path copy = whole->copy->destination;
+  EXPECT_GE(cache.find(FileModificationTime(copy), copy.string()), 0);
   EXPECT_EQ(watcher.poll(), std::nullopt);
 }
 

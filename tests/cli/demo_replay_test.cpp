@@ -57,3 +57,19 @@ TEST(DemoReplay, FullDotaAnalysisFromTheShippedTables) {
 
 }  // namespace
 }  // namespace vantor
+
+namespace vantor {
+namespace {
+
+// ./run.sh opens the demo in the desktop program, whose library is then the demo's folder: it
+// holds the demo replays and nothing of the build.
+TEST(DemoReplay, HasAFolderOfItsOwn) {
+  const char* demo = std::getenv("VANTOR_DEMO");
+  if (!demo || !std::filesystem::exists(demo)) GTEST_SKIP() << "VANTOR_DEMO not set";
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(demo).parent_path())) {
+    EXPECT_TRUE(entry.is_regular_file() && entry.path().extension() == ".w3g") << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace vantor

@@ -200,10 +200,12 @@ TEST(DraftPage, ShowsTheReportsBansAndPicksInTurnWithTheCaptains) {
   EXPECT_TRUE(draft->picks()->isEnabled());
   EXPECT_EQ(draft->captain(0)->text(),
             "Sentinel captain: " + QString::fromStdString(window.report().player(d.captains[0])->name));
-  // A game without a draft leaves the lists empty and disabled.
+  EXPECT_TRUE(draft->panes()->isVisibleTo(draft));
+  // A game without a draft says so, with no empty lists under the words.
   ASSERT_TRUE(window.openReplay(Melee()));
   EXPECT_EQ(draft->picks()->count(), 0);
   EXPECT_FALSE(draft->bans()->isEnabled());
+  EXPECT_FALSE(draft->panes()->isVisibleTo(draft));
 }
 
 TEST(ActionLogPage, HoldsTheEnginesLinesAndFindsAndCopiesThem) {

@@ -5,6 +5,9 @@
 
 #include "app/library/cache/game_cache.h"
 #include "core/text.h"
+#include "gamedata/images/map_minimap.h"
+#include "gamedata/mpq_resource_archive.h"
+#include "views/replay/game_info/game_info_dlg.h"
 #include "views/library/folder_list.h"
 #include "views_fixture.h"
 
@@ -136,6 +139,41 @@ TEST(StartupCache, OpeningAReplayStoresItsSummary) {
   EXPECT_TRUE(entry.has(kSummaryBits));
   EXPECT_EQ(Utf16ToUtf8(entry.gameName), program.window().replay().gameName.c_str());
   EXPECT_NE(cache.gameKey(entry), 0u);
+}
+
+// --data with an archive that holds only the DotA tables: the pictures come from the program's
+// own archive, so team rows show their icon (never "$0$Sentinel" as text) and the timeline has
+// its plain minimap rather than black.
+TEST(Startup, ATablesOnlyArchiveKeepsTheProgramsPictures) {
+  TempFolder home;
+  const fs::path tables = home / "tables.mpq";
+  {
+    auto own = MpqResourceArchive::Open(EnvPath("VANTOR_RESOURCES_MPQ"));
+    auto only = MpqResourceArchive::Open(tables, /*create=*/true);
+    ASSERT_TRUE(own && only);
+    std::vector<uint8_t> bytes;
+    for (const std::string& name : own->listFiles()) {
+      if (!StartsWithNoCase(name, "dota\\") || !own->readFile(name, bytes)) continue;
+      ASSERT_TRUE(only->writeFile(name, bytes)) << name;
+    }
+  }
+  LaunchOptions options;
+  options.dataDir = (home / "data").string();
+  options.data = tables.string();
+  options.shippedResources = EnvPath("VANTOR_RESOURCES_MPQ");
+  RecordingUi ui;
+  VantorApp app(options, ui);
+  ASSERT_TRUE(app.load()) << ui.errors.join("; ").toStdString();
+  EXPECT_TRUE(app.context().icons.iconPicture(kFallbackMinimapName));
+  VantorDlg& window = app.createMainWindow();
+  ASSERT_TRUE(window.openReplay(EnvPath("VANTOR_DEMO")));
+  QTreeWidget* players = static_cast<GameInfoDlg*>(window.page(0))->players();
+  ASSERT_GT(players->topLevelItemCount(), 0);
+  const QTreeWidgetItem* team = players->topLevelItem(0);
+  const std::vector<TextPiece> pieces = SplitInlineIcons(team->text(0), static_cast<int>(app.context().icons.listEntries().size()));
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_GE(pieces.front().icon, 0) << team->text(0).toStdString();
+  app.shutDown(/*saveSettings=*/false);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 
 #include "analysis/hero_builds.h"
 #include "analysis/timelines.h"
+#include "core/game_time.h"
 #include "core/version_number.h"
 #include "export/game_report.h"
 #include "export/timeline_frame.h"
 #include "views/replay/graphs/player_exp_dlg.h"
 #include "views/replay/graphs/player_gold_dlg.h"
 #include "views/replay/timeline/timeline_dlg.h"
+#include "views/widgets/line_graph.h"
 #include "views_fixture.h"
 
 namespace vantor::test {
@@ -215,6 +217,22 @@ TEST_F(TimelineGraphs, GoldAndExperienceLinesEndAtTheEnginesFinalValues) {
   }
   const QImage white = gold->graph()->render(QSize(200, 100));
   EXPECT_EQ(white.pixel(50, 80), qRgb(255, 255, 255));
+}
+
+// The time axis of a game over an hour: labels like "1:05:00" are wider than those of shorter
+// games, and two neighbours never run into each other at any width the graph is drawn.
+TEST(LineGraphAxis, TimeLabelsStandApartInGamesOverAnHour) {
+  LineGraph graph;
+  const QFontMetrics metrics(graph.font());
+  for (GameTime end : {GameTime{40 * 60000}, GameTime{75 * 60000}, GameTime{3 * 3600000}}) {
+    graph.setTimeAxis(end, 0, {});
+    const int label = graph.timeLabelWidth();
+    EXPECT_GE(label, metrics.horizontalAdvance(QString::fromStdString(FormatGameTime(end, 3))));
+    for (int width = 250; width <= 1400; width += 10) {
+      const GameTime step = LineGraph::TimeLabelStep(end, width, label);
+      EXPECT_GT(static_cast<double>(step) * width / end, label) << "end " << end << ", width " << width;
+    }
+  }
 }
 
 }  // namespace

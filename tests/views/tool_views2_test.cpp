@@ -19,6 +19,8 @@
 #include "views/library/library_tree.h"
 #include "views/tools/screenshot_dlg.h"
 #include "views/settings/settings_dlg.h"
+#include "views/shell/screenshots.h"
+#include "app/library/lobby/lobby_screenshot.h"
 #include "views/tools/update_dlg.h"
 #include "views_fixture.h"
 
@@ -240,6 +242,38 @@ TEST(Updates, TheChangeLogOfNewerVersionsFromTheServer) {
   EXPECT_EQ(server.requests(), 4);
 }
 
+// While no newer version is known the day stays unmarked; the server is asked again only hours
+// later, after an answer with the same version and after a failure (a missing version file).
+TEST(Updates, TheAutomaticCheckWaitsHoursBeforeAskingAgain) {
+  LocalHttpServer server(std::map<std::string, std::string>{{"/version.txt", "2.09\n"}});
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  SettingsValues& values = program.context().settings;
+  values.autoUpdate = true;
+  // Marked for the real today, so that the settings view's own check keeps still; this one
+  // runs on day 101.
+  const int32_t realToday = static_cast<int32_t>(std::time(nullptr) / 86400);
+  values.lastUpdate = realToday;
+  const int64_t now = 101 * 86400 + 3600;
+  AutomaticUpdateCheck check(program.context());
+  struct Step {
+    const char* url;  // the version file's address
+    int64_t at;       // seconds after `now`
+    int requests;     // the server's count after the tick
+  };
+  for (const Step& step : {Step{"/version.txt", 0, 1}, Step{"/version.txt", 10, 1}, Step{"/version.txt", 600, 1},
+                           Step{"/missing.txt", 6 * 3600 - 10, 1}, Step{"/missing.txt", 6 * 3600, 2},
+                           Step{"/missing.txt", 6 * 3600 + 1800, 2}, Step{"/missing.txt", 7 * 3600, 3},
+                           Step{"/missing.txt", 8 * 3600, 3}, Step{"/missing.txt", 9 * 3600, 4}}) {
+    values.updateVersionUrl = server.url(step.url);
+    check.tick(101, now + step.at);
+    ASSERT_TRUE(WaitFor([&] { return !check.checking(); }));
+    WaitFor([&] { return server.requests() >= step.requests; });  // the server counts after answering
+    EXPECT_EQ(server.requests(), step.requests) << "at +" << step.at << " s";
+  }
+  EXPECT_EQ(values.lastUpdate, realToday);
+}
+
 TEST(Updates, NothingHappensWithoutAnUpdateAddress) {
   LocalHttpServer server({{"/version.txt", "2.11\n"}, {"/changes.txt", "**2.11\nNew.\n"}});
   StartedProgram program;
@@ -261,6 +295,28 @@ TEST(Updates, NothingHappensWithoutAnUpdateAddress) {
   EXPECT_FALSE(settings.updatesDialog());
   EXPECT_EQ(values.lastUpdate, 0);
   EXPECT_EQ(server.requests(), 0);
+}
+
+// The lobby the pictures show for the demo game, with its players' names (blanks, underscores,
+// tails below the baseline), read back name for name at the common screen heights.
+TEST(Lobby, TheDemoLobbyReadsTenOfTenAtCommonHeights) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  GlyphSheet sheet;
+  ASSERT_TRUE(LoadShippedGlyphSheet(*program.context().archive, sheet));
+  const std::array<std::string, 12> names = {"Nightfall", "Ravenholm", "kiwi_tea", "Morrowind", "L1ghtbringer",
+                                             "DarkTerror", "Pudgelicious", "Veyra", "sn0wbound", "The Ancient One",
+                                             "", ""};
+  const QImage lobby = DrawGlyphLobby(sheet, names);
+  for (int height : {1024, 1080, 1200, 900, 768}) {
+    QImage picture = lobby.scaledToHeight(height, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
+    RgbImage rgb{picture.width(), picture.height(), {}};
+    for (int y = 0; y < picture.height(); ++y) {
+      const uchar* line = picture.constScanLine(y);
+      rgb.rgb.insert(rgb.rgb.end(), line, line + picture.width() * 3);
+    }
+    EXPECT_EQ(RecogniseLobby(rgb, sheet), names) << height;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/version_number.h"
 #include "views/library/desktop_library.h"
 #include "views/library/folder_list.h"
+#include "views/library/library_tree.h"
 #include "views/tools/hero_chart.h"
 #include "views/tools/player_stats_dlg.h"
 #include "views/library/search_dlg.h"
@@ -202,6 +203,26 @@ TEST_F(ToolViews, SearchListsTheEngineMatchesAsSearchResults) {
   window.list()->setCurrentItem(window.list()->topLevelItem(0));
   window.list()->openSelected();
   EXPECT_TRUE(window.hasReplay());
+  // Another view after a search shows no "[Search results]" above it.
+  window.searchFolder(criteria);
+  ASSERT_TRUE(window.tree()->selectKey("<settings>"));
+  EXPECT_EQ(window.viewKind(), kKindSettings);
+  EXPECT_NE(window.pathBar()->text(), "[Search results]");
+}
+
+// A replay opened from outside the tree (path bar, hand-over, tools) leaves no node of what was
+// shown before highlighted.
+TEST_F(ToolViews, TheTreeForgetsTheReplayShownBefore) {
+  VantorDlg& window = program_.window();
+  const fs::path inTree = program_.replays() / "in tree.w3g";
+  fs::copy_file(files_.front(), inTree);
+  window.rebuildTree();
+  ASSERT_TRUE(window.tree()->selectKey(QString::fromStdString(inTree.string())));
+  ASSERT_TRUE(window.hasReplay());
+  window.handOver({QString::fromStdString(files_.back().string())});
+  ASSERT_TRUE(window.hasReplay());
+  EXPECT_EQ(window.tree()->currentItem(), nullptr);
+  EXPECT_TRUE(window.tree()->selectedItems().isEmpty());
 }
 
 // The dialog's fields give the engine's criteria; bad numbers and versions name the field.
@@ -302,6 +323,27 @@ TEST_F(ToolViews, ACancelledBatchCopyLosesNothingAndNamesWhatWasNotDone) {
   EXPECT_FALSE(report.stopped);
   EXPECT_EQ(report.copied + report.alreadyThere, sources.size());
   EXPECT_EQ(report.alreadyThere, made);
+}
+
+// A tavern of a later map with 13 heroes: every picture stays inside its box and can be picked;
+// a box of twelve keeps the game's 4 x 3 cells.
+TEST(TavernListLayout, AThirteenthHeroStaysInItsBox) {
+  TavernList list;
+  std::array<std::vector<TavernList::Hero>, kChartTaverns> heroes;
+  heroes[0].resize(13);
+  heroes[1].resize(12);
+  list.setTaverns(heroes, true);
+  const QRect box(TavernList::kBoxLeft, TavernList::kBoxTop[0], TavernList::kBoxWidth, TavernList::kBoxHeight);
+  for (size_t j = 0; j < 13; ++j) {
+    const QRect cell = TavernList::CellRect(0, 13, j);
+    EXPECT_TRUE(box.contains(cell)) << j;
+    int picked = -1;
+    EXPECT_EQ(list.tavernAt(cell.center(), &picked), 0);
+    EXPECT_EQ(picked, static_cast<int>(j));
+  }
+  EXPECT_EQ(TavernList::CellRect(1, 12, 11),
+            QRect(TavernList::kBoxLeft + 3 * TavernList::kCell, TavernList::kBoxTop[1] + 2 * TavernList::kCell,
+                  TavernList::kCell, TavernList::kCell));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "views/library/folder_list.h"
+#include "views/replay/game_info/game_info_dlg.h"
 #include "views/library/library_tree.h"
 #include "views/shell/single_instance.h"
 #include "views_fixture.h"
@@ -29,6 +32,41 @@ TEST(VantorDlg, AnotherGameGetsFourTabsAndTheThirdIsActions) {
   EXPECT_EQ(window.windowTitle(), "Vantor - PBug90_w3gjs__replays__standard.w3g");
 }
 
+// A replay of patch 1.32 or later is refused with the reason the command line gives.
+TEST(VantorDlg, ANewerReplaySaysWhyItIsNotShown) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  VantorDlg& window = program.window();
+  const fs::path newer =
+      EnvPath("VANTOR_TESTDATA") / "replays/newer/dd-ta_w3g-parser__tests__fixtures__replay_50000.w3g";
+  EXPECT_FALSE(window.openReplay(newer));
+  QTreeWidget* facts = static_cast<GameInfoDlg*>(window.page(0))->facts();
+  ASSERT_EQ(facts->topLevelItemCount(), 2);
+  EXPECT_EQ(facts->topLevelItem(0)->text(1), "Failed to parse replay!");
+  EXPECT_EQ(facts->topLevelItem(1)->text(1), "newer replay format, not supported yet");
+}
+
+// At the size a first start opens with, every tab of a DotA game is in view with its whole label:
+// none hides behind the tab bar's scroll arrows.
+TEST(VantorDlg, EveryTabIsInViewAtTheFirstSize) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  VantorDlg& window = program.window();
+  ASSERT_TRUE(window.openReplay(Demo()));
+  window.resize(1100, 720);
+  window.show();
+  QApplication::processEvents();
+  const QTabBar* bar = window.tabs()->tabBar();
+  ASSERT_EQ(bar->count(), VantorDlg::kPageCount);
+  const QRect shown = bar->rect().intersected(window.tabs()->rect());
+  for (int i = 0; i < bar->count(); ++i) {
+    const QRect tab = bar->tabRect(i);
+    EXPECT_TRUE(shown.contains(tab)) << bar->tabText(i).toStdString() << " at " << tab.left() << "-" << tab.right()
+                                     << " of " << shown.width();
+    EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << bar->tabText(i).toStdString();
+  }
+}
+
 TEST(VantorDlg, OpensFoldersAndRelativePathsFromThePathBar) {
   StartedProgram program;
   ASSERT_TRUE(program.loaded());
@@ -46,21 +84,33 @@ TEST(VantorDlg, OpensFoldersAndRelativePathsFromThePathBar) {
   EXPECT_FALSE(window.hasReplay());
 }
 
-TEST(VantorDlg, TheWatcherOpensANewLastReplay) {
+// "Automatically view" and "Automatically copy new replays": a new LastReplay.w3g is opened and
+// kept under "copyFormat" in the replay folder once it holds still for a poll.
+TEST(VantorDlg, TheWatcherOpensAndCopiesANewLastReplay) {
   StartedProgram program;
   ASSERT_TRUE(program.loaded());
   VantorDlg& window = program.window();
+  SettingsValues& settings = program.context().settings;
+  settings.autoView = true;
+  settings.autoCopy = true;
+  settings.copyFormat = "Autocopy/<file> <n>";
   fs::path last = program.replays() / "LastReplay.w3g";
   fs::copy_file(Demo(), last);
   SetModified(last, 1000000000);
   window.takeWatcherBaseline();
   window.checkNewReplay();
+  window.checkNewReplay();
   EXPECT_FALSE(window.hasReplay());  // the one there at start is not new
   SetModified(last, 1000000100);
+  window.checkNewReplay();
+  EXPECT_FALSE(window.hasReplay());  // it may still be growing
   window.checkNewReplay();
   EXPECT_TRUE(window.hasReplay());
   EXPECT_EQ(window.pathBar()->text(), QString::fromStdString(last.string()));
   EXPECT_TRUE(window.tree()->findKey(QString::fromStdString(last.string())));
+  const fs::path copy = program.replays() / "Autocopy" / "LastReplay 1.w3g";
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_EQ(fs::file_size(copy), fs::file_size(last));
 }
 
 TEST(VantorDlg, PlacementIsStoredButNeverMinimized) {
@@ -106,6 +156,32 @@ TEST(SingleInstance, TheWindowOpensAHandedOverReplay) {
   ASSERT_TRUE(program.loaded());
   program.window().handOver({QString::fromStdString(Demo().string())});
   EXPECT_TRUE(program.window().hasReplay());
+}
+
+// --help and --version answer on a terminal with no display at all (no X, no Wayland, Qt's
+// default platform), and a wrong command line says so there.
+TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
+  struct Case {
+    const char* arg;
+    int exit;
+    const char* out;  // the start of standard output
+    const char* err;  // text in standard error
+  };
+  for (const Case& c : {Case{"--help", 0, "usage: vantor ", ""}, Case{"--version", 0, "vantor 2.09\n", ""},
+                        Case{"--bogus", 2, "", "unknown option --bogus"}}) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    program.setProcessEnvironment(env);
+    program.start(QString::fromStdString(EnvPath("VANTOR_GUI").string()), {c.arg});
+    ASSERT_TRUE(program.waitForFinished(20000)) << c.arg;
+    const std::string out = program.readAllStandardOutput().toStdString();
+    const std::string err = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.arg;
+    EXPECT_EQ(program.exitCode(), c.exit) << c.arg << ": " << err;
+    EXPECT_EQ(out.rfind(c.out, 0), 0u) << c.arg << ": " << out;
+    EXPECT_NE(err.find(c.err), std::string::npos) << c.arg << ": " << err;
+  }
 }
 
 // The screenshots of every page, also at 200 %, written by the real program.

@@ -9,15 +9,23 @@ AutomaticUpdateCheck::~AutomaticUpdateCheck() {
   if (worker_.joinable()) worker_.join();
 }
 
-void AutomaticUpdateCheck::tick(int64_t today) {
+void AutomaticUpdateCheck::tick(int64_t today, int64_t now) {
   SettingsValues& settings = context_.settings;
+  if (!running_ && !recorded_) {
+    backoff_.finished(answered_, startedAt_);
+    recorded_ = true;
+  }
   const AutomaticCheckStep step =
       AutomaticUpdateStep(settings.autoUpdate, settings.lastUpdate, today, latest_, !settings.updateVersionUrl.empty());
-  if (step.startCheck && !running_) {
+  if (step.startCheck && !running_ && backoff_.due(now)) {
     if (worker_.joinable()) worker_.join();  // the last read has ended
     running_ = true;
+    recorded_ = false;
+    startedAt_ = now;
     worker_ = std::thread([this, url = settings.updateVersionUrl] {
-      latest_ = FetchLatestVersion(url, &cancel_);
+      std::string error;
+      latest_ = FetchLatestVersion(url, &cancel_, &error);
+      answered_ = error.empty();
       running_ = false;
     });
   }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/update_check.h"
+#include "core/version_number.h"
 #include "views/shell/progress_dlg.h"
 #include "views/shell/screenshots.h"
 #include "views/shell/single_instance.h"
@@ -58,19 +60,30 @@ bool WantsScreenshots(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The command line is read before the application connects to a display, so that --help,
+  // --version and a wrong command line answer on a terminal without one.
+  {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    LaunchOptions early = LaunchOptions::Parse(arguments);
+    if (early.help) {
+      std::fputs(LaunchOptions::Usage(), stdout);
+      return 0;
+    }
+    if (early.version) {
+      std::printf("vantor %s\n", FormatVersion(kProgramVersion).c_str());
+      return 0;
+    }
+    if (!early.error.empty()) {
+      std::fprintf(stderr, "vantor: %s\n%s", early.error.c_str(), LaunchOptions::Usage());
+      return 2;
+    }
+  }
   // Screenshots are drawn without a display.
   if (WantsScreenshots(argc, argv)) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
   QApplication::setApplicationName("vantor");
   LaunchOptions options = LaunchOptions::Parse(QApplication::arguments());
-  if (options.help) {
-    std::fputs(LaunchOptions::Usage(), stdout);
-    return 0;
-  }
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "vantor: %s\n%s", options.error.c_str(), LaunchOptions::Usage());
-    return 2;
-  }
   std::filesystem::path programFolder = QApplication::applicationDirPath().toStdString();
   options.shippedResources = FindShippedResources(programFolder);
 

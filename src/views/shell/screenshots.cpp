@@ -35,9 +35,9 @@ QString Save(QWidget& window, const fs::path& folder, const char* name, QString*
   return path;
 }
 
-// A lobby as the game shows it, 1024 pixels high: the names on the twelve name rows, each letter
-// copied from the glyph sheet the program reads lobbies with.
-QImage DrawLobby(const GlyphSheet& sheet, const std::array<std::string, 12>& names) {
+}  // namespace
+
+QImage DrawGlyphLobby(const GlyphSheet& sheet, const std::array<std::string, 12>& names) {
   QImage lobby(1365, 1024, QImage::Format_RGB888);
   lobby.fill(QColor(10, 12, 20));
   const RgbImage& glyphs = sheet.image();
@@ -49,9 +49,13 @@ QImage DrawLobby(const GlyphSheet& sheet, const std::array<std::string, 12>& nam
       if (!width) continue;
       const int left = (code % 16) * GlyphSheet::kCell,
                 base = (code / 16 - 2) * GlyphSheet::kCell + GlyphSheet::kBaseline;
+      // The glyph above its baseline, and the parts below it (the tails of g, j, p, q, y and the
+      // underscore) from the sheet's second grid.
+      const int below = (code / 16 + 4) * GlyphSheet::kCell;
       for (int i = 0; i < width; ++i)
-        for (int j = 0; j < GlyphSheet::kHeight; ++j) {
-          const uint8_t* from = &glyphs.rgb[(static_cast<size_t>(base - j) * glyphs.width + left + i) * 3];
+        for (int j = -sheet.depth(); j < GlyphSheet::kHeight; ++j) {
+          const int fromY = j >= 0 ? base - j : below - j - 1;
+          const uint8_t* from = &glyphs.rgb[(static_cast<size_t>(fromY) * glyphs.width + left + i) * 3];
           const int y = kLobbyBaselines[row] - j;
           if (from[2] > 20 && x + i < lobby.width()) lobby.setPixelColor(x + i, y, QColor(from[0], from[1], from[2]));
         }
@@ -60,6 +64,8 @@ QImage DrawLobby(const GlyphSheet& sheet, const std::array<std::string, 12>& nam
   }
   return lobby;
 }
+
+namespace {
 
 // The change log the pictures show (no request is made for them).
 constexpr const char* kPictureChangelog =
@@ -72,7 +78,7 @@ constexpr const char* kPictureChangelog =
 fs::path FindDemoReplay(const fs::path& executableFolder) {
   std::error_code ec;
   for (const fs::path& candidate :
-       {executableFolder / ".." / "tools" / "demo.w3g", executableFolder / ".." / "share" / "vantor" / "demo.w3g"}) {
+       {executableFolder / ".." / "demo" / "demo.w3g", executableFolder / ".." / "share" / "vantor" / "demo" / "demo.w3g"}) {
     if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal();
   }
   return {};
@@ -167,7 +173,7 @@ QStringList RenderScreenshots(VantorDlg& window, const fs::path& folder, const f
       const int row = p.color >= 1 && p.color <= 5 ? p.color - 1 : p.color >= 7 && p.color <= 11 ? p.color - 2 : -1;
       if (row >= 0 && !p.isComputer) names[static_cast<size_t>(row)] = p.name;
     }
-    screenshot->analysePicture(DrawLobby(sheet, names), "a lobby drawn from the glyph sheet");
+    screenshot->analysePicture(DrawGlyphLobby(sheet, names), "a lobby drawn from the glyph sheet");
   } else {
     screenshot->analyseScreenshot();
   }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <fstream>
 
+#include "core/text.h"
 #include "gamedata/mpq_resource_archive.h"
 #include "views/shell/get_data_dlg.h"
 #include "views/shell/vantor_dlg.h"
@@ -52,6 +53,8 @@ LaunchOptions LaunchOptions::Parse(const QStringList& arguments) {
       options.screenshotDir = dir;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg.startsWith("--")) {
       options.error = "unknown option " + arg.toStdString();
     } else {
@@ -63,7 +66,8 @@ LaunchOptions LaunchOptions::Parse(const QStringList& arguments) {
 
 const char* LaunchOptions::Usage() {
   return "usage: vantor [--data-dir DIR] [--data DIR|MPQ] [--dota VERSION] [REPLAY|FOLDER]\n"
-         "       vantor --screenshot DIR [REPLAY]   render the main window and every tab to PNG files\n";
+         "       vantor --screenshot DIR [REPLAY]   render the main window and every tab to PNG files\n"
+         "       vantor --help | --version\n";
 }
 
 VantorApp::VantorApp(LaunchOptions options, StartupUi& ui) : options_(std::move(options)), ui_(ui) {}
@@ -131,6 +135,7 @@ bool VantorApp::load() {
 
   ui_.setStep("Loading images...", 20);
   context_->icons.loadIcons(*context_->archive);
+  if (!options_.data.empty()) loadOwnPictures();
 
   ui_.setStep("Loading settings...", 25);
   context_->app->loadSettings();
@@ -144,6 +149,21 @@ bool VantorApp::load() {
   context_->analysis = std::make_unique<DotaAnalysis>(*context_->store, context_->analysisConfig());
   loaded_ = true;
   return true;
+}
+
+void VantorApp::loadOwnPictures() {
+  // An archive given with --data may hold only DotA tables: the pictures it lacks (the icons the
+  // lists draw, the plain minimap of the timeline) come from the program's own archive.
+  fs::path own = context_->folder.file("resources.mpq");
+  std::error_code ec;
+  if (!fs::exists(own, ec)) own = options_.shippedResources;
+  if (own.empty() || fs::equivalent(own, options_.data, ec)) return;
+  std::unique_ptr<MpqResourceArchive> pictures = MpqResourceArchive::Open(own);
+  if (!pictures) return;
+  for (const std::string& name : pictures->listFiles()) {
+    if (!StartsWithNoCase(name, "images\\") || context_->icons.find(name)) continue;
+    context_->icons.loadIconFile(*pictures, name);
+  }
 }
 
 VantorDlg& VantorApp::createMainWindow() {

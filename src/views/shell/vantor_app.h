@@ -28,6 +28,7 @@ struct LaunchOptions {
   // The resources.mpq shipped with the program; copied into the data folder on first start.
   std::filesystem::path shippedResources;
   bool help = false;
+  bool version = false;
   std::string error;  // set when the command line is wrong
 
   static LaunchOptions Parse(const QStringList& arguments);
@@ -67,6 +68,7 @@ class VantorApp {
 
  private:
   bool openResources();
+  void loadOwnPictures();
   void fail();
 
   LaunchOptions options_;

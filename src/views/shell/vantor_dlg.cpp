@@ -22,6 +22,7 @@
 #include "app/library/cache/cache_builder.h"
 #include "app/library/copying/copy_name.h"
 #include "app/library/cache/replay_summary.h"
+#include "app/replay_opening.h"
 #include "app/update_check.h"
 #include "views/replay/action_log/action_log_dlg.h"
 #include "views/replay/actions/actions_dlg.h"
@@ -54,8 +55,6 @@ namespace {
 // Pages of the short tab set, shown for games that are not DotA.
 constexpr int kOtherGamePages[] = {0, 1, 4, 10};
 
-int64_t ModifiedTime(const fs::path& path) { return FileSystemLibrary().fileFacts(path).modified; }
-
 // The library over the game cache; it reads missing summaries with the program's DotA tables,
 // and never asks the user or builds data for them.
 std::unique_ptr<ReplayLibrary> MakeLibrary(DesktopContext& context) {
@@ -65,6 +64,9 @@ std::unique_ptr<ReplayLibrary> MakeLibrary(DesktopContext& context) {
 }
 
 QString ToQString(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+// What the path bar shows over a search's results.
+const QString kSearchResultsAddress = "[Search results]";
 
 }  // namespace
 
@@ -126,7 +128,13 @@ VantorDlg::VantorDlg(DesktopContext& context)
   listPane_ = buildListPane();
   rightPane_->addWidget(listPane_);
   tabs_ = new QTabWidget;
-  tabs_->setUsesScrollButtons(true);
+  // Every tab stays in view with its whole label: the tab bar claims the width it needs (the tree
+  // gives way) rather than hiding tabs behind scroll arrows.
+  tabs_->setUsesScrollButtons(false);
+  tabs_->setElideMode(Qt::ElideNone);
+  // Eleven labels fit beside the tree at the window's first size (1100 pixels) with a little less
+  // room around each label than the style's default.
+  tabs_->tabBar()->setStyleSheet("QTabBar::tab { padding: 4px 5px; }");
   gameInfo_ = new GameInfoDlg;
   pages_ = {gameInfo_,        new ChatView,   new TimelineDlg,   new PlayerInfoDlg, new ActionsDlg,  new PlayerGoldDlg,
             new PlayerExpDlg, new PresentDlg, new NewPresentDlg, new DraftDlg,      new ActionLogDlg};
@@ -183,7 +191,7 @@ VantorDlg::VantorDlg(DesktopContext& context)
   gameInfo_->onPlayerStatsRequested = [this](const std::string& name) {
     if (!shown_) return;
     screenshot_->analyseGame(*shown_, name);
-    tree_->setCurrentItem(nullptr);
+    forgetTreeNode();
     showView(kKindScreenshot);
   };
   rightPane_->addWidget(playerStats_);
@@ -208,6 +216,8 @@ VantorDlg::VantorDlg(DesktopContext& context)
     rebuildTree();
     if (kind_ == kKindFolder && !currentFolder_.empty()) fillFolderList(currentFolder_);
   });
+  auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);  // as the tray's "Exit"
+  connect(quitKey, &QShortcut::activated, [this] { close(); });
   auto* nextTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
   connect(nextTab, &QShortcut::activated, [this] {
     if (kind_ == kKindReplay && tabs_->count() > 0) selectTab((tabs_->currentIndex() + 1) % tabs_->count());
@@ -352,6 +362,7 @@ void VantorDlg::showView(uint32_t kind) {
   explore_->setEnabled(kind == kKindFolder);
   search_->setEnabled(kind == kKindFolder || kind == kKindSearchResults);
   if (kind == kKindReplay) tabs_->setCurrentIndex(0);
+  if (kind != kKindSearchResults && pathBar_->text() == kSearchResultsAddress) pathBar_->clear();
   kind_ = kind;
   setWindowTitle("Vantor");
 }
@@ -401,13 +412,18 @@ void VantorDlg::onNodeSelected(uint32_t kind, const QString& key) {
   }
 }
 
+void VantorDlg::forgetTreeNode() {
+  tree_->setCurrentItem(nullptr);
+  tree_->clearSelection();
+}
+
 void VantorDlg::openAddress(const QString& text) {
   QString address = text.trimmed();
   if (address.size() >= 2 && address.startsWith('"') && address.endsWith('"'))
     address = address.mid(1, address.size() - 2);
   if (address.isEmpty()) return;
   if (address.startsWith("Player:")) {
-    tree_->setCurrentItem(nullptr);
+    forgetTreeNode();
     showView(kKindPlayerStats);
     playerStats_->showPlayerGames(address.mid(7).toStdU16String());
     return;
@@ -428,6 +444,7 @@ void VantorDlg::openAddress(const QString& text) {
   if (!isFolder && key.endsWith('/')) key.chop(1);
   pathBar_->setText(key);
   if (tree_->selectKey(key)) return;
+  forgetTreeNode();  // the node of what was shown before no longer says what is shown
   if (isFolder) {
     showView(kKindFolder);
     pathBar_->setText(key);
@@ -444,7 +461,7 @@ bool VantorDlg::openReplay(const fs::path& path) {
   shown_.reset();
   for (ReplayPage* page : pages_) page->showGame(nullptr);
   if (!fs::is_regular_file(path, ec)) {
-    gameInfo_->showFailure("File not found!");
+    gameInfo_->showFailure(kFileNotFound);
     return false;
   }
   // The analysis and the load as the settings say now (they may have changed in the settings
@@ -463,7 +480,7 @@ bool VantorDlg::openReplay(const fs::path& path) {
     loaded = reader_.loadFile(*replay_, path, options);
   }
   if (!loaded) {
-    gameInfo_->showFailure("Failed to parse replay!");
+    gameInfo_->showFailure(kFailedToParseReplay, QString::fromStdString(reader_.errorText()));
     return false;
   }
   replay_->setFileInfo(path);
@@ -507,8 +524,8 @@ void VantorDlg::searchFolder(const SearchCriteria& criteria) {
   }
   std::vector<fs::path> found = MatchingReplays(cache, files, criteria, PlayerAliases(context_.settings.playerAliases));
   showView(kKindSearchResults);
-  tree_->setCurrentItem(nullptr);
-  pathBar_->setText("[Search results]");
+  forgetTreeNode();
+  pathBar_->setText(kSearchResultsAddress);
   list_->showSearchResults(folder, found, context_.settings.showDetails, context_.settings.selColumns);
 }
 
@@ -568,23 +585,33 @@ void VantorDlg::fillFolderList(const fs::path& folder) {
 }
 
 void VantorDlg::takeWatcherBaseline() {
-  watcherBaseline_ = ModifiedTime(fs::path(context_.settings.replayPath) / "LastReplay.w3g");
+  const fs::path folder = context_.settings.replayPath;
+  if (!newReplays_) {
+    if (context_.store) watchReader_ = SummaryReaders(context_, MissingData::kOnlyShippedTables)();
+    newReplays_ = std::make_unique<NewReplayWatcher>(folder, context_.gameCache, watchReader_.get());
+  } else {
+    newReplays_->setFolder(folder);
+  }
 }
 
 void VantorDlg::checkNewReplay() {
-  fs::path last = fs::path(context_.settings.replayPath) / "LastReplay.w3g";
-  int64_t time = ModifiedTime(last);
-  if (time <= watcherBaseline_) return;
-  watcherBaseline_ = time;
+  if (!newReplays_) takeWatcherBaseline();
+  const SettingsValues& s = context_.settings;
+  std::optional<NewReplayCopy> copy;
+  if (s.autoCopy) copy = NewReplayCopy{fs::path(s.replayPath), s.copyFormat, fs::path(s.replayPath)};
+  newReplays_->setCopy(copy);
+  std::optional<NewReplay> fresh = newReplays_->poll();
+  if (!fresh) return;
+  if (fresh->read.ok) SaveGameCache(context_);
   rebuildTree();
-  if (context_.settings.autoView) {
-    QString path = ToQString(last);
+  if (s.autoView) {
+    QString path = ToQString(fresh->file);
     pathBar_->setText(path);
     openAddress(path);
-    if (tray_->isVisible() && hasReplay_) {
-      tray_->showMessage("New replay", QString::fromUtf8(replay_->gameName.c_str()), QSystemTrayIcon::Information,
-                         10000);
-    }
+  }
+  if (tray_->isVisible() && (s.autoView || s.autoCopy)) {
+    QString name = s.autoView && hasReplay_ ? QString::fromUtf8(replay_->gameName.c_str()) : QString();
+    tray_->showMessage("New replay", name, QSystemTrayIcon::Information, 10000);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/library/copying/batch_copy.h"
+#include "app/library/copying/replay_watcher.h"
 #include "app/library/cache/cache_builder.h"
 #include "app/library/search/search_criteria.h"
 #include "export/game_report.h"
@@ -87,7 +88,8 @@ class VantorDlg : public QWidget {
   // Reads every replay of the replay folder into the game cache, with a progress window.
   CacheBuildReport cacheAllReplays();
   void fillFolderList(const std::filesystem::path& folder);
-  // One step of the new-replay watcher (run every second).
+  // One step of the new-replay watcher (run every second): a new, finished "LastReplay.w3g"
+  // refreshes the tree, is opened ("autoView") and copied under "copyFormat" ("autoCopy").
   void checkNewReplay();
   // Takes the current "LastReplay.w3g" as seen.
   void takeWatcherBaseline();
@@ -120,6 +122,8 @@ class VantorDlg : public QWidget {
   QWidget* buildListPane();
   void buildTray();
   void onNodeSelected(uint32_t kind, const QString& key);
+  // No tree node is current or highlighted (what is shown has no node).
+  void forgetTreeNode();
   void browse();
   void restorePlacement();
   // Runs a library task off the user-interface thread (the watcher waits meanwhile).
@@ -137,7 +141,8 @@ class VantorDlg : public QWidget {
   uint32_t kind_ = kKindFolder;
   bool isDotaSet_ = true;
   std::filesystem::path currentFolder_;
-  int64_t watcherBaseline_ = 0;
+  std::unique_ptr<ReplaySummaryReader> watchReader_;
+  std::unique_ptr<NewReplayWatcher> newReplays_;
   bool layoutReady_ = false;
 
   QLineEdit* pathBar_ = nullptr;

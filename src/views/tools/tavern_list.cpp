@@ -1,6 +1,7 @@
 #include "views/tools/tavern_list.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <QPainter>
 
 #include "core/colors.h"
@@ -41,6 +42,31 @@ int TavernList::TavernAt(QPoint point, int* cell) {
   return -1;
 }
 
+int TavernList::CellSide(size_t count) {
+  int side = kCell;
+  while (side > 8 && static_cast<size_t>((kBoxWidth / side) * (kBoxHeight / side)) < count) --side;
+  return side;
+}
+
+QRect TavernList::CellRect(int tavern, size_t count, size_t j) {
+  const int side = CellSide(count);
+  const int columns = kBoxWidth / side;
+  return QRect(kBoxLeft + static_cast<int>(j % static_cast<size_t>(columns)) * side,
+               kBoxTop[static_cast<size_t>(tavern)] + static_cast<int>(j / static_cast<size_t>(columns)) * side, side,
+               side);
+}
+
+int TavernList::tavernAt(QPoint point, int* cell) const {
+  const int tavern = TavernAt(point, nullptr);
+  if (tavern < 0 || !cell) return tavern;
+  const size_t count = std::max<size_t>(heroes_[static_cast<size_t>(tavern)].size(), 12);
+  const int side = CellSide(count);
+  const int columns = kBoxWidth / side;
+  const int column = (point.x() - kBoxLeft) / side, row = (point.y() - kBoxTop[static_cast<size_t>(tavern)]) / side;
+  *cell = column < columns ? column + columns * row : -1;
+  return tavern;
+}
+
 void TavernList::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
@@ -78,8 +104,7 @@ void TavernList::paintEvent(QPaintEvent*) {
   for (int t = 0; t < kChartTaverns; ++t) {
     const auto& heroes = heroes_[static_cast<size_t>(t)];
     for (size_t j = 0; j < heroes.size(); ++j) {
-      QRect cellRect(kBoxLeft + static_cast<int>(j % 4) * kCell,
-                     kBoxTop[static_cast<size_t>(t)] + static_cast<int>(j / 4) * kCell, kCell, kCell);
+      const QRect cellRect = CellRect(t, std::max<size_t>(heroes.size(), 12), j);
       if (!heroes[j].picture.isNull()) painter.drawPixmap(cellRect, heroes[j].picture);
       QString count = QString(" %1 ").arg(heroes[j].games);
       QRect label(0, 0, metrics.horizontalAdvance(count), metrics.height());
@@ -95,7 +120,7 @@ void TavernList::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
   setFocus();
   int cell = -1;
-  int tavern = TavernAt(event->position().toPoint(), &cell);
+  int tavern = tavernAt(event->position().toPoint(), &cell);
   if (tavern >= 0 && tavern != selected_) selectTavern(tavern);
   if (onPicked) onPicked(selected_, tavern >= 0 ? cell : -1);
 }

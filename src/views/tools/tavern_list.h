@@ -35,7 +35,15 @@ class TavernList : public QWidget {
   void selectTavern(int tavern);
   int selectedTavern() const { return selected_; }
   // The box hit by a point of the content, with the cell's index in it; -1 outside every box.
+  // Boxes of up to twelve heroes.
   static int TavernAt(QPoint point, int* cell);
+  // The same for the boxes as they are filled now.
+  int tavernAt(QPoint point, int* cell) const;
+  // The side of a cell in a box of `count` heroes: kCell for up to twelve (4 x 3), else the
+  // largest side at which they all fit in the box (a tavern of a later map may hold 13 or more).
+  static int CellSide(size_t count);
+  // Where hero j of a box of `count` heroes stands.
+  static QRect CellRect(int tavern, size_t count, size_t j);
 
   // A click: the tavern now selected and the cell clicked in it (-1 outside every box).
   std::function<void(int tavern, int cell)> onPicked;

@@ -35,6 +35,20 @@ void LineGraph::setShown(size_t index, bool shown) {
   update();
 }
 
+GameTime LineGraph::TimeLabelStep(GameTime span, int width, int labelWidth) {
+  const int64_t room = std::max(40, labelWidth + 10);  // a label and a gap
+  for (GameTime s : kTimeSteps) {
+    if (span <= 0 || static_cast<int64_t>(s) * width >= room * span) return s;
+  }
+  return kTimeSteps[std::size(kTimeSteps) - 1];
+}
+
+int LineGraph::timeLabelWidth() const {
+  // Labels grow with the time ("59:59", "1:00:00"): the end's is the widest.
+  const QFontMetrics metrics(font());
+  return std::max(metrics.horizontalAdvance(timeLabel_(0)), metrics.horizontalAdvance(timeLabel_(end_)));
+}
+
 void LineGraph::setTimeAxis(GameTime end, GameTime labelOrigin, std::function<QString(GameTime)> label) {
   end_ = std::max<GameTime>(end, 1);
   labelOrigin_ = labelOrigin;
@@ -143,13 +157,7 @@ void LineGraph::paintPlot(QPainter& painter, const QRect& area, const Range& ran
   }
 
   // The time axis.
-  GameTime step = kTimeSteps[std::size(kTimeSteps) - 1];
-  for (GameTime s : kTimeSteps) {
-    if (s * area.width() / (range.t1 - range.t0) >= 40) {
-      step = s;
-      break;
-    }
-  }
+  const GameTime step = TimeLabelStep(static_cast<GameTime>(range.t1 - range.t0), area.width(), timeLabelWidth());
   const double minor = step / 5.0;
   const int64_t origin = ((labelOrigin_ % step) + step) % step;
   int64_t first = origin + static_cast<int64_t>(std::floor((range.t0 - origin) / step)) * step;

@@ -44,6 +44,11 @@ class LineGraph : public QWidget {
   void setShown(size_t index, bool shown);
   // The time axis runs from 0 to `end`; labels stand at `labelOrigin` plus whole steps.
   void setTimeAxis(GameTime end, GameTime labelOrigin, std::function<QString(GameTime)> label);
+  // The time between two labels of the time axis: the shortest of the usual steps whose labels,
+  // `labelWidth` pixels wide, stand apart when `span` is drawn `width` pixels wide.
+  static GameTime TimeLabelStep(GameTime span, int width, int labelWidth);
+  // The widest label of the time axis in the widget's font.
+  int timeLabelWidth() const;
   // The value axis runs from 0 to `scale`. With `ticks` those values are labelled (the first
   // label at least 15 pixels from the last); without, steps of 1, 2, 5, 10, 20, 50, ...
   void setValueAxis(int64_t scale, std::vector<GraphTick> ticks = {});

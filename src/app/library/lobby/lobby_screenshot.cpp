@@ -141,42 +141,59 @@ int64_t GlyphCost(const LobbyMatch& match, int ch, int x, int y) {
   return cost;
 }
 
-// The name on one baseline: glyph after glyph, the best-matching one each time, until a blank.
+struct GlyphChoice {
+  int ch = 32;
+  int shift = 0;
+};
+
+// The glyph that matches best at reference column x: the best of x, x - 1 and x + 1 (preferred
+// in this order on equal costs), by cost per column; ties keep the lower code.
+GlyphChoice BestGlyph(const LobbyMatch& match, int x, int baseline) {
+  const GlyphSheet& sheet = match.sheet;
+  GlyphChoice best;
+  int64_t bestCost = -1;
+  for (int ch = 32; ch <= 126; ++ch) {
+    int w = sheet.width(ch);
+    if (w <= 0) continue;
+    // A glyph without pixels (an underscore, in a sheet that holds nothing below the baseline)
+    // looks like the background: only the blank may stand for that, or every name would end
+    // in a row of them.
+    if (ch != 32 && sheet.blank(ch)) continue;
+    int64_t cost = GlyphCost(match, ch, x, baseline);
+    int shift = 0;
+    for (int s : {-1, 1}) {
+      int64_t c = GlyphCost(match, ch, x + s, baseline);
+      if (c < cost) {
+        cost = c;
+        shift = s;
+      }
+    }
+    if (bestCost < 0 || cost * sheet.width(best.ch) < bestCost * w) {
+      best = {ch, shift};
+      bestCost = cost;
+    }
+  }
+  return best;
+}
+
+// The name on one baseline: glyph after glyph, the best-matching one each time. A blank ends the
+// name unless a glyph follows it (a name may hold blanks: "kiwi tea"); two blanks end it.
 std::string RecogniseName(const LobbyMatch& match, int baseline) {
   const GlyphSheet& sheet = match.sheet;
   std::string name;
   int x = kLobbyNameX;
   if (match.empty()) return name;
   for (int step = 0; step < 30; ++step) {
-    int best = 32, bestShift = 0;
-    int64_t bestCost = -1;
-    for (int ch = 32; ch <= 126; ++ch) {
-      int w = sheet.width(ch);
-      if (w <= 0) continue;
-      // A glyph without pixels (an underscore, in a sheet that holds nothing below the baseline)
-      // looks like the background: only the blank may stand for that, or every name would end
-      // in a row of them.
-      if (ch != 32 && sheet.blank(ch)) continue;
-      // The best of x, x - 1 and x + 1 (preferred in this order on equal costs).
-      int64_t cost = GlyphCost(match, ch, x, baseline);
-      int shift = 0;
-      for (int s : {-1, 1}) {
-        int64_t c = GlyphCost(match, ch, x + s, baseline);
-        if (c < cost) {
-          cost = c;
-          shift = s;
-        }
-      }
-      // Cost per column; ties keep the lower code.
-      if (bestCost < 0 || cost * sheet.width(best) < bestCost * w) {
-        best = ch;
-        bestCost = cost;
-        bestShift = shift;
-      }
+    GlyphChoice best = BestGlyph(match, x, baseline);
+    if (best.ch == 32) {
+      const int after = x + sheet.width(32) + best.shift;
+      if (name.empty() || BestGlyph(match, after, baseline).ch == 32) break;
+      name += ' ';
+      x = after;
+      continue;
     }
-    if (best == 32) break;
-    name += static_cast<char>(best);
-    x += sheet.width(best) + bestShift;
+    name += static_cast<char>(best.ch);
+    x += sheet.width(best.ch) + best.shift;
   }
   return name;
 }

@@ -29,7 +29,9 @@ QString HeroText(const ReportHero& hero) {
 
 DraftDlg::DraftDlg(QWidget* parent) : ReplayPage("Draft", parent) {
   placeholder_->setText("No draft in this game");
-  auto* grid = new QGridLayout;
+  panes_ = new QWidget;
+  auto* grid = new QGridLayout(panes_);
+  grid->setContentsMargins(0, 0, 0, 0);
   pool_ = MakeList();
   bans_ = MakeList();
   picks_ = MakeList();
@@ -47,7 +49,7 @@ DraftDlg::DraftDlg(QWidget* parent) : ReplayPage("Draft", parent) {
   grid->setRowStretch(5, 2);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
-  static_cast<QVBoxLayout*>(layout())->addLayout(grid, 1);
+  static_cast<QVBoxLayout*>(layout())->addWidget(panes_, 1);
   showGame(nullptr);
 }
 
@@ -62,6 +64,8 @@ void DraftDlg::showGame(const ShownGame* game) {
   captains_[1]->show();
   const bool draft = game && game->report.isDota && !game->report.draft.empty();
   placeholder_->setVisible(!draft);
+  // Without a draft the page says so and nothing else: no empty lists under the words.
+  panes_->setVisible(draft);
   placeholder_->setEnabled(false);
   placeholder_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   if (!draft) return;

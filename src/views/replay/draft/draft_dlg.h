@@ -16,12 +16,14 @@ class DraftDlg : public ReplayPage {
   void showGame(const ShownGame* game) override;
 
   QListWidget* pool() const { return pool_; }
+  QWidget* panes() const { return panes_; }
   QListWidget* bans() const { return bans_; }
   QListWidget* picks() const { return picks_; }
   QLabel* captain(int side) const { return captains_[side]; }
 
  private:
   PageIcons icons_;
+  QWidget* panes_;  // the lists and captions, shown only for a game with a draft
   QListWidget* pool_;
   QListWidget* bans_;
   QListWidget* picks_;

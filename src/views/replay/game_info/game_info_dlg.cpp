@@ -173,10 +173,15 @@ void GameInfoDlg::showGame(const ShownGame* game) {
   fillPlayers();
 }
 
-void GameInfoDlg::showFailure(const QString& text) {
+void GameInfoDlg::showFailure(const QString& text, const QString& reason) {
   showGame(nullptr);
   auto* row = new QTreeWidgetItem(facts_);
   row->setText(1, text);
+  if (reason.isEmpty()) return;
+  auto* why = new QTreeWidgetItem(facts_);
+  why->setText(0, "Reason");
+  why->setText(1, reason);
+  why->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void GameInfoDlg::fillFacts() {
@@ -226,6 +231,7 @@ void GameInfoDlg::fillPlayers() {
   const GameReport& report = game_->report;
   const IconStore& store = game_->context.icons;
   auto icon = [&](std::string_view name, std::string_view fallback = "Empty") {
+    if (store.listEntries().empty()) return QString();  // no icons at all: no marker as text
     return QString("$%1$").arg(store.iconIndex(name, fallback));
   };
   QStringList columns;

@@ -40,8 +40,9 @@ class GameInfoDlg : public ReplayPage {
  public:
   explicit GameInfoDlg(QWidget* parent = nullptr);
   void showGame(const ShownGame* game) override;
-  // "Failed to parse replay!" or "File not found!" in place of the game.
-  void showFailure(const QString& text);
+  // "Failed to parse replay!" or "File not found!" in place of the game, and the reader's reason
+  // below it ("newer replay format, not supported yet"), as the command line prints it.
+  void showFailure(const QString& text, const QString& reason = QString());
 
   // Set by the main window: show a player's actions; open the library search for a name.
   std::function<void(int playerId)> onShowActions;
