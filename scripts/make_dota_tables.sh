@@ -5,9 +5,11 @@
 #   scripts/make_dota_tables.sh [OUT_DIR]
 #
 # The tables come from the maps of the test data (v6.29b to v6.60b) read on top of the game's own
-# 1.27.1 tables, and from the object data of the 6.84 and 6.88f maps standing in for their maps.
-# Each version is generated on its own, so its file lists heroes and items in the map's own order;
-# only the hero numbers are taken from the newest version.
+# 1.27.1 tables, and from the object data of the 6.84, 6.88c and 6.88f maps standing in for their
+# maps. Each version is generated on its own, so its file lists heroes and items in the map's own
+# order; only the hero numbers are taken from the newest version, and the names of the 6.84 and
+# 6.88f tables from the English 6.88c map (those two come from Chinese AI variants of their maps,
+# whose texts are Chinese or machine translations): one object, one name, in English.
 #
 # VANTOR_CLI: the vantor-cli program (default build/release/src/vantor-cli).
 # VANTOR_TESTDATA: the shared test data (default ../shared/testdata beside the repository).
@@ -33,7 +35,11 @@ generate() {  # SOURCE VERSION [gendata options]
 # the numbers, so one hero must have one number). Heroes are matched by unit, else by name: the
 # English maps take the numbers through 6.60b, whose names they share.
 generate "$data/gamedata/dota-6.88f-ai" 6.88f
-generate "$data/gamedata/dota-6.84-ai" 6.84 --hero-numbers "$out/6.88f.txt"
+# The English 6.88c (its object data as the map optimised them: the tables and one text file)
+# takes the 6.88f numbers; then 6.88f, with the same numbers, and 6.84 take its names.
+generate "$data/gamedata/dota-6.88c-en" 6.88c --hero-numbers "$out/6.88f.txt"
+generate "$data/gamedata/dota-6.88f-ai" 6.88f --names-from "$out/6.88c.txt"
+generate "$data/gamedata/dota-6.84-ai" 6.84 --hero-numbers "$out/6.88f.txt" --names-from "$out/6.88c.txt"
 generate "$data/maps/dota/DotA Allstars v6.60b.w3x" 6.60b --hero-numbers "$out/6.88f.txt"
 # "DotA Allstars v6.29b.w3x" holds version 6.29b. Variants of a version (the AI maps) are left
 # out: the version's own map decides its tables.

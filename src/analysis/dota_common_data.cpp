@@ -92,14 +92,14 @@ DotaCommonData DotaCommonData::Parse(std::string_view text) {
     switch (section) {
       case Section::Tavern:
         if (data.TavernCount() >= kMaxTaverns) {
-          note("more than 32 taverns; tavern dropped");
+          note("more than " + std::to_string(kMaxTaverns) + " taverns; tavern dropped");
           break;
         }
         data.taverns.push_back({DataText(Field(fields, 0)), ParseDataInt(Field(fields, 1))});
         break;
       case Section::Shop:
         if (static_cast<int>(data.shops.size()) >= kMaxShops) {
-          note("more than 32 shops; shop dropped");
+          note("more than " + std::to_string(kMaxShops) + " shops; shop dropped");
           break;
         }
         data.shops.push_back(DataText(Field(fields, 0)));

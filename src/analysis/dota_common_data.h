@@ -10,7 +10,7 @@
 //   [PDTAGWIDE]        hero number, wide forum icon tag
 //   [ABBREVIATION]     hero number, hero abbreviation
 //   [PLAYDOTAITEMTAG]  item icon name, forum item tag
-// Refused (each leaves a DataFileNote): taverns and shops beyond 32, hero numbers outside
+// Refused (each leaves a DataFileNote): taverns and shops beyond 64, hero numbers outside
 // 0-255, item tags beyond 255 different icon names. An unknown section header ends the reading.
 
 #include <array>
@@ -22,8 +22,10 @@
 
 namespace vantor {
 
-inline constexpr int kMaxTaverns = 32;
-inline constexpr int kMaxShops = 32;
+// The taverns and shops of every naming DotA used: the English names of the early maps, of the 6.8x maps
+// ("Strength (Sentinel - 1)") and those of the Chinese maps.
+inline constexpr int kMaxTaverns = 64;
+inline constexpr int kMaxShops = 64;
 inline constexpr int kMaxForumItemTags = 255;
 
 struct TavernInfo {

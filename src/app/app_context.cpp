@@ -93,6 +93,7 @@ void AppContext::loadSettings() {
 
   GenerateOptions generate;
   generate.war3Folder = settings_.warPath;
+  generate.namesFromStore = !settings_.mapLanguageNames;
   generator_ = std::make_unique<MapDataGenerator>(std::move(generate));
 }
 

@@ -102,6 +102,7 @@ void VisitSettings(Values& v, F&& f) {
   f("wndShow", v.wndShow);
   f("dataMode", v.dataMode);
   f("dataSave", v.dataSave);
+  f("mapLanguageNames", v.mapLanguageNames);
   f("numPresets", v.numPresets);
   f("curPreset", v.curPreset);
   f("curPresetEx", v.curPresetEx);

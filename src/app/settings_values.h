@@ -124,6 +124,9 @@ struct SettingsValues {
   int32_t wndShow = 5;   // 5 shown, 3 maximized
   int32_t dataMode = 0;  // 0 ask, 1 copy another version's data, 2 build from a map
   bool dataSave = true;
+  // Tables built from a user's map keep the map's own names (Chinese, say) instead of taking the
+  // English names the other versions' tables give the same heroes, items and skills.
+  bool mapLanguageNames = false;
   int32_t numPresets = 0;
   int32_t curPreset = 1077703823;  // the "Forum replay" preset
   int32_t curPresetEx = 5;

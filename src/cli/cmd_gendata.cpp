@@ -13,6 +13,7 @@
 #include "analysis/datagen/datagen.h"
 #include "analysis/dota_data_store.h"
 #include "analysis/hero_numbers.h"
+#include "analysis/table_names.h"
 #include "cli/cli_args.h"
 #include "cli/game_folder_option.h"
 #include "core/version_number.h"
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: vantor-cli gendata MAP --version V [--war3 DIR] [--archive resources.mpq] [--out FILE] [--json] "
-    "[--no-icons] [--hero-numbers DATAFILE]\n"
+    "[--no-icons] [--hero-numbers DATAFILE] [--names-from DATAFILE]...\n"
     "       vantor-cli gendata MAP --sellers [--war3 DIR]";
 
 // Lists the units that sell units or items: the taverns and shops dota\common.txt names.
@@ -61,7 +62,7 @@ int ListSellers(const std::string& mapPath, const FileSource* game) {
 
 int RunGendata(int argc, char** argv) {
   CliArgs args;
-  if (!args.parse(argc, argv, {"--version", "--war3", "--archive", "--out", "--data-dir", "--hero-numbers"},
+  if (!args.parse(argc, argv, {"--version", "--war3", "--archive", "--out", "--data-dir", "--hero-numbers", "--names-from"},
                   {"--json", "--no-icons", "--sellers"}))
     return Fail(args.error());
   if (args.positional().size() != 1) return Fail(kUsage);
@@ -126,17 +127,35 @@ int RunGendata(int argc, char** argv) {
   }
 
   if (outPath) {
+    auto readDataFile = [](const std::string& path, DotaData& data, std::string* why) {
+      std::ifstream in(path, std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!in && !in.eof()) return *why = "cannot read " + path, false;
+      if (text.empty()) return *why = path + ": no data file", false;
+      data = DotaData::Parse(text);
+      return true;
+    };
     // The numbers of heroes already known: those of the given data file, else the reference's.
     const ReferenceData reference = store.Reference();
     std::vector<HeroInfo> known = reference.heroes;
     if (auto numbersPath = args.value("--hero-numbers")) {
-      std::ifstream in(*numbersPath, std::ios::binary);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (!in && !in.eof()) return Fail("cannot read " + *numbersPath);
-      if (text.empty()) return Fail(*numbersPath + ": no data file");
-      known = DotaData::Parse(text).heroes;
+      DotaData numbers;
+      if (!readDataFile(*numbersPath, numbers, &why)) return Fail(why);
+      known = numbers.heroes;
     }
     AlignHeroNumbers(tables.heroes, known);
+    // The names of the same objects in other tables (the first file that knows one wins).
+    std::vector<DotaData> nameTables;
+    for (const std::string& path : args.values("--names-from")) {
+      if (!readDataFile(path, nameTables.emplace_back(), &why)) return Fail(why);
+    }
+    if (!nameTables.empty()) {
+      std::vector<const DotaData*> sources;
+      for (const DotaData& d : nameTables) sources.push_back(&d);
+      const TakenNames renamed = TakeNames(tables, sources);
+      std::fprintf(stderr, "vantor-cli: names taken over: %d heroes, %d items, %d abilities\n", renamed.heroes,
+                   renamed.items, renamed.abilities);
+    }
     std::string text = FormatVersionData(tables, reference);
     std::ofstream out(*outPath, std::ios::binary);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -36,14 +36,15 @@ int RunStats(int argc, char** argv) {
   std::u16string name = Utf8ToUtf16(args.positional()[0]);
   std::vector<PlayerGameRow> rows = PlayerGames(library.cache, name, aliases);
   SortPlayerGames(rows, column, args.has("--desc"));
-  auto data = library.store().LoadVersionData(library.store().NewestVersion());
-  auto heroName = [&](int number) { return HeroNameOf(data.get(), number); };
+  // Each game's hero by the tables of its own version; the most played hero by the newest.
+  GameTables tables(&library.store());
+  auto heroName = [&](int number) { return HeroNameOf(tables.newest().get(), number); };
   PlayerTotals totals = SumPlayerGames(rows);
   if (args.has("--json")) {
     for (const PlayerGameRow& r : rows) {
       nlohmann::ordered_json j{{"path", r.path},
                                {"name", Utf16ToUtf8(r.name)},
-                               {"hero", heroName(r.heroNumber)},
+                               {"hero", tables.heroName(r.mapVersion, r.heroNumber)},
                                {"heroNumber", r.heroNumber},
                                {"kills", r.kills},
                                {"deaths", r.deaths},
@@ -78,7 +79,7 @@ int RunStats(int argc, char** argv) {
     return 0;
   }
   for (const PlayerGameRow& r : rows) {
-    auto t = PlayerGameTexts(r, heroName(r.heroNumber));
+    auto t = PlayerGameTexts(r, tables.heroName(r.mapVersion, r.heroNumber));
     std::printf("%-22s %-7s %-9s %-9s %6s %6s %3s %3s %-7s %-4s %-8s %-8s %4s  %s  %s\n", t[0].c_str(), t[1].c_str(),
                 t[2].c_str(), t[3].c_str(), t[4].c_str(), t[5].c_str(), t[6].c_str(), t[7].c_str(), t[8].c_str(),
                 t[9].c_str(), t[10].c_str(), t[11].c_str(), t[12].c_str(), t[13].c_str(), t[14].c_str());

@@ -53,6 +53,22 @@ class GameArchiveSource : public FileSource {
   std::unique_ptr<MpqFileSource> source_;
 };
 
+// A folder of a map's object data with the tables at its top (UnitData.slk beside war3map.wts),
+// as the object data of a map are often published: the game's "Units\" files are looked for
+// at the top when the folder has no such sub-folder.
+class FlatMapFolder : public DirectoryFileSource {
+ public:
+  using DirectoryFileSource::DirectoryFileSource;
+  bool readFile(std::string_view name, std::vector<uint8_t>& out) const override {
+    if (DirectoryFileSource::readFile(name, out)) return true;
+    constexpr std::string_view kUnits = "Units\\";
+    if (name.size() <= kUnits.size() || !EqualsNoCase(name.substr(0, kUnits.size()), kUnits)) return false;
+    std::string_view rest = name.substr(kUnits.size());
+    if (rest.find_first_of("\\/") != std::string_view::npos) return false;
+    return DirectoryFileSource::readFile(rest, out);
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<FileSource> OpenGameFiles(const fs::path& folder, std::string* error) {
@@ -75,7 +91,11 @@ std::unique_ptr<FileSource> OpenGameFiles(const fs::path& folder, std::string* e
 
 std::unique_ptr<FileSource> OpenMapFiles(const fs::path& path, std::string* error) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::make_unique<DirectoryFileSource>(path);
+  if (fs::is_directory(path, ec)) {
+    if (FindChildNoCase(path, "Units").empty() && !FindChildNoCase(path, "UnitData.slk").empty())
+      return std::make_unique<FlatMapFolder>(path);
+    return std::make_unique<DirectoryFileSource>(path);
+  }
   if (!fs::is_regular_file(path, ec)) {
     if (error) *error = "no map at " + path.string();
     return nullptr;

@@ -26,7 +26,8 @@ inline constexpr const char* kGameArchiveNames[] = {"war3.mpq", "war3x.mpq", "wa
 // archive cannot be opened.
 std::unique_ptr<FileSource> OpenGameFiles(const std::filesystem::path& folder, std::string* error);
 
-// A map: an MPQ archive (.w3x, .w3m), or a folder laid out as inside one. nullptr with a reason.
+// A map: an MPQ archive (.w3x, .w3m), or a folder laid out as inside one (or a folder of its
+// object data with the "Units\" tables at the top). nullptr with a reason.
 std::unique_ptr<FileSource> OpenMapFiles(const std::filesystem::path& path, std::string* error);
 
 // Where the map a replay names lies on this machine. The game record stores the path the game

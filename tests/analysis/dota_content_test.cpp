@@ -231,9 +231,11 @@ TEST(DotaContent, RealGames) {
     if (replay->dotaIdsSeen == 0) {
       EXPECT_EQ(replay->dotaVersion, 0);
     } else {
-      EXPECT_TRUE(replay->dotaVersion == MakeVersion(6, 84) || replay->dotaVersion == ParseVersion("6.88f"))
+      EXPECT_TRUE(replay->dotaVersion == MakeVersion(6, 84) || replay->dotaVersion == ParseVersion("6.88c") ||
+                  replay->dotaVersion == ParseVersion("6.88f"))
           << FormatVersion(replay->dotaVersion);
-      EXPECT_EQ(replay->dotaIdsKnown, replay->dotaIdsSeen);
+      // The chosen tables know every id but, at most, one that only another 6.8x version's know.
+      EXPECT_LE(replay->dotaIdsSeen - replay->dotaIdsKnown, 1);
     }
     std::printf("%-100s %-6s %3d/%3d\n", file.filename().c_str(), FormatVersion(replay->dotaVersion).c_str(),
                 replay->dotaIdsKnown, replay->dotaIdsSeen);

@@ -41,7 +41,7 @@ TEST(DotaCommonData, Sections) {
 
 TEST(DotaCommonData, Capacities) {
   std::string text = "[TAVERN]\r\n";
-  for (int i = 0; i < 40; ++i) text += "\"T" + std::to_string(i) + "\",1\r\n";
+  for (int i = 0; i < kMaxTaverns + 8; ++i) text += "\"T" + std::to_string(i) + "\",1\r\n";
   text += "[PLAYDOTAITEMTAG]\r\n";
   for (int i = 0; i < 300; ++i) text += "\"Icon" + std::to_string(i) + "\",\"tag" + std::to_string(i) + "\"\r\n";
   text += "\"icon3\",\"replaced\"\r\n";  // an existing key is still replaced when the table is full

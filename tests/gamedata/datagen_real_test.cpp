@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
 #include "analysis/datagen/datagen.h"
 #include "analysis/dota_data_store.h"
+#include "core/object_id.h"
 #include "gamedata/mpq_resource_archive.h"
 #include "gamedata/resource_archive.h"
 #include "support/dota_fixtures.h"
@@ -41,8 +44,8 @@ Generated Generate(const fs::path& map) {
   return g;
 }
 
-// What must hold on every real map.
-void CheckTables(const Generated& g, const std::string& what) {
+// What must hold on every real map; `shortOfSkills` heroes may learn fewer than five skills.
+void CheckTables(const Generated& g, const std::string& what, int shortOfSkills = 0) {
   ASSERT_TRUE(g.data) << what;
   const DotaData& d = *g.data;
   EXPECT_TRUE(d.loadNotes.empty()) << what;
@@ -60,6 +63,7 @@ void CheckTables(const Generated& g, const std::string& what) {
       ++skills;
       EXPECT_TRUE(d.HeroSkill(h.index, s)) << what << " " << h.name << " slot " << s;
     }
+    if (skills < 5 && h.name != "Invoker" && shortOfSkills-- > 0) continue;
     EXPECT_GE(skills, h.name == "Invoker" ? 4 : 5) << what << " " << h.name;
   }
   EXPECT_GT(heroes, 60) << what;
@@ -135,6 +139,71 @@ TEST_P(DatagenPackedObjectData, TablesHold) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, DatagenPackedObjectData,
                          ::testing::Values(PackedObjectData{"dota-6.84-ai", 0}, PackedObjectData{"dota-6.88f-ai", 70}));
+
+// The English 6.88c object data as published: the optimised tables at the top of a folder, the
+// texts of every unit, item and ability in one file, fields in lower case, and taverns named
+// "Strength (Sentinel - 1)".
+TEST(DatagenOptimisedObjectData, EnglishTablesOf688c) {
+  fs::path folder = test::TestDataDir() / "gamedata" / "dota-6.88c-en";
+  if (!fs::exists(folder)) GTEST_SKIP() << "no test data";
+  Generated g = Generate(folder);
+  // The Admiral's list holds the placeholder "Z008" (X Marks the Spot comes by trigger) on the
+  // button of his Torrent: four skills.
+  CheckTables(g, "dota-6.88c-en", 1);
+  EXPECT_EQ(g.report.taverns, 12);  // the leftover "Light Tavern" is not counted
+  EXPECT_GT(g.report.heroes, 100);
+  EXPECT_GT(g.report.items, 150);
+  EXPECT_GE(g.report.recipes, 70);
+  const DotaData& d = *g.data;
+  const std::pair<const char*, const char*> heroes[] = {{"Hamg", "Treant Protector"}, {"Hjai", "Crystal Maiden"}};
+  for (const auto& [unit, name] : heroes) {
+    const HeroInfo* hero = d.HeroByUnitId(TextToObjectId(unit));
+    ASSERT_TRUE(hero) << unit;
+    EXPECT_EQ(hero->name, name);
+  }
+  const std::pair<const char*, const char*> skills[] = {{"A05G", "Blade Fury"}, {"A1RD", "Skewer"}};
+  for (const auto& [id, name] : skills) {
+    const AbilityInfo* skill = d.AbilityById(TextToObjectId(id));
+    ASSERT_TRUE(skill) << id;
+    EXPECT_EQ(skill->name, name);
+  }
+}
+
+// Tables built from a Chinese map take the English names the archive's other versions give the
+// same objects, unless the user keeps the map's own language ("mapLanguageNames").
+TEST(DatagenNames, EnglishFromTheStoreUnlessTheMapsOwn) {
+  const fs::path folder = test::TestDataDir() / "gamedata" / "dota-6.88f-ai";
+  const fs::path english = fs::path(VANTOR_SOURCE_DIR) / "resources" / "dota" / "6.88c.txt";
+  if (!fs::exists(folder) || !fs::exists(english)) GTEST_SKIP() << "no test data";
+  fs::path map = test::MakeTempDir("datagen_names") / "DotA.w3x";
+  {
+    std::string error;
+    auto archive = MpqResourceArchive::Open(map, true, &error);
+    ASSERT_TRUE(archive) << error;
+    ASSERT_TRUE(test::FillArchiveFromFolder(*archive, folder));
+  }
+  for (bool english_names : {true, false}) {
+    MemoryResourceArchive archive;
+    archive.writeText(kCommonDataFileName, DefaultCommonDataText());
+    std::ifstream in(english, std::ios::binary);
+    archive.writeText("dota\\6.88c.txt", std::string(std::istreambuf_iterator<char>(in), {}));
+    DotaDataStore store(archive);
+    ASSERT_TRUE(store.LoadCommonData());
+    GenerateOptions options;
+    options.war3Folder = test::TestDataDir() / "gamedata" / "war3-1.27.1";
+    options.namesFromStore = english_names;
+    std::string error;
+    ASSERT_TRUE(GenerateVersionData("dota\\6.88f.txt", map, store, options, nullptr, &error)) << error;
+    auto data = store.LoadDataFile("dota\\6.88f.txt");
+    ASSERT_TRUE(data);
+    const HeroInfo* maiden = data->HeroByUnitId(TextToObjectId("Hjai"));
+    ASSERT_TRUE(maiden);
+    if (english_names)
+      EXPECT_EQ(maiden->name, "Crystal Maiden");
+    else
+      EXPECT_EQ(maiden->name, "\xE6\xB0\xB4\xE6\x99\xB6\xE5\xAE\xA4\xE5\xA5\xB3");
+  }
+}
 
 }  // namespace
 }  // namespace vantor

@@ -119,7 +119,8 @@ TEST(LoadObjectData, SeparateTablesPerKind) {
   ASSERT_NE(set.mapStrings(), nullptr);
   EXPECT_EQ(set.mapStrings()->size(), 1u);
   EXPECT_EQ(set.meta(ObjectDataKind::Units), nullptr);  // released without kObjKeepMeta
-  // Only what was asked for is read; missing files (the other profile files) are skipped.
+  // Only what was asked for is read; missing files are skipped. Each kind reads its own text
+  // files, then the other kinds' (the game looks a section up in all of them).
   const auto& read = set.filesRead();
   EXPECT_EQ(std::count(read.begin(), read.end(), "UI\\WorldEditGameStrings.txt"), 0);
   EXPECT_EQ(std::count(read.begin(), read.end(), "Units\\UnitMetaData.slk"), 1);  // read once for units and items
@@ -128,16 +129,47 @@ TEST(LoadObjectData, SeparateTablesPerKind) {
                                             "Units\\UnitData.slk",
                                             "Units\\HumanUnitStrings.txt",
                                             "Units\\HumanUnitFunc.txt",
+                                            "Units\\ItemStrings.txt",
+                                            "Units\\HumanAbilityStrings.txt",
                                             "Units\\UnitMetaData.slk",
                                             "war3map.w3u",
                                             "Units\\ItemData.slk",
                                             "Units\\ItemStrings.txt",
+                                            "Units\\HumanUnitStrings.txt",
+                                            "Units\\HumanUnitFunc.txt",
+                                            "Units\\HumanAbilityStrings.txt",
                                             "war3map.w3t",
                                             "Units\\AbilityData.slk",
                                             "Units\\HumanAbilityStrings.txt",
+                                            "Units\\HumanUnitStrings.txt",
+                                            "Units\\HumanUnitFunc.txt",
+                                            "Units\\ItemStrings.txt",
                                             "Units\\AbilityMetaData.slk",
                                             "war3map.w3a"};
   EXPECT_EQ(read, expectedOrder);
+}
+
+// A map whose object data were optimised into tables keeps the texts of all its objects (units,
+// items, abilities) in one file, Units\OrcAbilityStrings.txt; each object still finds its own.
+TEST(LoadObjectData, OneTextFileForEveryKind) {
+  MemoryFileSource map;
+  map.add("Units\\UnitData.slk", Slk("unitID", {"points"}, {{"H00A", "7"}, {"ntav", "0"}}));
+  map.add("Units\\ItemData.slk", Slk("itemID", {"goldcost"}, {{"I000", "500"}}));
+  map.add("Units\\AbilityData.slk", Slk("alias", {"code"}, {{"A000", "AHbz"}}));
+  map.add("Units\\OrcAbilityStrings.txt",
+          "[A000]\nname=Crystal Nova\n[H00A]\nname=\"Crystal Maiden\"\nheroabillist=A000\n"
+          "[I000]\nname=Claws of Attack\n[ntav]\nname=\"Strength (Sentinel - 1)\"\nsellunits=H00A\n");
+  ObjectDataSet set = LoadObjectData(map, kObjUnits | kObjItems | kObjAbilities);
+  const ObjectTable& units = *set.table(ObjectDataKind::Units);
+  EXPECT_EQ(units.find("H00A")->unquoted("Name"), "Crystal Maiden");  // fields in any case
+  EXPECT_EQ(units.find("H00A")->value("heroAbilList"), "A000");
+  EXPECT_EQ(units.find("ntav")->value("Sellunits"), "H00A");
+  EXPECT_EQ(set.table(ObjectDataKind::Items)->find("I000")->value("Name"), "Claws of Attack");
+  EXPECT_EQ(set.table(ObjectDataKind::Abilities)->find("A000")->value("Name"), "Crystal Nova");
+  // Sections of other kinds' objects create nothing.
+  EXPECT_EQ(units.count(), 2);
+  EXPECT_EQ(set.table(ObjectDataKind::Items)->count(), 1);
+  EXPECT_EQ(set.table(ObjectDataKind::Abilities)->count(), 1);
 }
 
 TEST(LoadObjectData, GameStringsOnlyForDestructablesAndDoodads) {

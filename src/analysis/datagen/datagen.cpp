@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "analysis/table_names.h"
 #include "core/object_id.h"
 #include "core/text.h"
 #include "gamedata/game_files.h"
@@ -304,7 +305,7 @@ void TableBuilder::sellList(const ObjectRecord& seller, std::string_view field,
 // Tavern" of earlier versions, which sells twelve heroes the new attribute taverns sell too. Taken
 // in table order it would claim those heroes first and give them the wrong tavern. A tavern whose
 // every hero another (kept) tavern also sells is such a leftover; of two taverns selling the same
-// heroes, the later one is kept.
+// heroes, the later one is kept. Heroes whose units are gone do not count.
 std::vector<bool> TableBuilder::leftoverTaverns(const std::vector<std::pair<int, int>>& taverns) const {
   std::vector<std::vector<std::string>> sold(taverns.size());
   for (size_t i = 0; i < taverns.size(); ++i)
@@ -315,8 +316,9 @@ std::vector<bool> TableBuilder::leftoverTaverns(const std::vector<std::pair<int,
     std::unordered_set<std::string> others;
     for (size_t j = 0; j < taverns.size(); ++j)
       if (j != i && !leftover[j]) others.insert(sold[j].begin(), sold[j].end());
-    leftover[i] =
-        std::all_of(sold[i].begin(), sold[i].end(), [&](const std::string& id) { return others.count(id) != 0; });
+    // Heroes the map no longer has (6.88c's "Light Tavern" still lists three) do not count.
+    leftover[i] = std::all_of(sold[i].begin(), sold[i].end(),
+                              [&](const std::string& id) { return others.count(id) != 0 || !findUnit(id); });
   }
   return leftover;
 }
@@ -689,6 +691,13 @@ void TableBuilder::recipeText(int s, std::string_view text) {
                "\" is no known item");
         continue;
       }
+      if (item == r) {
+        // A text listing its own scroll ("Bloodstone Recipe - 900" in 6.88c) reads as the item's
+        // own name once cleaned: the scroll is the first part already, and the item itself is no
+        // part of its recipe (taken in, the recipe would need itself).
+        skip("recipe for " + data_.items[static_cast<size_t>(r)].name + ": the item itself is no part of it");
+        continue;
+      }
       if (alternative && !recipe.components.empty()) {
         commitRecipe(recipe);
         recipe.components.back() = {item, 0, partCount};
@@ -907,6 +916,17 @@ bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, D
   DataGenReport& rep = report ? *report : local;
   IconImport icons{options.icons, options.iconSink, &files};
   DotaData data = BuildVersionTables(objects, *store.common(), &rep, icons, options.progress);
+  if (options.namesFromStore) {
+    std::vector<VersionNumber> versions = store.VersionList();
+    std::sort(versions.rbegin(), versions.rend());
+    std::vector<std::shared_ptr<const DotaData>> held;
+    std::vector<const DotaData*> sources;
+    for (VersionNumber v : versions) {
+      if (EqualsNoCase(VersionDataFileName(v), targetFile)) continue;  // the tables being replaced
+      if (auto d = store.LoadVersionData(v)) sources.push_back(held.emplace_back(std::move(d)).get());
+    }
+    TakeNames(data, sources);
+  }
   const bool saved = store.SaveVersionData(data, targetFile);
   if (options.progress) options.progress(100, saved ? "Done" : "Writing failed");
   if (!saved && error) *error = "cannot write " + std::string(targetFile) + " into the resource archive";

@@ -95,6 +95,10 @@ struct GenerateOptions {
   IconStore* icons = nullptr;        // with iconSink: import the art of new entries
   ResourceSink* iconSink = nullptr;
   DataGenProgress progress;
+  // Take the names of heroes, items and abilities the store's other versions give the same
+  // objects, the newest version first (TakeNames): the shipped tables name them in English.
+  // Off, the tables keep the map's own names.
+  bool namesFromStore = false;
 };
 
 // Generates the tables of the map at mapPath (tried as given and then inside the game folder)

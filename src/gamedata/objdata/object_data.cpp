@@ -1,5 +1,7 @@
 #include "gamedata/objdata/object_data.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 #include "gamedata/layered_file_source.h"
 #include "gamedata/objdata/object_mod.h"
@@ -94,6 +96,23 @@ class Loader {
   void loadProfiles(ObjectTable& table, std::span<const char* const> names) {
     for (const char* name : names)
       if (read(name)) table.loadProfile(buffer_);
+  }
+
+  // The profile files of the other kinds. The game keeps the text of every profile file in one
+  // store and finds an object's section by its id wherever it is: a map whose object data were
+  // optimised into tables carries ALL its sections (units, items, abilities, upgrades) in a
+  // single file, "Units\\OrcAbilityStrings.txt", so a unit's name may sit in an ability file.
+  // Sections of ids the table does not hold are skipped, so the kind's own objects only gain the
+  // fields found for them.
+  void loadOtherProfiles(ObjectTable& table, ObjectDataKind own) {
+    const auto ownFiles = FilesOf(own).profiles;
+    for (ObjectDataKind kind : {ObjectDataKind::Units, ObjectDataKind::Items, ObjectDataKind::Abilities,
+                                ObjectDataKind::Upgrades}) {
+      for (const char* name : FilesOf(kind).profiles) {
+        if (std::find(ownFiles.begin(), ownFiles.end(), name) != ownFiles.end()) continue;
+        if (read(name)) table.loadProfile(buffer_);
+      }
+    }
   }
 
   // The kind's meta table, read once (items share the unit meta table).
@@ -217,6 +236,7 @@ ObjectDataSet LoadObjectData(const FileSource& files, uint32_t flags) {
         table->setGameStrings(strings);
       loader.loadSlks(*table, FilesOf(kind).slks);
       loader.loadProfiles(*table, FilesOf(kind).profiles);
+      if (!FilesOf(kind).profiles.empty()) loader.loadOtherProfiles(*table, kind);
       loader.applyMod(*table, kind);
     }
   }

@@ -78,13 +78,15 @@ void PlayerStatsDlg::sortBy(int column) {
 }
 
 void PlayerStatsDlg::fill() {
-  auto data = NewestDotaData(context_);
+  // Each game's hero by the tables of its own version; the most played hero by the newest.
+  GameTables tables(context_.store);
   const std::string player = Utf16ToUtf8(name_);
   title_->setText(QString("Games of %1").arg(QString::fromStdString(player)));
   list_->clear();
   QList<QTreeWidgetItem*> items;
   for (size_t i = 0; i < rows_.size(); ++i) {
     const PlayerGameRow& row = rows_[i];
+    auto data = tables.of(row.mapVersion);
     auto texts = PlayerGameTexts(row, HeroNameOf(data.get(), row.heroNumber));
     auto* item = new QTreeWidgetItem;
     for (int c = 0; c < kPlayerGameColumns; ++c) {
@@ -101,7 +103,7 @@ void PlayerStatsDlg::fill() {
   list_->header()->setSortIndicator(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
   PlayerTotals totals = SumPlayerGames(rows_);
   totals_->setText(
-      QString::fromStdString(PlayerTotalsText(player, totals, HeroNameOf(data.get(), totals.favouriteHero))));
+      QString::fromStdString(PlayerTotalsText(player, totals, HeroNameOf(tables.newest().get(), totals.favouriteHero))));
 }
 
 QString PlayerStatsDlg::copyText() const {

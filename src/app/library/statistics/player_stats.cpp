@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "analysis/dota_data.h"
+#include "analysis/dota_data_store.h"
 #include "app/library/cache/duplicate_games.h"
 #include "core/game_time.h"
 #include "core/text.h"
@@ -84,6 +85,7 @@ std::vector<PlayerGameRow> PlayerGames(const GameCache& cache, std::u16string_vi
       row.gameName = e.gameName;
       row.date = e.fileTime;
       row.name = p.name;
+      row.mapVersion = e.mapVersion;
       rows.push_back(std::move(row));
     }
   }
@@ -192,6 +194,16 @@ std::string LocalDate(int64_t seconds) {
 }
 
 }  // namespace
+
+std::shared_ptr<const DotaData> GameTables::of(int mapVersion) {
+  if (!store_) return nullptr;
+  VersionNumber version = mapVersion > 0 ? store_->ClosestVersion(static_cast<VersionNumber>(mapVersion)) : 0;
+  if (!version) version = store_->NewestVersion();
+  auto [it, added] = loaded_.try_emplace(static_cast<int>(version));
+  if (added) it->second = store_->LoadVersionData(version);
+  if (!it->second && version != store_->NewestVersion()) return of(0);
+  return it->second;
+}
 
 std::string HeroNameOf(const DotaData* data, int heroNumber) {
   const HeroInfo* hero = data && heroNumber ? data->HeroByNumber(heroNumber) : nullptr;

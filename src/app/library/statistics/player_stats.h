@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct PlayerGameRow {
   std::u16string gameName;
   int64_t date = 0;
   std::u16string name;  // the name he played under
+  int mapVersion = 0;   // the game's DotA version (VersionNumber); 0 unknown
 };
 
 const char* LaneKindText(int laneKind);  // "Jungle", "Solo", "Dual", "3 or more", "AFK"
@@ -59,6 +62,22 @@ PlayerTotals SumPlayerGames(const std::vector<PlayerGameRow>& rows);
 class DotaData;
 // The hero's name in the tables, "Hero #N" for a number they do not know, "No hero" for 0.
 std::string HeroNameOf(const DotaData* data, int heroNumber);
+
+class DotaDataStore;
+// The tables a row over many games names a game's hero by: those of the game's own map version
+// (the closest version the store has), the newest ones for a game of no known version. A fact
+// over many games (the most played hero) takes the newest. Loaded tables are kept.
+class GameTables {
+ public:
+  explicit GameTables(DotaDataStore* store) : store_(store) {}
+  std::shared_ptr<const DotaData> of(int mapVersion);
+  std::shared_ptr<const DotaData> newest() { return of(0); }
+  std::string heroName(int mapVersion, int heroNumber) { return HeroNameOf(of(mapVersion).get(), heroNumber); }
+
+ private:
+  DotaDataStore* store_;
+  std::map<int, std::shared_ptr<const DotaData>> loaded_;
+};
 
 // The texts of a row's columns, with the hero's name given: "K-D" "%d-%d" and "CS" "%d/%d" when
 // known, levels when above 0, "Score" when either side scored, "Left" the time he left or "End",
