@@ -17,6 +17,8 @@ for target in "$build"/fuzz/fuzz_*; do
     config*) seeds=("$build/fuzz/seeds/$name" "$(dirname "$0")/../tests/app/fixtures") ;;
     blp*|image*|tga*) seeds=("$testdata/images") ;;
     gif*) seeds=() ;;  # the target writes its own seed GIFs into an empty corpus
+    lobby*) seeds=() ;;  # the target writes its own seed PNG and JPEG into an empty corpus
+    json*) seeds=() ;;
     # The test data holds no modification files: fuzz_objmod_read writes built ones (and small
     # SLK, profile and string-table texts) into its corpus when that is empty.
     objmod*) seeds=() ;;

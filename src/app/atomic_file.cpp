@@ -1,11 +1,13 @@
 #include "app/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -67,6 +69,38 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::span<const
   }
   SyncFolder(target.parent_path());
   return true;
+}
+
+void RemoveStaleTempFiles(const std::filesystem::path& target) {
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  const std::string prefix = target.filename().string() + ".tmp.";
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  std::vector<std::filesystem::path> stale;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
+    std::error_code typeError;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(it->path(), typeError))) stale.push_back(it->path());
+  }
+  for (const auto& path : stale) std::filesystem::remove(path, ec);
+}
+
+std::filesystem::path KeepDamagedCopy(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path target = file;
+  target += ".damaged";
+  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(target, ec)) && n < 1000; ++n) {
+    target = file;
+    target += ".damaged." + std::to_string(n);
+  }
+  if (!std::filesystem::copy_file(file, target, std::filesystem::copy_options::none, ec)) return {};
+  return target;
 }
 
 }  // namespace vantor

@@ -17,4 +17,12 @@ std::filesystem::path AtomicTempPath(const std::filesystem::path& target);
 // removed, target is untouched, and the result is false.
 bool WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> data);
 
+// Removes the temporary files of target left by saves that were killed midway: those of
+// processes that no longer run. Another running process's temporary file is left alone.
+void RemoveStaleTempFiles(const std::filesystem::path& target);
+
+// Copies a damaged file to "<name>.damaged", or "<name>.damaged.N" when that exists already, so
+// that what it held can still be recovered by hand. The copy's path, or "" when none was made.
+std::filesystem::path KeepDamagedCopy(const std::filesystem::path& file);
+
 }  // namespace vantor

@@ -7,6 +7,7 @@
 
 #include "app/atomic_file.h"
 #include "core/byte_reader.h"
+#include "core/file_read.h"
 #include "core/byte_writer.h"
 #include "core/text.h"
 
@@ -88,11 +89,12 @@ void ConfigStore::Clear() {
 ConfigLoadResult ConfigStore::Load() {
   Clear();
   if (folder_.empty()) return {};
-  std::ifstream in(file(), std::ios::binary);
-  if (!in) return {};
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {};
-  return LoadFromBytes(data);
+  RemoveStaleTempFiles(file());
+  std::vector<uint8_t> data;
+  if (!ReadFileBounded(file(), kMaxConfigFileSize, data)) return {};
+  ConfigLoadResult result = LoadFromBytes(data);
+  if (!result.complete || trailingBytes_ > 0) result.keptAs = KeepDamagedCopy(file());
+  return result;
 }
 
 ConfigLoadResult ConfigStore::LoadFromBytes(std::span<const uint8_t> data) {
@@ -123,6 +125,7 @@ ConfigLoadResult ConfigStore::LoadFromBytes(std::span<const uint8_t> data) {
   }
   result.complete = read == count;
   result.entries = entries_.size();
+  trailingBytes_ = r.remaining();
   return result;
 }
 

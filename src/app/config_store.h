@@ -40,11 +40,16 @@ struct ConfigEntry {
 };
 
 inline constexpr size_t kMaxConfigKeyLength = 255;
+// Settings are a few kilobytes; a larger config.cfg is not one.
+inline constexpr size_t kMaxConfigFileSize = size_t{16} << 20;
 
 struct ConfigLoadResult {
   bool found = false;     // the file existed and could be read
   bool complete = false;  // every announced entry was read in full
   size_t entries = 0;     // entries kept
+  // A damaged file (cut off, impossible sizes, bytes after the last entry) is copied aside
+  // before anything can overwrite it: the copy's path, "" when the file was sound.
+  std::filesystem::path keptAs;
 };
 
 class ConfigStore {
@@ -59,7 +64,9 @@ class ConfigStore {
   std::filesystem::path file() const { return folder_ / kFileName; }
 
   // Replaces the entries with those of config.cfg. A missing or unreadable file leaves the store
-  // empty; a truncated or damaged file keeps the entries read completely before the damage.
+  // empty; a truncated or damaged file keeps the entries read completely before the damage, and
+  // is copied to config.cfg.damaged (.damaged.1, ...) first. Temporary files of saves that were
+  // killed midway are removed.
   ConfigLoadResult Load();
   // Writes every entry to config.cfg through a temporary file renamed over the old one, so a
   // failed save leaves the previous file intact. False when the file could not be written.
@@ -114,6 +121,7 @@ class ConfigStore {
   void RememberDefault(std::string_view key, uint8_t type, std::span<const uint8_t> value);
 
   std::filesystem::path folder_;
+  size_t trailingBytes_ = 0;  // bytes after the last announced entry in the last load
   ConfigEntry* FindMutable(std::string_view key);
 
   std::vector<ConfigEntry> entries_;

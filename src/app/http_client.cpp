@@ -32,7 +32,42 @@ struct Sink {
   uint64_t limit = 0;
   bool tooLarge = false;
   bool writeFailed = false;
+
+  // Drops what was received so far.
+  bool reset() {
+    written = 0;
+    if (memory) memory->clear();
+    if (fd >= 0) return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
+    return true;
+  }
 };
+
+constexpr int kMaxRedirects = 5;
+
+// Scheme, host and port of an address, lower case ("" when it does not parse).
+std::string OriginOf(const std::string& url) {
+  CURLU* parsed = curl_url();
+  std::string origin;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char *scheme = nullptr, *host = nullptr, *port = nullptr;
+    if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+      origin = AsciiLowerCopy(std::string(scheme) + "://" + host + ":" + port);
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+  }
+  curl_url_cleanup(parsed);
+  return origin;
+}
+
+// A redirect is followed only to the same scheme and host (and port): an address the user gave
+// must not lead the program to fetch from a site the user did not name.
+bool SameOrigin(const std::string& from, const std::string& to) {
+  const std::string origin = OriginOf(from);
+  return !origin.empty() && origin == OriginOf(to);
+}
 
 size_t OnData(char* data, size_t size, size_t count, void* user) {
   Sink& sink = *static_cast<Sink*>(user);
@@ -77,8 +112,8 @@ HttpResult Transfer(const std::string& url, Sink& sink, const HttpLimits& limits
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  // Redirects are followed here, one at a time, and only on the same scheme and host.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.timeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, std::min<long>(limits.timeoutSeconds, 20));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -94,6 +129,26 @@ HttpResult Transfer(const std::string& url, Sink& sink, const HttpLimits& limits
   }
   CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+  for (int hops = 0; code == CURLE_OK && result.status >= 300 && result.status < 400; ++hops) {
+    char* next = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) break;
+    const std::string target = next;
+    if (hops == kMaxRedirects) {
+      curl_easy_cleanup(curl);
+      result.error = "more than " + std::to_string(kMaxRedirects) + " redirects";
+      return result;
+    }
+    if (!SameOrigin(url, target)) {
+      curl_easy_cleanup(curl);
+      result.error = "redirected to another site (" + target + "), not followed";
+      return result;
+    }
+    // The redirect's own body is not the download.
+    if (!sink.reset()) break;
+    curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+    code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+  }
   curl_off_t fileTime = -1;
   if (curl_easy_getinfo(curl, CURLINFO_FILETIME_T, &fileTime) == CURLE_OK) result.lastModified = fileTime;
   curl_easy_cleanup(curl);

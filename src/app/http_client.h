@@ -1,8 +1,9 @@
 #pragma once
 // Fetching from web addresses (http and https only) with libcurl: replays opened from an address
 // and the update check. Every transfer has a size limit and a time limit, follows at most a few
-// redirects and never to another protocol. Downloads go to a private file (mkstemp, mode 0600)
-// in a folder of ours, never to a fixed name in the shared temporary folder.
+// redirects and only to the same scheme and host (a redirect elsewhere fails the transfer).
+// Downloads go to a private file (mkstemp, mode 0600) in a folder of ours, never to a fixed name
+// in the shared temporary folder.
 
 #include <atomic>
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "core/game_time.h"
 #include "core/text.h"
 #include "core/version_number.h"
+#include "cli/json_text.h"
 
 namespace vantor::cli {
 
@@ -99,7 +100,7 @@ int List(const CliArgs& args, LibraryContext& library) {
     if (json) {
       auto j = CacheEntryJson(e, duplicateOf);
       if (bad) j["unreadable"] = bad->reason;
-      std::printf("%s\n", j.dump().c_str());
+      std::printf("%s\n", JsonText(j).c_str());
     } else {
       std::string players;
       for (int k = 0; k < e.playerCount && k < kCacheMaxPlayers; ++k)
@@ -144,7 +145,7 @@ int Show(const CliArgs& args, LibraryContext& library) {
   if (args.has("--json")) {
     auto j = CacheEntryJson(e, duplicateOf);
     if (!failure.empty()) j["unreadable"] = failure;
-    std::printf("%s\n", j.dump().c_str());
+    std::printf("%s\n", JsonText(j).c_str());
   } else {
     UnreadableReplay bad{0, 0, failure};
     PrintEntryText(e, duplicateOf, failure.empty() ? nullptr : &bad);

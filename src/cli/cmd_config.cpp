@@ -11,6 +11,7 @@
 
 #include "app/app_context.h"
 #include "cli/cli_args.h"
+#include "cli/json_text.h"
 
 namespace vantor::cli {
 
@@ -44,8 +45,9 @@ int RunConfig(int argc, char** argv) {
   ConfigStore& store = app->configStore();
   const ConfigLoadResult& loaded = app->configLoad();
   if (loaded.found && !loaded.complete)
-    std::fprintf(stderr, "vantor-cli: warning: %s is damaged; kept the %zu entries before the damage\n",
-                 store.file().c_str(), loaded.entries);
+    std::fprintf(stderr, "vantor-cli: warning: %s is damaged; kept the %zu entries before the damage%s%s\n",
+                 store.file().c_str(), loaded.entries, loaded.keptAs.empty() ? "" : ", the file is kept as ",
+                 loaded.keptAs.c_str());
   SettingsValues& values = app->settings();
 
   if (action == "get") {
@@ -82,7 +84,7 @@ int RunConfig(int argc, char** argv) {
     nlohmann::ordered_json& other = out["otherEntries"] = nlohmann::ordered_json::object();
     for (const auto& e : store.entries())
       if (!known.count(e.key)) other[e.key] = {{"type", ConfigTypeName(e.type)}, {"value", FormatConfigValue(e)}};
-    std::printf("%s\n", out.dump().c_str());
+    std::printf("%s\n", JsonText(out).c_str());
     return 0;
   }
   std::printf("# %s\n", store.file().c_str());

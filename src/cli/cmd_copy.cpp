@@ -13,6 +13,7 @@
 #include "app/library/cache/cache_builder.h"
 #include "app/library/copying/copy_name.h"
 #include "cli/library_context.h"
+#include "cli/json_text.h"
 
 namespace vantor::cli {
 
@@ -63,7 +64,7 @@ int RunCopy(int argc, char** argv) {
       nlohmann::ordered_json j{{"path", file.string()}, {"name", name}};
       j["destination"] = copied.ok ? nlohmann::ordered_json(copied.destination.string()) : nullptr;
       if (!read.ok) j["unreadable"] = read.reason;
-      std::printf("%s\n", j.dump().c_str());
+      std::printf("%s\n", JsonText(j).c_str());
     } else if (copied.ok) {
       std::printf("%s -> %s\n", file.c_str(), copied.destination.c_str());
     }

@@ -25,6 +25,7 @@
 #include "gamedata/mpq_resource_archive.h"
 #include "gamedata/objdata/object_data.h"
 #include "gamedata/resource_archive.h"
+#include "cli/json_text.h"
 
 namespace vantor::cli {
 namespace {
@@ -176,7 +177,7 @@ int RunGendata(int argc, char** argv) {
     j["abilities"] = report.abilities;
     j["skipped"] = report.skipped;
     j["objectDataIssues"] = report.objectDataIssues;
-    std::printf("%s\n", j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    std::printf("%s\n", JsonText(j, 2).c_str());
     return 0;
   }
   std::printf("%s: %d taverns%s, %d shops, %d heroes, %d items, %d recipes, %d abilities\n", target.c_str(),

@@ -11,6 +11,7 @@
 #include "app/library/statistics/hero_chart.h"
 #include "cli/library_context.h"
 #include "core/text.h"
+#include "cli/json_text.h"
 
 namespace vantor::cli {
 
@@ -43,13 +44,11 @@ int RunHeroes(int argc, char** argv) {
     if (!hero) return Fail("--hero: no hero called '" + *heroText + "'");
     for (const HeroGameRow& r : HeroGames(library.cache, hero->heroNumber, filter)) {
       if (json)
-        std::printf("%s\n", nlohmann::ordered_json{{"path", r.path},
+        std::printf("%s\n", JsonText(nlohmann::ordered_json{{"path", r.path},
                                                    {"gameName", Utf16ToUtf8(r.gameName)},
                                                    {"score", r.score},
                                                    {"level", r.level},
-                                                   {"gold", r.gold}}
-                                .dump()
-                                .c_str());
+                                                   {"gold", r.gold}}).c_str());
       else
         std::printf("%s\t%s\t%d\t%d\t%s\n", Utf16ToUtf8(r.gameName).c_str(), r.score.c_str(), r.level, r.gold,
                     r.path.c_str());
@@ -67,13 +66,11 @@ int RunHeroes(int argc, char** argv) {
       const HeroInfo* hero = data->HeroByIndex(index);
       int games = counts[static_cast<size_t>(hero->heroNumber & 0xFF)];
       if (json)
-        std::printf("%s\n", nlohmann::ordered_json{{"tavern", taverns.tavern[static_cast<size_t>(t)]},
+        std::printf("%s\n", JsonText(nlohmann::ordered_json{{"tavern", taverns.tavern[static_cast<size_t>(t)]},
                                                    {"tavernName", tavernName},
                                                    {"hero", hero->name},
                                                    {"heroNumber", hero->heroNumber},
-                                                   {"games", games}}
-                                .dump()
-                                .c_str());
+                                                   {"games", games}}).c_str());
       else
         std::printf("  %-32s %d\n", hero->name.c_str(), games);
     }

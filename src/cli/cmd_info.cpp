@@ -19,6 +19,7 @@
 #include "export/game_report.h"
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
+#include "cli/json_text.h"
 
 namespace vantor::cli {
 
@@ -104,7 +105,7 @@ int RunInfo(int argc, char** argv) {
                    result.dotaProblem.c_str());
     if (!result.report) {
       std::fprintf(stderr, "vantor-cli: %s: %s\n", file.c_str(), result.error.c_str());
-      if (asJson) std::printf("%s\n", nlohmann::json({{"file", file}, {"error", result.error}}).dump().c_str());
+      if (asJson) std::printf("%s\n", JsonText(nlohmann::json({{"file", file}, {"error", result.error}})).c_str());
       std::fflush(stdout);
       status = 1;
       return;
@@ -112,7 +113,7 @@ int RunInfo(int argc, char** argv) {
     if (asJson) {
       nlohmann::json j = ReportJson(*result.report, output);
       if (!result.dotaProblem.empty()) j["dotaError"] = result.dotaProblem;
-      std::printf("%s\n", j.dump().c_str());
+      std::printf("%s\n", JsonText(j).c_str());
     } else {
       if (!first) std::printf("\n");
       PrintReportText(*result.report, output);

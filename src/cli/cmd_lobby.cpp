@@ -2,44 +2,51 @@
 // the game cache knows about them: games, best and worst kill-death result, share of games won,
 // and who has played together before.
 //
-//   vantor-cli lobby SCREENSHOT.png [--font SHEET.png] [--json] [--data-dir D]
+//   vantor-cli lobby SCREENSHOT.png|.jpg [--font SHEET.png] [--json] [--data-dir D]
 //
 // SHEET.png is a glyph sheet of the game's font (app/library/lobby/lobby_screenshot.h); without one the
 // sheet "wc3font" of the resources is used.
 
-#include <png.h>
-
 #include <cstdio>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "app/library/lobby/lobby_analysis.h"
 #include "app/library/lobby/lobby_screenshot.h"
 #include "cli/library_context.h"
+#include "core/file_read.h"
+#include "gamedata/images/image_decoders.h"
+#include "cli/json_text.h"
 
 namespace vantor::cli {
 
 namespace {
 
-bool ReadPng(const std::string& path, RgbImage& out, std::string& error) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    error = path + ": " + image.message;
+// A screenshot file is a few megabytes; its picture is bounded by the decoder before it is
+// allocated.
+constexpr size_t kMaxScreenshotFileSize = size_t{64} << 20;
+
+bool ReadPicture(const std::string& path, RgbImage& out, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (FileReadResult read = ReadFileBounded(path, kMaxScreenshotFileSize, bytes); !read) {
+    error = path + ": " + read.message;
     return false;
   }
-  image.format = PNG_FORMAT_RGB;
-  if (image.width > 16384 || image.height > 16384) {
-    png_image_free(&image);
-    error = path + ": picture too large";
+  std::optional<Image> image = DecodeScreenshot(bytes);
+  bytes = {};
+  if (!image) {
+    error = path + ": not a PNG or JPEG picture, damaged, or larger than " + std::to_string(kMaxImagePixels >> 20) +
+            " million pixels";
     return false;
   }
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
-    error = path + ": " + image.message;
-    png_image_free(&image);
-    return false;
+  out.width = image->width;
+  out.height = image->height;
+  out.rgb.resize(static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 3);
+  const uint8_t* in = image->pixels.data();
+  for (uint8_t *o = out.rgb.data(), *end = o + out.rgb.size(); o != end; o += 3, in += 4) {
+    o[0] = in[0];
+    o[1] = in[1];
+    o[2] = in[2];
   }
   return true;
 }
@@ -53,13 +60,13 @@ int RunLobby(int argc, char** argv) {
     return Fail("usage: vantor-cli lobby SCREENSHOT.png [--font SHEET.png] [--json] [--data-dir D]");
   RgbImage picture;
   std::string error;
-  if (!ReadPng(args.positional()[0], picture, error)) return Fail(error);
+  if (!ReadPicture(args.positional()[0], picture, error)) return Fail(error);
   LibraryContext library;
   if (!OpenLibrary(args, library, &error)) return Fail(error);
   GlyphSheet sheet;
   if (const auto font = args.value("--font")) {
     RgbImage sheetImage;
-    if (!ReadPng(*font, sheetImage, error)) return Fail(error);
+    if (!ReadPicture(*font, sheetImage, error)) return Fail(error);
     if (!sheet.load(sheetImage)) return Fail(*font + ": not a glyph sheet (16 x 6 cells of 20 pixels)");
   } else if (!LoadShippedGlyphSheet(library.dota.app->resources(), sheet)) {
     return Fail("the resources hold no glyph sheet \"wc3font\"; give one with --font SHEET.png");
@@ -78,7 +85,7 @@ int RunLobby(int argc, char** argv) {
         j["worstKd"] = std::to_string(p.worstKills) + "-" + std::to_string(p.worstDeaths);
       }
       if (p.wonPercent() >= 0) j["wonPercent"] = p.wonPercent();
-      std::printf("%s\n", j.dump().c_str());
+      std::printf("%s\n", JsonText(j).c_str());
     } else {
       if (i == 0 || LobbySideOf(p.color) != LobbySideOf(players[i - 1].color)) std::printf("%s\n", side);
       std::printf("  %-24s", p.name.c_str());
@@ -90,7 +97,7 @@ int RunLobby(int argc, char** argv) {
   }
   for (const std::string& line : report) {
     if (json)
-      std::printf("%s\n", nlohmann::ordered_json{{"together", line}}.dump().c_str());
+      std::printf("%s\n", JsonText(nlohmann::ordered_json{{"together", line}}).c_str());
     else
       std::printf("%s\n", line.c_str());
   }

@@ -15,6 +15,7 @@
 #include "gamedata/game_files.h"
 #include "gamedata/layered_file_source.h"
 #include "gamedata/objdata/object_data.h"
+#include "cli/json_text.h"
 
 namespace vantor::cli {
 namespace {
@@ -148,7 +149,7 @@ int RunObjdata(int argc, char** argv) {
     nlohmann::json issues = nlohmann::json::array();
     for (const auto& issue : set.issues()) issues.push_back({{"file", issue.file}, {"reason", issue.reason}});
     out["issues"] = issues;
-    std::printf("%s\n", out.dump(2).c_str());
+    std::printf("%s\n", JsonText(out, 2).c_str());
   }
   return 0;
 }

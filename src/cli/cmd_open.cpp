@@ -15,6 +15,7 @@
 #include "cli/library_context.h"
 #include "core/game_time.h"
 #include "core/text.h"
+#include "cli/json_text.h"
 
 namespace vantor::cli {
 
@@ -38,7 +39,7 @@ int OpenReplayFile(LibraryContext& library, const fs::path& file, const std::str
     auto j = CacheEntryJson(read.entry);
     j["path"] = file.string();
     j["title"] = title;
-    std::printf("%s\n", j.dump().c_str());
+    std::printf("%s\n", JsonText(j).c_str());
   } else {
     std::printf("Vantor - %s\n  %s, %s, %d players\n", title.c_str(), Utf16ToUtf8(read.entry.gameName).c_str(),
                 FormatGameTime(read.entry.length, 3).c_str(), read.entry.playerCount);
@@ -90,10 +91,8 @@ int RunOpen(int argc, char** argv) {
       for (const PlayerGameRow& r : rows) {
         if (json)
           std::printf("%s\n",
-                      nlohmann::ordered_json{
-                          {"path", r.path}, {"gameName", Utf16ToUtf8(r.gameName)}, {"result", ResultText(r.result)}}
-                          .dump()
-                          .c_str());
+                      JsonText(nlohmann::ordered_json{
+                          {"path", r.path}, {"gameName", Utf16ToUtf8(r.gameName)}, {"result", ResultText(r.result)}}).c_str());
         else
           std::printf("  %s\t%s\t%s\n", Utf16ToUtf8(r.gameName).c_str(), ResultText(r.result), r.path.c_str());
       }
@@ -105,7 +104,7 @@ int RunOpen(int argc, char** argv) {
       for (const FolderEntry& e : listing.entries) {
         std::string shown = e.isFolder ? e.name : e.path.stem().string();
         if (json)
-          std::printf("%s\n", nlohmann::ordered_json{{"path", e.path.string()}, {"folder", e.isFolder}}.dump().c_str());
+          std::printf("%s\n", JsonText(nlohmann::ordered_json{{"path", e.path.string()}, {"folder", e.isFolder}}).c_str());
         else
           std::printf("  %s%s\n", shown.c_str(), e.isFolder ? "/" : "");
       }

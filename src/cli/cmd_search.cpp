@@ -16,6 +16,7 @@
 #include "cli/library_context.h"
 #include "core/game_time.h"
 #include "core/text.h"
+#include "cli/json_text.h"
 
 namespace vantor::cli {
 
@@ -151,7 +152,7 @@ int RunSearch(int argc, char** argv) {
     long first = duplicates[static_cast<size_t>(index)];
     std::string duplicateOf = first >= 0 ? library.cache.entry(static_cast<size_t>(first)).path : "";
     if (json) {
-      std::printf("%s\n", CacheEntryJson(e, duplicateOf).dump().c_str());
+      std::printf("%s\n", JsonText(CacheEntryJson(e, duplicateOf)).c_str());
     } else {
       std::printf("%s\t%s\t%s\t%s%s%s\n", file.c_str(), Utf16ToUtf8(e.gameName).c_str(),
                   FormatGameTime(e.length, 3).c_str(), e.mode.c_str(), duplicateOf.empty() ? "" : "\t[duplicate of ",

@@ -11,6 +11,7 @@
 #include "cli/library_context.h"
 #include "core/game_time.h"
 #include "core/text.h"
+#include "cli/json_text.h"
 
 namespace vantor::cli {
 
@@ -63,7 +64,7 @@ int RunStats(int argc, char** argv) {
                                {"apm", r.apm},
                                {"gameName", Utf16ToUtf8(r.gameName)},
                                {"fileTime", r.date}};
-      std::printf("%s\n", j.dump().c_str());
+      std::printf("%s\n", JsonText(j).c_str());
     }
     nlohmann::ordered_json t{
         {"player", args.positional()[0]},
@@ -75,7 +76,7 @@ int RunStats(int argc, char** argv) {
         {"averageApm", totals.averageApm},
         {"playedMs", totals.playedMs},
         {"favouriteHero", totals.favouriteHero ? nlohmann::ordered_json(heroName(totals.favouriteHero)) : nullptr}};
-    std::printf("%s\n", t.dump().c_str());
+    std::printf("%s\n", JsonText(t).c_str());
     return 0;
   }
   for (const PlayerGameRow& r : rows) {

@@ -1,10 +1,8 @@
 // vantor-cli template TEMPLATE_FILE REPLAY [-o FILE]
 // vantor-cli template --builtin 1|2 REPLAY [-o FILE]: runs a report template over a DotA game.
 
-#include <fstream>
-#include <sstream>
-
 #include "cli/loaded_game.h"
+#include "core/file_read.h"
 #include "export/ext_presets.h"
 #include "export/template_tree.h"
 
@@ -28,15 +26,17 @@ int RunTemplate(int argc, char** argv) {
     if (!loaded) return Fail("--builtin: 1 or 2, not " + *builtin);
     text = *loaded;
   } else {
-    std::ifstream in(args.positional().front(), std::ios::binary);
-    if (!in) return Fail(args.positional().front() + ": cannot read");
-    std::ostringstream raw;
-    raw << in.rdbuf();
-    text = NormalizeTemplateText(raw.str());
+    std::string raw;
+    if (FileReadResult read = ReadFileBounded(args.positional().front(), kMaxTemplateFileSize, raw); !read)
+      return Fail(args.positional().front() + ": " + read.message);
+    text = NormalizeTemplateText(raw);
   }
   if (!game.replay->isDota) return Fail(args.positional().back() + ": Replay is not DotA game");
   auto engine = BuildTemplateTree(*game.replay, game.report, game.common(), game.settings);
-  TemplateResult result = vantor::RunTemplate(*engine, text);
+  // A user's web page template gets its values escaped; the built-in ones make forum text.
+  const TemplateOutput output = !builtin && IsHtmlTemplate(args.positional().front(), text) ? TemplateOutput::kHtml
+                                                                                             : TemplateOutput::kText;
+  TemplateResult result = vantor::RunTemplate(*engine, text, output);
   if (!result.ok) return Fail("template: " + result.text);
   if (!WriteOutput(args, result.text, &error)) return Fail(error);
   return 0;

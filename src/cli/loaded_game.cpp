@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/text.h"
 #include "replay/replay_reader.h"
 
 namespace vantor::cli {
@@ -39,6 +40,13 @@ bool WriteOutput(const CliArgs& args, std::string_view text, std::string* error)
   if (!f) {
     if (error) *error = *out + ": cannot write";
     return false;
+  }
+  // On the terminal, a name or a chat line must not steer it (escape sequences); a file gets the
+  // text as it is.
+  std::string shown;
+  if (!out) {
+    shown = TerminalSafeText(text);
+    text = shown;
   }
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = (out ? std::fclose(f) : std::fflush(f)) == 0 && ok;

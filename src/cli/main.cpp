@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "cli/commands.h"
+#include "core/text.h"
 
 namespace vantor::cli {
 
@@ -71,7 +74,19 @@ int main(int argc, char** argv) {
   if (!std::strcmp(name, "help") || !std::strcmp(name, "--help") || !std::strcmp(name, "-h")) return PrintUsage(stdout);
   for (int i = 0; i < vantor::cli::kCommandCount; ++i) {
     const auto& command = vantor::cli::kCommands[i];
-    if (command.run && !std::strcmp(command.name, name)) return command.run(argc - 2, argv + 2);
+    if (command.run && !std::strcmp(command.name, name)) {
+      // A command fails with one line on stderr and a non-zero exit, whatever went wrong below it.
+      try {
+        return command.run(argc - 2, argv + 2);
+      } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "vantor-cli: %s: out of memory\n", name);
+      } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "vantor-cli: %s: %s\n", name, vantor::TerminalSafeText(e.what()).c_str());
+      }
+      return 1;
+    }
   }
   std::fprintf(stderr, "vantor-cli: unknown command '%s' (try 'vantor-cli help')\n", name);
   return 2;

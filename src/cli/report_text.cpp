@@ -1,16 +1,34 @@
 // The text form of a game report for a terminal. Unknown figures print as "?".
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "cli/report_output.h"
 #include "core/game_time.h"
+#include "core/text.h"
 
 namespace vantor::cli {
 
 namespace {
+
+// Every line of the text goes to the terminal through here: names, chat and game names come from
+// the replay, and their control characters are shown, not obeyed.
+[[gnu::format(printf, 1, 2)]] void Print(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string text(static_cast<size_t>(std::max(length, 0)), '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  va_end(args);
+  const std::string shown = TerminalSafeText(text);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+}
 
 // Columns a text takes on a terminal: East Asian wide characters take two.
 size_t DisplayWidth(std::string_view s) {
@@ -76,7 +94,7 @@ const char* WinnerText(const GameReport& g) {
 }
 
 void PrintPlayers(const GameReport& g) {
-  std::printf("  Players:\n");
+  Print("  Players:\n");
   for (const PlayerReport& p : g.players) {
     if (!p.isPlaying) continue;
     std::string race = RaceName(p.race);
@@ -93,21 +111,21 @@ void PrintPlayers(const GameReport& g) {
     }
     if (p.handicap != 100 && p.handicap != 0) what += FormatText(", handicap %u%%", p.handicap);
     if (p.isHost) what += ", host";
-    std::printf("    %3u  %s %s %s %s\n", p.id, Pad(p.name, 24).c_str(), slot.c_str(), Pad(race, 14).c_str(),
+    Print("    %3u  %s %s %s %s\n", p.id, Pad(p.name, 24).c_str(), slot.c_str(), Pad(race, 14).c_str(),
                 what.c_str());
   }
   bool anyObserver = false;
   for (const PlayerReport& p : g.players) {
     if (p.isPlaying) continue;
-    std::printf("%s%s", anyObserver ? ", " : "  Observers: ", p.name.c_str());
+    Print("%s%s", anyObserver ? ", " : "  Observers: ", p.name.c_str());
     anyObserver = true;
   }
-  if (anyObserver) std::printf("\n");
+  if (anyObserver) Print("\n");
 }
 
 void PrintDotaPlayer(const GameReport& g, const PlayerReport& p, const ReportOutputOptions& options) {
   std::string heroText = p.hero ? p.hero->name + " (" + p.hero->properName + ")" : "No Hero";
-  std::printf("    %s: %s, level %d, K/D/A %s/%s/%s, creeps %s/%s/%s, gold %s, build cost %u, lane %s, APM %s%s\n",
+  Print("    %s: %s, level %d, K/D/A %s/%s/%s, creeps %s/%s/%s, gold %s, build cost %u, lane %s, APM %s%s\n",
               p.name.c_str(), heroText.c_str(), p.level, Figure(p.kills).c_str(), Figure(p.deaths).c_str(),
               Figure(p.assists).c_str(), Figure(p.creepKills).c_str(), Figure(p.creepDenies).c_str(),
               Figure(p.neutralKills).c_str(), Figure(p.gold).c_str(), p.buildCost, LaneName(p.lane),
@@ -116,53 +134,53 @@ void PrintDotaPlayer(const GameReport& g, const PlayerReport& p, const ReportOut
   std::string inventory;
   for (const auto& item : p.finalInventory)
     inventory += (inventory.empty() ? "" : ", ") + (item ? item->name : std::string("-"));
-  std::printf("      Inventory: %s%s\n", inventory.c_str(), g.inventoryFromMap ? "" : " (estimated)");
+  Print("      Inventory: %s%s\n", inventory.c_str(), g.inventoryFromMap ? "" : " (estimated)");
   if (!p.skills.empty()) {
-    std::printf("      Skills:");
+    Print("      Skills:");
     for (size_t i = 0; i < p.skills.size(); ++i)
-      std::printf("%s %d %s %s", i ? "," : "", p.skills[i].level, p.skills[i].name ? p.skills[i].name->c_str() : "-",
+      Print("%s %d %s %s", i ? "," : "", p.skills[i].level, p.skills[i].name ? p.skills[i].name->c_str() : "-",
                   Time(p.skills[i].time).c_str());
-    std::printf("\n");
+    Print("\n");
   }
   if (!p.items.empty()) {
-    std::printf("      Items:");
+    Print("      Items:");
     for (size_t i = 0; i < p.items.size(); ++i)
-      std::printf("%s %s %s (%d)", i ? "," : "", p.items[i].name.empty() ? "?" : p.items[i].name.c_str(),
+      Print("%s %s %s (%d)", i ? "," : "", p.items[i].name.empty() ? "?" : p.items[i].name.c_str(),
                   Time(p.items[i].time).c_str(), p.items[i].cost);
-    std::printf("\n");
+    Print("\n");
   }
   if (!p.deathTimes.empty()) {
-    std::printf("      Deaths:");
+    Print("      Deaths:");
     for (size_t i = 0; i < p.deathTimes.size(); ++i)
-      std::printf("%s %s (back %s)", i ? "," : "", Time(p.deathTimes[i]).c_str(), Time(p.reviveTimes[i]).c_str());
-    std::printf("\n");
+      Print("%s %s (back %s)", i ? "," : "", Time(p.deathTimes[i]).c_str(), Time(p.reviveTimes[i]).c_str());
+    Print("\n");
   }
   if (p.kills && !p.killMatrix.empty()) {
-    std::printf("      Against:");
+    Print("      Against:");
     for (size_t i = 0; i < p.killMatrix.size(); ++i)
-      std::printf("%s %s %u/%u", i ? "," : "", NameOf(g, p.killMatrix[i].playerId).c_str(), p.killMatrix[i].kills,
+      Print("%s %s %u/%u", i ? "," : "", NameOf(g, p.killMatrix[i].playerId).c_str(), p.killMatrix[i].kills,
                   p.killMatrix[i].deaths);
-    std::printf("\n");
+    Print("\n");
   }
-  if (!p.wards.empty()) std::printf("      Wards: %zu\n", p.wards.size());
+  if (!p.wards.empty()) Print("      Wards: %zu\n", p.wards.size());
   if (p.wardPurchases.observers || p.wardPurchases.sentries)
-    std::printf("      Ward sets bought: %d observer, %d sentry (%lld gold)\n", p.wardPurchases.observers,
-                p.wardPurchases.sentries, static_cast<long long>(p.wardPurchases.gold));
+    Print("      Ward sets bought: %d observer, %d sentry (%lld gold)\n", p.wardPurchases.observers,
+          p.wardPurchases.sentries, static_cast<long long>(p.wardPurchases.gold));
   if (options.timeline) {
-    std::printf("      Experience:");
-    for (const ExperiencePoint& e : p.experience) std::printf(" %s=%d", Time(e.time).c_str(), e.experience);
-    std::printf("\n      Gold:");
+    Print("      Experience:");
+    for (const ExperiencePoint& e : p.experience) Print(" %s=%d", Time(e.time).c_str(), e.experience);
+    Print("\n      Gold:");
     std::vector<GoldSegment> segments = p.goldLine.segments;
     std::stable_sort(segments.begin(), segments.end(),
                      [](const GoldSegment& a, const GoldSegment& b) { return a.start < b.start; });
     for (const GoldSegment& s : segments)
-      std::printf(" %s-%s=%d..%d", Time(s.start).c_str(), Time(s.end).c_str(), s.startValue, s.endValue);
-    std::printf("\n");
+      Print(" %s-%s=%d..%d", Time(s.start).c_str(), Time(s.end).c_str(), s.startValue, s.endValue);
+    Print("\n");
   }
 }
 
 void PrintActions(const GameReport& g) {
-  std::printf("  Actions:\n");
+  Print("  Actions:\n");
   for (const PlayerReport& p : g.players) {
     if (!p.isPlaying || p.isComputer) continue;
     std::string line;
@@ -173,26 +191,26 @@ void PrintActions(const GameReport& g) {
     for (size_t k = 0; k < 10; ++k)
       if (p.groupAssigns[k] || p.groupSelects[k])
         groups += FormatText("%s%zu: %u/%u", groups.empty() ? "" : ", ", k + 1, p.groupAssigns[k], p.groupSelects[k]);
-    std::printf("    %s: %s; longest idle %s from %s%s%s\n", p.name.c_str(), line.empty() ? "none" : line.c_str(),
+    Print("    %s: %s; longest idle %s from %s%s%s\n", p.name.c_str(), line.empty() ? "none" : line.c_str(),
                 FormatGameTime(p.longestIdle.duration, 2).c_str(), Time(p.longestIdle.start).c_str(),
                 groups.empty() ? "" : "; groups (assigned/selected) ", groups.c_str());
   }
 }
 
 void PrintDota(const GameReport& g, const ReportOutputOptions& options) {
-  std::printf("  DotA %s (version from the %s), mode %s\n", g.dotaVersionText.c_str(), g.dotaVersionGrounds.c_str(),
+  Print("  DotA %s (version from the %s), mode %s\n", g.dotaVersionText.c_str(), g.dotaVersionGrounds.c_str(),
               g.gameMode.c_str());
   if (g.winnerTeam == 0 || g.winnerTeam == 1)
-    std::printf("  DotA winner: %s (%s)\n", SideName(g.winnerTeam), WinnerText(g));
+    Print("  DotA winner: %s (%s)\n", SideName(g.winnerTeam), WinnerText(g));
   else
-    std::printf("  DotA winner: unknown\n");
-  std::printf("  Game start %s, creeps spawn %s, map end %s\n", g.gameStartTime ? Time(*g.gameStartTime).c_str() : "?",
+    Print("  DotA winner: unknown\n");
+  Print("  Game start %s, creeps spawn %s, map end %s\n", g.gameStartTime ? Time(*g.gameStartTime).c_str() : "?",
               Time(g.creepSpawnTime).c_str(), g.mapEndTime ? Time(*g.mapEndTime).c_str() : "?");
-  std::printf("  Statistics %s, final inventory %s\n", g.statsFromMap ? "reported by the map" : "not reported",
+  Print("  Statistics %s, final inventory %s\n", g.statsFromMap ? "reported by the map" : "not reported",
               g.inventoryFromMap ? "reported by the map" : "estimated from the purchases");
-  std::printf("  Score: Sentinel %s - Scourge %s\n", Figure(g.teams[0].score).c_str(), Figure(g.teams[1].score).c_str());
+  Print("  Score: Sentinel %s - Scourge %s\n", Figure(g.teams[0].score).c_str(), Figure(g.teams[1].score).c_str());
   for (const TeamReport& team : g.teams) {
-    std::printf("  %s: gold %lld, experience %lld%s%s\n", team.name.c_str(), static_cast<long long>(team.gold),
+    Print("  %s: gold %lld, experience %lld%s%s\n", team.name.c_str(), static_cast<long long>(team.gold),
                 static_cast<long long>(team.experience), team.captain ? ", captain " : "",
                 team.captain ? NameOf(g, team.captain).c_str() : "");
     for (uint8_t id : team.playerIds)
@@ -200,31 +218,31 @@ void PrintDota(const GameReport& g, const ReportOutputOptions& options) {
   }
   const DraftReport& d = g.draft;
   if (!d.empty()) {
-    std::printf("  Draft (first %s):", d.firstSide >= 0 ? SideName(d.firstSide) : "?");
+    Print("  Draft (first %s):", d.firstSide >= 0 ? SideName(d.firstSide) : "?");
     if (!d.pool.empty()) {
-      std::printf(" pool");
-      for (size_t i = 0; i < d.pool.size(); ++i) std::printf("%s %s", i ? "," : "", d.pool[i].name.c_str());
-      std::printf(";");
+      Print(" pool");
+      for (size_t i = 0; i < d.pool.size(); ++i) Print("%s %s", i ? "," : "", d.pool[i].name.c_str());
+      Print(";");
     }
     for (const auto* list : {&d.bans, &d.picks}) {
       if (list->empty()) continue;
-      std::printf(" %s", list == &d.bans ? "bans" : "picks");
+      Print(" %s", list == &d.bans ? "bans" : "picks");
       for (size_t i = 0; i < list->size(); ++i)
-        std::printf("%s %s (%s)", i ? "," : "", (*list)[i].hero.name.c_str(),
+        Print("%s %s (%s)", i ? "," : "", (*list)[i].hero.name.c_str(),
                     (*list)[i].side == 0 ? "Sentinel" : "Scourge");
-      std::printf(";");
+      Print(";");
     }
-    std::printf("\n");
+    Print("\n");
   }
   if (!g.buildingKills.empty()) {
-    std::printf("  Buildings:");
+    Print("  Buildings:");
     for (size_t i = 0; i < g.buildingKills.size(); ++i)
-      std::printf("%s %s %s", i ? "," : "", Time(g.buildingKills[i].time).c_str(), g.buildingKills[i].name.c_str());
-    std::printf("\n");
+      Print("%s %s %s", i ? "," : "", Time(g.buildingKills[i].time).c_str(), g.buildingKills[i].name.c_str());
+    Print("\n");
   }
   if (options.events) {
-    std::printf("  Events:\n");
-    for (const ReportEvent& e : g.events) std::printf("    %s  %s\n", Time(e.time).c_str(), e.text.c_str());
+    Print("  Events:\n");
+    for (const ReportEvent& e : g.events) Print("    %s  %s\n", Time(e.time).c_str(), e.text.c_str());
   }
 }
 
@@ -232,29 +250,29 @@ void PrintDota(const GameReport& g, const ReportOutputOptions& options) {
 
 void PrintReportText(const GameReport& g, const ReportOutputOptions& options) {
   const ReplayHeader& h = g.header;
-  std::printf("%s\n", g.file.c_str());
-  std::printf("  Patch %s (build %u), %s, header version %u, length %s\n", g.patch.c_str(), h.build,
+  Print("%s\n", g.file.c_str());
+  Print("  Patch %s (build %u), %s, header version %u, length %s\n", g.patch.c_str(), h.build,
               h.product == kProductExpansion ? "The Frozen Throne" : "Reign of Chaos", h.headerVersion,
               Time(static_cast<GameTime>(h.lengthMs)).c_str());
-  std::printf("  Game: %s\n  Map: %s\n  Created by: %s\n", g.gameName.c_str(), g.mapPath.c_str(), g.hostName.c_str());
-  std::printf(
+  Print("  Game: %s\n  Map: %s\n  Created by: %s\n", g.gameName.c_str(), g.mapPath.c_str(), g.hostName.c_str());
+  Print(
       "  Settings: %s speed, %s, %s, teams together %s, fixed teams %s, shared control %s, random hero %s, random "
       "races %s\n",
       SpeedName(g.speed), VisibilityName(g.visibility), ObserversName(g.observers), g.teamsTogether ? "yes" : "no",
       g.fixedTeams ? "yes" : "no", g.fullSharedControl ? "yes" : "no", g.randomHero ? "yes" : "no",
       g.randomRaces ? "yes" : "no");
   PrintPlayers(g);
-  if (g.saverId) std::printf("  Saved by: %s\n", g.saverName.c_str());
+  if (g.saverId) Print("  Saved by: %s\n", g.saverName.c_str());
   if (!g.isDota && g.winnerTeam >= 0 && !g.winnerNames.empty()) {
     std::string names;
     for (const std::string& name : g.winnerNames) names += (names.empty() ? "" : ", ") + name;
-    std::printf("  Winner: team %d (%s)\n", g.winnerTeam + 1, names.c_str());
+    Print("  Winner: team %d (%s)\n", g.winnerTeam + 1, names.c_str());
   }
-  std::printf("  Chat lines: %d, pings: %d, system messages: %d, map commands: %d\n", g.chatLines, g.pings,
+  Print("  Chat lines: %d, pings: %d, system messages: %d, map commands: %d\n", g.chatLines, g.pings,
               g.systemMessages, g.mapCommands);
   if (options.chat) {
-    std::printf("  Chat:\n");
-    for (const ReportMessage& m : g.messages) std::printf("    %s\n", MessageLine(g, m).c_str());
+    Print("  Chat:\n");
+    for (const ReportMessage& m : g.messages) Print("    %s\n", MessageLine(g, m).c_str());
   }
   if (g.isDota) PrintDota(g, options);
   PrintActions(g);

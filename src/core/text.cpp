@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -81,6 +83,55 @@ std::u16string Utf8ToUtf16(std::string_view s) {
       out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
     } else {
       out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t at = i;
+    if (DecodeUtf8CodePoint(s, i) == 0xFFFD && i == at + 1) return false;
+  }
+  return true;
+}
+
+std::string ValidUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  char buf[4];
+  for (size_t i = 0; i < s.size();) {
+    const size_t at = i;
+    const uint32_t cp = DecodeUtf8CodePoint(s, i);
+    if (cp == 0xFFFD && i == at + 1)
+      out.append(buf, EncodeUtf8CodePoint(cp, buf));
+    else
+      out.append(s.data() + at, i - at);
+  }
+  return out;
+}
+
+std::string TerminalSafeText(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  char buf[8];
+  for (size_t i = 0; i < s.size();) {
+    const size_t at = i;
+    const uint32_t cp = DecodeUtf8CodePoint(s, i);
+    if (cp == 0xFFFD && i == at + 1) {
+      out.append(buf, EncodeUtf8CodePoint(cp, buf));
+    } else if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F) {
+      std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(cp));
+      out += buf;
+    } else if (cp >= 0x80 && cp <= 0x9F) {
+      std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(cp));
+      out += buf;
+    } else {
+      out.append(s.data() + at, i - at);
     }
   }
   return out;

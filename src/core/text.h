@@ -19,6 +19,19 @@ size_t EncodeUtf8CodePoint(uint32_t cp, char* out);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// Text from outside (file names from old Windows systems in Latin-1, replay texts, settings) is
+// not always valid UTF-8. These give the one repair used wherever text leaves the program as
+// UTF-8 (JSON, terminal): each byte that does not start a valid sequence becomes U+FFFD, exactly
+// as Utf8ToUtf16 reads it.
+bool IsValidUtf8(std::string_view s);
+std::string ValidUtf8(std::string_view s);
+
+// Text for a terminal: ValidUtf8, then every control character but tab and line ends (C0, DEL,
+// and the C1 range U+0080-U+009F, which some terminals also obey) is shown as "\xNN" or
+// "\u00NN", so that a name or a chat line cannot move the cursor, clear the screen or set the
+// window title.
+std::string TerminalSafeText(std::string_view s);
+
 // ASCII-only case folding, as the game's own file names and commands use.
 char AsciiLower(char c);
 std::string AsciiLowerCopy(std::string_view s);

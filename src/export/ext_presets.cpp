@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/file_read.h"
+#include "export/template_engine.h"
+
 namespace vantor {
 
 namespace {
@@ -61,11 +64,9 @@ std::filesystem::path UserTemplatePath(const std::filesystem::path& folder, int 
 }
 
 std::string LoadUserTemplate(const std::filesystem::path& folder, int n) {
-  std::ifstream in(UserTemplatePath(folder, n), std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return NormalizeTemplateText(text.str());
+  std::string text;
+  if (!ReadFileBounded(UserTemplatePath(folder, n), kMaxTemplateFileSize, text)) return {};
+  return NormalizeTemplateText(text);
 }
 
 bool SaveUserTemplate(const std::filesystem::path& folder, int n, std::string_view text) {

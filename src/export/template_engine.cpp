@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "export/fixed_report.h"
 
 namespace vantor {
 
@@ -74,7 +75,8 @@ struct LoopEntry {
 
 class TemplateRun {
  public:
-  TemplateRun(TemplateEngine& engine, std::string_view text) : engine_(engine), t_(text) {}
+  TemplateRun(TemplateEngine& engine, std::string_view text, TemplateOutput output)
+      : engine_(engine), t_(text), html_(output == TemplateOutput::kHtml) {}
 
   TemplateResult run() {
     bool ok = body();
@@ -167,6 +169,8 @@ class TemplateRun {
     out_.append(s);
     return true;
   }
+  // A value of the tree (or the chat log), escaped for an HTML template.
+  bool emitValue(std::string_view s) { return html_ ? emit(HtmlEscape(s)) : emit(s); }
 
   // ---- loop flags
   void setFlag(TemplateNode* node, bool on) { node->value = on ? "true" : "false"; }
@@ -305,7 +309,7 @@ class TemplateRun {
     std::string_view word = token();
     if (word == "chatlog") {
       finishTag();
-      return emit(engine_.chatLog ? engine_.chatLog() : std::string());
+      return emitValue(engine_.chatLog ? engine_.chatLog() : std::string());
     }
     if (word == "for") return forStatement();
     if (word == "endfor") return endforStatement();
@@ -335,7 +339,7 @@ class TemplateRun {
       return fail(message);
     }
     if (p_ < t_.size()) ++p_;
-    return emit(node->resolved()->value);
+    return emitValue(node->resolved()->value);
   }
 
   bool body() {
@@ -369,6 +373,7 @@ class TemplateRun {
 
   TemplateEngine& engine_;
   std::string_view t_;
+  bool html_ = false;
   size_t p_ = 0;
   std::string out_;
   std::string error_;
@@ -378,6 +383,15 @@ class TemplateRun {
 
 }  // namespace
 
-TemplateResult RunTemplate(TemplateEngine& engine, std::string_view text) { return TemplateRun(engine, text).run(); }
+TemplateResult RunTemplate(TemplateEngine& engine, std::string_view text, TemplateOutput output) {
+  return TemplateRun(engine, text, output).run();
+}
+
+bool IsHtmlTemplate(std::string_view fileName, std::string_view text) {
+  if (EndsWithNoCase(fileName, ".htm") || EndsWithNoCase(fileName, ".html")) return true;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text[first] == '<';
+}
 
 }  // namespace vantor

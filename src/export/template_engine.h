@@ -97,6 +97,8 @@ class TemplateEngine {
 };
 
 inline constexpr int kMaxOpenLoops = 31;
+// A template is a page of text; a file far larger is not one (a device, a wrong file).
+inline constexpr size_t kMaxTemplateFileSize = size_t{4} << 20;
 // A run stops with an error rather than produce more than this, or read more characters of
 // template text (loops re-read their bodies) than kTemplateWorkLimit.
 inline constexpr size_t kTemplateOutputLimit = 16u << 20;
@@ -120,8 +122,18 @@ struct TemplateResult {
   bool ok = true;
 };
 
+// How printed values reach the output. A value holds text from the replay (player names, chat,
+// the game's name): in a web page it must not become markup, so an HTML template inserts every
+// value (and the chat log) with &, <, >, " and ' escaped. The template's own text is never
+// changed.
+enum class TemplateOutput { kText, kHtml };
+
+// True for a template that makes a web page: a file named *.htm or *.html, or a text whose first
+// non-blank character is "<".
+bool IsHtmlTemplate(std::string_view fileName, std::string_view text);
+
 // Runs a template over the engine's tree. Loop flags and loop variables are reset afterwards, so
 // an engine may run several templates.
-TemplateResult RunTemplate(TemplateEngine& engine, std::string_view text);
+TemplateResult RunTemplate(TemplateEngine& engine, std::string_view text, TemplateOutput output = TemplateOutput::kText);
 
 }  // namespace vantor

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "core/file_read.h"
 #include "core/text.h"
 
 namespace vantor {
@@ -18,15 +19,7 @@ FileRead FileSource::readFileUnderPrefix(std::string_view prefix, std::string_vi
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  in.seekg(0);
-  out.resize(static_cast<size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return false;
-  return true;
+  return static_cast<bool>(ReadFileBounded(path, kMaxWholeFileSize, out));
 }
 
 DirectoryFileSource::DirectoryFileSource(std::filesystem::path root) : root_(std::move(root)) {}

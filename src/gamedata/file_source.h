@@ -59,7 +59,9 @@ bool SplitArchiveName(std::string_view name, std::vector<std::string>& parts);
 // only in case; empty when there is none.
 std::filesystem::path FindChildNoCase(const std::filesystem::path& dir, std::string_view part);
 
-// Reads a whole disk file; false when it cannot be opened or read.
+// Reads a whole regular disk file of at most kMaxWholeFileSize bytes (the game's largest archive
+// is far below); false when it cannot be opened or read, is no regular file or is larger.
+inline constexpr size_t kMaxWholeFileSize = size_t{512} << 20;
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
 
 }  // namespace vantor

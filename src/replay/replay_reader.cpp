@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/byte_reader.h"
+#include "core/file_read.h"
 
 namespace vantor {
 
@@ -26,29 +27,11 @@ bool ReplayReader::fail(ReplayError error, std::string text) {
 }
 
 bool ReplayReader::readFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return fail(ReplayError::kCannotOpen, std::strerror(errno));
-  // One read of the whole file into a buffer of its size (no growing copies); a file that grows
-  // while we read it is read on in chunks.
-  out.clear();
-  struct stat st {};
-  if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0) out.resize(static_cast<size_t>(st.st_size));
-  size_t length = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
-  if (length == out.size()) {
-    uint8_t chunk[65536];
-    for (;;) {
-      size_t n = std::fread(chunk, 1, sizeof chunk, f);
-      out.resize(length + n);
-      std::memcpy(out.data() + length, chunk, n);
-      length += n;
-      if (n < sizeof chunk) break;
-    }
-  }
-  out.resize(length);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) return fail(ReplayError::kCannotOpen, "read error");
-  return true;
+  // A replay's file is never larger than what its blocks may inflate to; anything beyond that, a
+  // device or a pipe is refused before it fills memory.
+  FileReadResult read = ReadFileBounded(path, kMaxReplayDataSize, out);
+  if (read) return true;
+  return fail(read.error == FileReadError::kTooLarge ? ReplayError::kTooLarge : ReplayError::kCannotOpen, read.message);
 }
 
 bool ReplayReader::readHeader(std::span<const uint8_t> file, ReplayHeader& h) {

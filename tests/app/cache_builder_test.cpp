@@ -7,6 +7,7 @@
 #include <sys/time.h>
 
 #include <fstream>
+#include <set>
 
 #include "gamedata/resource_archive.h"
 #include "support/test_paths.h"
@@ -93,6 +94,24 @@ TEST_F(CacheBuilder, ASecondRunReadsNothingUntilAFileChanges) {
   r = Build(again, 2);
   EXPECT_EQ(r.failures.size(), 1u);
   EXPECT_EQ(r.knownUnreadable, 0u);
+}
+
+// Symbolic links that loop (a folder linking to itself and to its parent) end the walk, and a
+// replay reached by two ways is counted once.
+TEST(CollectReplayFiles, LinkLoopsEndAndEachReplayCountsOnce) {
+  const fs::path dir = test::MakeTempDir("collect_loops");
+  fs::create_directories(dir / "a" / "b");
+  std::ofstream(dir / "a" / "one.w3g") << 1;
+  std::ofstream(dir / "a" / "b" / "two.W3G") << 2;
+  fs::create_directory_symlink(dir / "a", dir / "a" / "b" / "up");
+  fs::create_directory_symlink(dir / "a" / "b", dir / "a" / "b" / "self");
+  fs::create_directory_symlink(dir / "a", dir / "again");
+  fs::create_symlink(dir / "a" / "one.w3g", dir / "link.w3g");
+  std::vector<fs::path> files = CollectReplayFiles({dir, dir / "a"});
+  ASSERT_EQ(files.size(), 2u);
+  std::set<std::string> names;
+  for (const fs::path& f : files) names.insert(f.filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"one.w3g", "two.W3G"}));
 }
 
 }  // namespace

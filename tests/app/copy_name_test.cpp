@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "support/test_paths.h"
@@ -167,6 +169,45 @@ TEST_F(CopyName, NumbersFillTheFirstGap) {
   ASSERT_TRUE(r.ok);
   EXPECT_FALSE(fs::exists(source_));
   EXPECT_TRUE(fs::exists(dir_ / "moved.w3g"));
+}
+
+// A target folder may hold symbolic links (planted, or left by the user): no copy writes through
+// one to a place outside the target. Names are never hidden or empty, and direction overrides
+// (U+202E shows "gepj.w3g" as "g3w.jpeg") are dropped.
+TEST_F(CopyName, CopiesStayInTheTargetAndNamesStayVisible) {
+  const fs::path out = dir_ / "out", outside = dir_ / "outside";
+  fs::create_directories(out);
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, out / "linked");
+  fs::create_symlink(outside / "victim.w3g", out / "dangling.w3g");
+  fs::create_symlink(outside / "victim2.w3g", out / "taken1.w3g");
+  const fs::path part = out / ("plain.w3g.part." + std::to_string(::getpid()));
+  fs::create_symlink(outside / "victim3.w3g", part);
+  struct Case {
+    const char* name;
+    const char* error;        // "" when the copy is made
+    const char* destination;  // relative to out
+  };
+  const Case cases[] = {
+      {"linked/x.w3g", "a symbolic link", ""},
+      {"dangling.w3g", "a symbolic link of this name exists", ""},
+      {"taken?.w3g", "", "taken2.w3g"},  // a link takes its number like a file
+      {"plain.w3g", "File exists", ""},  // the part file is a link: not written through
+      {".w3g", "", "LastReplay.w3g"},    // every tag empty: the source's name
+      {".hidden/..x.w3g", "", "hidden/x.w3g"},
+  };
+  for (const Case& c : cases) {
+    CopyResult r = CopyReplayTo(source_, out, c.name, false);
+    if (*c.error) {
+      EXPECT_FALSE(r.ok) << c.name;
+      EXPECT_NE(r.error.find(c.error), std::string::npos) << c.name << ": " << r.error;
+    } else {
+      ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+      EXPECT_EQ(r.destination, out / c.destination) << c.name;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(outside)) << "nothing was written outside the target";
+  EXPECT_EQ(CleanNameValue("gepj\u202E.w3g \u2066x\u2069\u200F"), "gepj.w3g x");
 }
 
 }  // namespace

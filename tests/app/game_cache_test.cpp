@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -219,6 +220,76 @@ TEST(GameCacheFile, UnreadableReplaysAndGameKeysSurviveASave) {
   EXPECT_EQ(again.gameKey(again.entry(1)), 0u);
 }
 
+// Damage that still parses (a changed byte in a path or a figure) is found by the checksum kept
+// in gamecache.extra; a gamecache without one (an older one) loads as it always did.
+TEST(GameCacheFile, TheChecksumInTheExtraFileFindsDamageThatParses) {
+  fs::path dir = test::MakeTempDir("gamecache_checksum");
+  const fs::path file = dir / "gamecache";
+  GameCache cache;
+  cache.loadBytes(FullFile());
+  ASSERT_TRUE(cache.save(file));
+  std::vector<uint8_t> bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(bytes, FullFile()) << "the format stays as it is";
+  struct Case {
+    const char* what;
+    size_t offset;
+  };
+  const Case cases[] = {{"a byte of the first path", 12 + 4 + 8 + 4 + 4 + 9}, {"the use counter", 8}, {"the last byte", bytes.size() - 1}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> damaged = bytes;
+    damaged[c.offset] ^= 0x21;
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    }
+    GameCache again;
+    GameCacheLoadResult r = again.load(file);
+    EXPECT_TRUE(r.damaged) << c.what;
+    EXPECT_EQ(again.count(), 0u) << c.what;
+    EXPECT_FALSE(r.keptAs.empty()) << c.what;
+  }
+  // Without the extra file nothing is known about the file: it loads.
+  fs::remove(dir / "gamecache.extra");
+  GameCache old;
+  EXPECT_FALSE(old.load(file).damaged);
+  EXPECT_EQ(old.count(), 2u);
+}
+
+// Two processes sharing a data folder: each saves what it added, nothing is lost.
+TEST(GameCacheFile, TwoWritersKeepEachOthersEntries) {
+  fs::path dir = test::MakeTempDir("gamecache_writers");
+  const fs::path file = dir / "gamecache";
+  GameCache first, second;
+  first.load(file);
+  second.load(file);
+  auto entry = [](int64_t time, const std::string& path) {
+    CacheEntry e;
+    e.fileTime = time;
+    e.path = path;
+    e.present = kCacheMode;
+    e.mode = path;
+    return e;
+  };
+  for (int i = 0; i < 30; ++i) first.put(entry(1000 + i, "/a/" + std::to_string(i) + ".w3g"));
+  for (int i = 0; i < 31; ++i) second.put(entry(1000 + i, "/b/" + std::to_string(i) + ".w3g"));
+  second.setGameKey("/b/0.w3g", 1000, 77);
+  ASSERT_TRUE(first.save(file));
+  ASSERT_TRUE(second.save(file));
+  first.put(entry(5000, "/a/late.w3g"));
+  ASSERT_TRUE(first.save(file));
+  GameCache all;
+  EXPECT_FALSE(all.load(file).damaged);
+  EXPECT_EQ(all.count(), 62u);
+  EXPECT_GE(all.findExact(1000, "/a/0.w3g"), 0);
+  EXPECT_GE(all.findExact(1030, "/b/30.w3g"), 0);
+  EXPECT_GE(all.findExact(5000, "/a/late.w3g"), 0);
+  EXPECT_EQ(all.gameKey(all.entry(static_cast<size_t>(all.findExact(1000, "/b/0.w3g")))), 77u);
+}
+
 // ---- lookups
 
 void SetTime(const fs::path& p, int64_t seconds) {
@@ -297,6 +368,25 @@ TEST_F(GameCacheLookup, FilesOfTheSameSecondKeepTheirOwnEntries) {
   EXPECT_EQ(reads_, (std::vector<std::string>{"a.w3g", "b.w3g"}));
   EXPECT_EQ(cache.entry(ia).path, a.string());
   EXPECT_EQ(cache.entry(ib).path, b.string());
+}
+
+// Thousands of replays sharing one modification time (a folder unzipped or copied with cp): each
+// file is asked for at most once, not once for every other replay of that second.
+TEST_F(GameCacheLookup, ManyFilesOfOneSecondAreEachReadOnce) {
+  constexpr int kFiles = 3000;
+  GameCache cache;
+  for (int i = 0; i < kFiles; ++i) {
+    CacheEntry e;
+    e.fileTime = 1000000;
+    e.path = MakeFile(dir_, "old" + std::to_string(i) + ".w3g", 1000000).string();
+    e.present = kSummaryBits;
+    cache.put(e);
+  }
+  std::vector<fs::path> copies;
+  for (int i = 0; i < kFiles; ++i) copies.push_back(MakeFile(dir_, "new" + std::to_string(i) + ".w3g", 1000000));
+  for (const fs::path& copy : copies) cache.lookup(copy, kSummaryBits, Filler(kSummaryBits));
+  EXPECT_EQ(cache.count(), 2u * kFiles);
+  EXPECT_EQ(reads_.size(), static_cast<size_t>(kFiles));
 }
 
 TEST_F(GameCacheLookup, StoreReplacesTheEntryOfTheFile) {

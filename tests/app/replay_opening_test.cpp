@@ -81,6 +81,32 @@ TEST(ReplayOpening, DownloadsGoToPrivateFilesWithinLimits) {
   EXPECT_EQ(files, 2u);
 }
 
+// An address may redirect within its own site; a redirect to another host or scheme is not
+// followed (the check and "open" fetch only from where the user pointed).
+TEST(ReplayOpening, RedirectsStayOnTheSameSite) {
+  LocalHttpServer server({{"/v.txt", "6.88"}, {"/moved", ""}, {"/away", ""}, {"/tls", ""}});
+  LocalHttpServer other(std::map<std::string, std::string>{{"/v.txt", "evil"}});
+  LocalHttpServer redirects({{"/moved", "REDIRECT " + server.url("/v.txt").substr(0)},
+                             {"/away", "REDIRECT " + other.url("/v.txt")},
+                             {"/host", "REDIRECT http://localhost:" + server.url("").substr(17) + "/v.txt"},
+                             {"/tls", "REDIRECT https://127.0.0.1:" + server.url("").substr(17) + "/v.txt"},
+                             {"/local", "REDIRECT /v2.txt"},
+                             {"/v2.txt", "6.89"}});
+  HttpResult local = FetchText(redirects.url("/local"));
+  ASSERT_TRUE(local.ok) << local.error;
+  EXPECT_EQ(local.body, "6.89");
+  for (const char* path : {"/moved", "/away", "/host", "/tls"}) {
+    HttpResult r = FetchText(redirects.url(path));
+    EXPECT_FALSE(r.ok) << path;
+    EXPECT_NE(r.error.find("another site"), std::string::npos) << path << ": " << r.error;
+    EXPECT_TRUE(r.body.empty()) << path;
+  }
+  EXPECT_EQ(other.requests(), 0);
+  fs::path folder = test::MakeTempDir("redirect_downloads");
+  EXPECT_FALSE(DownloadFile(redirects.url("/away"), folder, "replay-").ok);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST(UpdateCheck, VersionFileAndChangelog) {
   EXPECT_EQ(ParseLatestVersion("2.10\r\nrest"), 5460);
   EXPECT_EQ(ParseLatestVersion("garbage"), 0);

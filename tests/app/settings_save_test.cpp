@@ -51,6 +51,39 @@ TEST(ConfigSave, ReplacesFileAndLeavesNoTemporary) {
   EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"config.cfg"});
 }
 
+// A damaged config.cfg is copied aside before a save can replace it, and temporary files of
+// saves that were killed midway (their process is gone) are removed; another running
+// process's temporary file stays.
+TEST(ConfigSave, DamagedFileIsKeptAsideAndDeadSavesAreCleared) {
+  std::vector<uint8_t> saved;
+  auto dir = FolderWithSettings("save-damaged", saved);
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+  std::ofstream(dir / ("config.cfg.tmp." + std::to_string(dead))) << "half a save";
+  std::ofstream(dir / ("config.cfg.tmp." + std::to_string(getppid()))) << "a save under way";
+  for (const bool cut : {true, false}) {
+    std::vector<uint8_t> damaged = saved;
+    if (cut)
+      damaged.pop_back();
+    else
+      damaged.push_back(0x42);  // bytes after the last entry the count announces
+    std::ofstream(dir / "config.cfg", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    ConfigStore store(dir);
+    ConfigLoadResult result = store.Load();
+    ASSERT_FALSE(result.keptAs.empty()) << cut;
+    EXPECT_EQ(ReadFile(result.keptAs), damaged) << cut;
+    ASSERT_TRUE(store.Save());
+  }
+  EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"config.cfg", "config.cfg.damaged", "config.cfg.damaged.1",
+                                                        "config.cfg.tmp." + std::to_string(getppid())}));
+  // A sound file is not copied.
+  ConfigStore store(dir);
+  EXPECT_TRUE(store.Load().keptAs.empty());
+}
+
 TEST(ConfigSave, CreatesMissingDataFolder) {
   auto dir = test::MakeTempDir("save-create") / "nested" / "vantor";
   ConfigStore store(dir);

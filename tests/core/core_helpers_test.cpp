@@ -84,5 +84,34 @@ TEST(Text, Utf8RoundTripAndBadInput) {
   EXPECT_TRUE(EqualsNoCase("Units\\UnitData.slk", "units\\unitdata.SLK"));
 }
 
+// Text leaving the program: invalid bytes repaired by one rule, and terminal text that cannot
+// steer the terminal.
+TEST(Text, RepairForOutput) {
+  struct Case {
+    const char* in;
+    const char* valid;     // ValidUtf8
+    const char* terminal;  // TerminalSafeText
+  };
+  const Case cases[] = {
+      {"M\xFCller.w3g", "M\uFFFDller.w3g", "M\uFFFDller.w3g"},                 // Latin-1
+      {"a\xE4", "a\uFFFD", "a\uFFFD"},                                          // cut off
+      {"\xC0\xAF/", "\uFFFD\uFFFD/", "\uFFFD\uFFFD/"},                          // overlong "/"
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD"},            // a surrogate
+      {"Zé 中文 \xF0\x9F\x98\x80", "Zé 中文 \xF0\x9F\x98\x80", "Zé 中文 \xF0\x9F\x98\x80"},
+      {"\x1B[2Jgg\x07", "\x1B[2Jgg\x07", "\\x1B[2Jgg\\x07"},                     // clear screen, bell
+      {"\x1B]0;title\x07", "\x1B]0;title\x07", "\\x1B]0;title\\x07"},            // window title
+      {"a\tb\r\nd\x7F\x08", "a\tb\r\nd\x7F\x08", "a\tb\r\nd\\x7F\\x08"},
+      {"\xC2\x9B" "31m", "\xC2\x9B" "31m", "\\u009B31m"},                         // C1 CSI
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValidUtf8(c.in), c.valid) << c.in;
+    EXPECT_TRUE(IsValidUtf8(ValidUtf8(c.in))) << c.in;
+    EXPECT_EQ(IsValidUtf8(c.in), std::string(c.in) == c.valid) << c.in;
+    EXPECT_EQ(TerminalSafeText(c.in), c.terminal) << c.in;
+  }
+  // The same repair as the UTF-16 copies of the views.
+  EXPECT_EQ(Utf8ToUtf16(ValidUtf8("\xC3(x\xFF")), Utf8ToUtf16("\xC3(x\xFF"));
+}
+
 }  // namespace
 }  // namespace vantor

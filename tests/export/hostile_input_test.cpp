@@ -58,6 +58,13 @@ TEST(HostileInputTest, EveryFormKeepsPlayerTextsInert) {
     for (int n = 1; n <= kBuiltinTemplateCount; ++n)
       bb.push_back(RunTemplate(*engine, *LoadBuiltinTemplate(nullptr, n)).text);
     bb.push_back(ChatLogBbCode(*g.replay, g.model(), kChatFilterAll, {}));
+    // A user's web page template: the values it inserts are escaped, its own markup is not.
+    const std::string page = "<html><p title=\"{game:name}\">{game:host}</p>{for:sentinel:players}<b>{player:name}</b>{endfor}{for:scourge:players}<b>{player:name}</b>{endfor}{chatlog}";
+    ASSERT_TRUE(IsHtmlTemplate("mine.txt", page));
+    TemplateResult own = RunTemplate(*engine, page, TemplateOutput::kHtml);
+    ASSERT_TRUE(own.ok) << own.text;
+    EXPECT_EQ(own.text.rfind("<html><p title=\"", 0), 0u) << own.text;
+    html.push_back(own.text);
     for (const std::string& out : html) {
       EXPECT_EQ(out.find("<script"), std::string::npos) << text;
       EXPECT_EQ(out.find("<b>\xc3"), std::string::npos) << text;

@@ -1,6 +1,8 @@
 // The picture decoders on small files built in the test.
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <cstdlib>
 
@@ -380,6 +382,54 @@ TEST(DecodeAnyImage, ChoosesBySignature) {
   tga.height = 1;
   EXPECT_EQ(DecodeAnyImage(test::MakeTga(tga, {}, {4, 5, 6}))->pixels[0], 4);
   EXPECT_FALSE(DecodeAnyImage(Bytes{1, 2, 3}));
+}
+
+// Screenshots (the lobby reader): PNG and JPEG decode red-first; a file of a few bytes whose
+// header claims a huge picture is refused before any pixel memory exists.
+TEST(ScreenshotDecode, PngAndJpegAndHugeClaims) {
+  // PNG, 3 x 2, one colour per pixel.
+  const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 1, 2, 3, 255, 4, 5, 6, 128, 7, 8, 9, 0};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 3;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba, 0, nullptr));
+  Bytes png(size);
+  ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, rgba, 0, nullptr));
+  png.resize(size);
+  std::optional<Image> decoded = DecodeScreenshot(png);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width, 3);
+  EXPECT_EQ(decoded->height, 2);
+  EXPECT_EQ(decoded->pixels, Bytes(std::begin(rgba), std::end(rgba)));
+  // JPEG, 8 x 4 of one colour.
+  Bytes samples;
+  for (int i = 0; i < 32; ++i) samples.insert(samples.end(), {200, 100, 50});
+  Bytes jpeg = test::MakeJpeg(8, 4, 3, samples);
+  decoded = DecodeScreenshot(jpeg);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width, 8);
+  EXPECT_EQ(decoded->height, 4);
+  EXPECT_NEAR(decoded->pixel(5, 3)[0], 200, 3);
+  EXPECT_NEAR(decoded->pixel(5, 3)[2], 50, 3);
+  EXPECT_EQ(decoded->pixel(5, 3)[3], 255);
+  // The same files claiming 16384 x 16384 (805 MB as RGB) and 60000 x 60000 pixels.
+  Bytes hugePng = png;
+  for (size_t at : {16u, 20u}) hugePng[at + 2] = 0x40, hugePng[at + 3] = 0x00, hugePng[at] = hugePng[at + 1] = 0;
+  const uLong crc = crc32(0, hugePng.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) hugePng[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  EXPECT_FALSE(DecodeScreenshot(hugePng));
+  Bytes hugeJpeg = jpeg;
+  for (size_t i = 0; i + 8 < hugeJpeg.size(); ++i)
+    if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
+      for (size_t at : {i + 5, i + 7}) hugeJpeg[at] = 0xEA, hugeJpeg[at + 1] = 0x60;
+      break;
+    }
+  EXPECT_FALSE(DecodeScreenshot(hugeJpeg));
+  EXPECT_FALSE(DecodeScreenshot(Bytes{0x89, 'P', 'N', 'G'}));
+  EXPECT_FALSE(DecodeScreenshot(Bytes(100, 0)));
 }
 
 }  // namespace

@@ -43,7 +43,11 @@ void LocalHttpServer::serve() {
     }
     std::string path = request.size() > 4 ? request.substr(4, request.find(' ', 4) - 4) : std::string();
     auto it = pages_.find(path);
-    std::string response = it == pages_.end()
+    const std::string kRedirect = "REDIRECT ";
+    std::string response = it != pages_.end() && it->second.compare(0, kRedirect.size(), kRedirect) == 0
+                               ? "HTTP/1.1 302 Found\r\nLocation: " + it->second.substr(kRedirect.size()) +
+                                     "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved"
+                           : it == pages_.end()
                                ? "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
                                : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(it->second.size()) +
                                      "\r\nLast-Modified: Tue, 26 Jun 2007 18:20:00 GMT\r\nConnection: close\r\n\r\n" +

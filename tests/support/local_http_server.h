@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the tests of web downloads and the update check: it serves
 // fixed bodies by path ("/v.txt" -> body), anything else is 404, one request at a time, and
-// counts the requests it was sent.
+// counts the requests it was sent. A body "REDIRECT <address>" answers 302 with that Location.
 
 #include <atomic>
 #include <map>

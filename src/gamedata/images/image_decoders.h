@@ -31,6 +31,14 @@ std::optional<Image> DecodeRawRgb(std::span<const uint8_t> file);
 std::vector<uint8_t> EncodeRawRgb(const Image& image);
 inline constexpr uint32_t kRawRgbTag = 0x42494D47;  // "GMIB" read little-endian
 
+// PNG and JPEG files as screenshots are saved, red-first (PNG keeps its alpha, JPEG is opaque). The declared size
+// is checked against the picture bounds before any pixel memory exists, so a small file that
+// claims a huge picture is refused, not allocated.
+std::optional<Image> DecodePng(std::span<const uint8_t> file);
+std::optional<Image> DecodeJpegFile(std::span<const uint8_t> file);
+// A screenshot: PNG or JPEG by its signature; nothing for anything else.
+std::optional<Image> DecodeScreenshot(std::span<const uint8_t> file);
+
 // Picks the decoder by the file's signature: BLP1, GIF, GMIB, and anything else as TGA.
 std::optional<Image> DecodeAnyImage(std::span<const uint8_t> file);
 

@@ -1,6 +1,9 @@
 #include "app/library/cache/cache_builder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 #include "app/library/browser/natural_order.h"
@@ -22,7 +25,20 @@ uint64_t FileSize(const fs::path& path) {
 
 bool IsReplayName(const fs::path& path) { return EqualsNoCase(path.extension().string(), ".w3g"); }
 
-void CollectFolder(const fs::path& folder, std::vector<fs::path>& out) {
+// Folders and files already walked, by device and inode: symbolic links (and bind mounts) may
+// lead back into a folder above or reach one place twice, and each is walked, each replay
+// counted, once.
+struct Visited {
+  std::set<std::pair<uint64_t, uint64_t>> seen;
+  // True the first time the file or folder at path (links followed) comes by.
+  bool firstTime(const fs::path& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    return seen.emplace(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)).second;
+  }
+};
+
+void CollectFolder(const fs::path& folder, std::vector<fs::path>& out, Visited& visited) {
   std::error_code ec;
   std::vector<std::pair<bool, fs::path>> items;  // (is folder, path)
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -38,8 +54,9 @@ void CollectFolder(const fs::path& folder, std::vector<fs::path>& out) {
     return NaturalCompare(a.second.filename().string(), b.second.filename().string()) < 0;
   });
   for (const auto& [isFolder, path] : items) {
+    if (!visited.firstTime(path)) continue;
     if (isFolder)
-      CollectFolder(path, out);
+      CollectFolder(path, out, visited);
     else
       out.push_back(path);
   }
@@ -49,12 +66,14 @@ void CollectFolder(const fs::path& folder, std::vector<fs::path>& out) {
 
 std::vector<fs::path> CollectReplayFiles(const std::vector<fs::path>& roots) {
   std::vector<fs::path> out;
+  Visited visited;
   for (const fs::path& root : roots) {
     std::error_code ec;
-    if (fs::is_directory(root, ec))
-      CollectFolder(root, out);
-    else
+    if (fs::is_directory(root, ec)) {
+      if (visited.firstTime(root)) CollectFolder(root, out, visited);
+    } else {
       out.push_back(root);
+    }
   }
   return out;
 }

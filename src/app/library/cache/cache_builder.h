@@ -63,7 +63,9 @@ CacheBuildReport BuildCache(GameCache& cache, const std::vector<std::filesystem:
 std::string CacheBuildSummary(const CacheBuildReport& report);
 
 // Every .w3g file under the folders (any case of the extension), recursively, in natural name
-// order folder by folder; a path that names a file is taken as it is.
+// order folder by folder; a path that names a file is taken as it is. Symbolic links are
+// followed, but no folder and no replay is taken twice (by device and inode), so a link loop
+// ends.
 std::vector<std::filesystem::path> CollectReplayFiles(const std::vector<std::filesystem::path>& roots);
 
 }  // namespace vantor

@@ -1,10 +1,14 @@
 #include "app/library/cache/game_cache.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -335,19 +339,6 @@ bool ReadWholeFile(const fs::path& path, FileBytes& out, bool* exists) {
   return ok;
 }
 
-// Copies a damaged file to "<name>.damaged", or ".damaged.N" when that exists already.
-fs::path KeepDamaged(const fs::path& file) {
-  std::error_code ec;
-  fs::path target = file;
-  target += ".damaged";
-  for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) {
-    target = file;
-    target += ".damaged." + std::to_string(n);
-  }
-  if (!fs::copy_file(file, target, fs::copy_options::none, ec)) return {};
-  return target;
-}
-
 }  // namespace
 
 // ---- entries
@@ -357,19 +348,30 @@ long GameCache::find(int64_t fileTime) const {
   return it == byTime_.end() ? -1 : static_cast<long>(it->second.first);
 }
 
+long GameCache::findExact(int64_t fileTime, const std::string& path) const {
+  auto it = byTime_.find(fileTime);
+  if (it == byTime_.end()) return -1;
+  for (long i = static_cast<long>(it->second.first); i >= 0; i = nextSameTime_[static_cast<size_t>(i)])
+    if (entries_[static_cast<size_t>(i)].path == path) return i;
+  return -1;
+}
+
 long GameCache::find(int64_t fileTime, const std::string& path) const {
   auto it = byTime_.find(fileTime);
   if (it == byTime_.end()) return -1;
-  long gone = -1;
+  if (long exact = findExact(fileTime, path); exact >= 0) return exact;
+  // An entry whose file is gone: the file was moved or renamed. Each entry's file is asked for
+  // once; one seen to exist is passed over from then on.
+  if (fileSeen_.size() < entries_.size()) fileSeen_.resize(entries_.size(), 0);
   for (long i = static_cast<long>(it->second.first); i >= 0; i = nextSameTime_[static_cast<size_t>(i)]) {
-    const std::string& own = entries_[static_cast<size_t>(i)].path;
-    if (own == path) return i;
-    if (gone < 0) {
-      std::error_code ec;
-      if (own.empty() || !fs::exists(own, ec)) gone = i;
-    }
+    const size_t index = static_cast<size_t>(i);
+    if (fileSeen_[index]) continue;
+    const std::string& own = entries_[index].path;
+    std::error_code ec;
+    if (own.empty() || !fs::exists(own, ec)) return i;
+    fileSeen_[index] = 1;
   }
-  return gone;
+  return -1;
 }
 
 void GameCache::append(CacheEntry entry) {
@@ -472,6 +474,7 @@ GameCacheLoadResult GameCache::loadBytes(std::span<const uint8_t> bytes) {
   entries_.clear();
   byTime_.clear();
   nextSameTime_.clear();
+  fileSeen_.clear();
   useCounter_ = 0;
   if (bytes.empty()) return result;
   EntryReader in(bytes.data(), bytes.size());
@@ -543,11 +546,13 @@ std::vector<uint8_t> GameCache::saveBytes() const {
   return out;
 }
 
-// ---- gamecache.extra: "U\tfileTime\tsize\treason\tpath" and "K\tfileTime\tkey (hex)\tpath"
+// ---- gamecache.extra: "U\tfileTime\tsize\treason\tpath", "K\tfileTime\tkey (hex)\tpath" and
+// "C\tsize\tCRC-32 (hex)" of the gamecache file
 
 void GameCache::loadExtraText(std::string_view text) {
   unreadable_.clear();
   gameKeys_.clear();
+  checksums_.clear();
   while (!text.empty()) {
     size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
@@ -568,6 +573,11 @@ void GameCache::loadExtraText(std::string_view text) {
       uint64_t key = 0;
       if (f.size() != 3 || !ParseInt64(f[0], fileTime) || !ParseUint64(f[1], key, 16) || f[2].empty()) continue;
       gameKeys_[std::string(f[2])] = {fileTime, key};
+    } else if (line[0] == 'C') {
+      auto f = SplitTabs(line.substr(2), 2);
+      uint64_t size = 0, crc = 0;
+      if (f.size() == 2 && ParseUint64(f[0], size) && ParseUint64(f[1], crc, 16) && crc <= 0xFFFFFFFFu)
+        checksums_.emplace_back(size, static_cast<uint32_t>(crc));
     }
   }
 }
@@ -592,7 +602,67 @@ std::string GameCache::saveExtraText() const {
   return out.str();
 }
 
-GameCacheLoadResult GameCache::load(const fs::path& file) {
+namespace {
+
+// Holds an flock on "<file>.lock" while it lives: shared for reading, exclusive for a save. A
+// folder where the lock file cannot be made (read-only) goes on without it.
+class CacheFileLock {
+ public:
+  CacheFileLock(const fs::path& file, int operation) {
+    fs::path lockFile = file;
+    lockFile += ".lock";
+    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0) return;
+    while (::flock(fd_, operation) != 0 && errno == EINTR) {
+    }
+  }
+  ~CacheFileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  CacheFileLock(const CacheFileLock&) = delete;
+  CacheFileLock& operator=(const CacheFileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+std::pair<uint64_t, uint32_t> ChecksumOf(std::span<const uint8_t> bytes) {
+  uLong crc = ::crc32(0L, Z_NULL, 0);
+  // zlib takes at most 4 GB a call.
+  for (size_t done = 0; done < bytes.size();) {
+    const size_t n = std::min<size_t>(bytes.size() - done, size_t{1} << 30);
+    crc = ::crc32(crc, bytes.data() + done, static_cast<uInt>(n));
+    done += n;
+  }
+  return {bytes.size(), static_cast<uint32_t>(crc)};
+}
+
+std::string ChecksumLine(std::pair<uint64_t, uint32_t> checksum) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", checksum.second);
+  return "C\t" + std::to_string(checksum.first) + "\t" + hex + "\n";
+}
+
+}  // namespace
+
+GameCache::FileStamp GameCache::stampOf(const fs::path& file) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return {};
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+GameCacheLoadResult GameCache::loadFiles(const fs::path& file, bool keepDamaged) {
+  // The extra file first: it holds the checksum the gamecache file is checked against.
+  fs::path extra = file;
+  extra += ".extra";
+  FileBytes extraBytes;
+  bool extraExists = false;
+  if (ReadWholeFile(extra, extraBytes, &extraExists))
+    loadExtraText(std::string_view(reinterpret_cast<const char*>(extraBytes.data.get()), extraBytes.size));
+  else
+    loadExtraText({});
+  fileStamp_ = stampOf(file);
   FileBytes bytes;
   bool exists = false;
   GameCacheLoadResult result;
@@ -603,25 +673,77 @@ GameCacheLoadResult GameCache::load(const fs::path& file) {
       result.problem = "the file cannot be read";
     }
   } else {
-    result = loadBytes(bytes.span());
+    fileChecksum_ = ChecksumOf(bytes.span());
+    if (!checksums_.empty() &&
+        std::find(checksums_.begin(), checksums_.end(), fileChecksum_) == checksums_.end()) {
+      // Damage that still parses (a changed byte in a text or a figure) would load wrong
+      // entries: none are kept.
+      loadBytes({});
+      result.damaged = true;
+      result.problem = "the file does not match the checksum kept in " + extra.filename().string();
+    } else {
+      result = loadBytes(bytes.span());
+    }
   }
-  if (result.damaged && exists) result.keptAs = KeepDamaged(file);
-  fs::path extra = file;
-  extra += ".extra";
-  FileBytes extraBytes;
-  bool extraExists = false;
-  if (ReadWholeFile(extra, extraBytes, &extraExists))
-    loadExtraText(std::string_view(reinterpret_cast<const char*>(extraBytes.data.get()), extraBytes.size));
+  if (result.damaged && exists && keepDamaged) result.keptAs = KeepDamagedCopy(file);
   return result;
 }
 
+GameCacheLoadResult GameCache::load(const fs::path& file) {
+  CacheFileLock lock(file, LOCK_SH);
+  RemoveStaleTempFiles(file);
+  fs::path extra = file;
+  extra += ".extra";
+  RemoveStaleTempFiles(extra);
+  return loadFiles(file, true);
+}
+
+void GameCache::mergeMissing(const GameCache& other) {
+  for (const CacheEntry& e : other.entries_)
+    if (findExact(e.fileTime, e.path) < 0) append(e);
+  useCounter_ = std::max(useCounter_, other.useCounter_);
+  for (const auto& [path, record] : other.unreadable_) unreadable_.try_emplace(path, record);
+  for (const auto& [path, key] : other.gameKeys_) gameKeys_.try_emplace(path, key);
+}
+
 bool GameCache::save(const fs::path& file) const {
-  std::vector<uint8_t> bytes = saveBytes();
-  if (!WriteFileAtomically(file, bytes)) return false;
-  std::string extra = saveExtraText();
+  CacheFileLock lock(file, LOCK_EX);
+  const FileStamp onDisk = stampOf(file);
+  std::vector<uint8_t> bytes;
+  std::string extra;
+  std::pair<uint64_t, uint32_t> previous = fileChecksum_;
+  bool merged = false;
+  if (onDisk.inode != 0 && !(onDisk == fileStamp_)) {
+    // Another process saved since this one loaded: keep what it added.
+    GameCache theirs;
+    GameCacheLoadResult read = theirs.loadFiles(file, false);
+    previous = theirs.fileChecksum_;
+    if (!read.damaged && (theirs.count() || !theirs.unreadable_.empty() || !theirs.gameKeys_.empty())) {
+      GameCache all(*this);
+      all.mergeMissing(theirs);
+      bytes = all.saveBytes();
+      extra = all.saveExtraText();
+      merged = true;
+    }
+  }
+  if (!merged) {
+    bytes = saveBytes();
+    extra = saveExtraText();
+  }
+  const std::pair<uint64_t, uint32_t> checksum = ChecksumOf(bytes);
+  // The extra file goes first and names both the old and the new gamecache file, so that a save
+  // cut off between the two files leaves a pair that still matches.
+  std::string sums = ChecksumLine(checksum);
+  if (onDisk.inode != 0 && previous != checksum) sums += ChecksumLine(previous);
+  extra.insert(0, sums);
   fs::path extraFile = file;
   extraFile += ".extra";
-  return WriteFileAtomically(extraFile, std::span(reinterpret_cast<const uint8_t*>(extra.data()), extra.size()));
+  if (!WriteFileAtomically(extraFile, std::span(reinterpret_cast<const uint8_t*>(extra.data()), extra.size())))
+    return false;
+  if (!WriteFileAtomically(file, bytes)) return false;
+  fileStamp_ = stampOf(file);
+  fileChecksum_ = checksum;
+  return true;
 }
 
 }  // namespace vantor

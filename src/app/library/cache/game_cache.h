@@ -23,8 +23,17 @@
 // detection).
 //
 // A damaged file loads as far as its complete entries go and is kept as "gamecache.damaged"
-// (then .damaged.1, ...) beside the new one. Saving writes a temporary file and renames it over
-// the old one.
+// (then .damaged.1, ...) beside the new one. The binary format has no room for a checksum, so
+// gamecache.extra carries the size and CRC-32 of the gamecache file it was saved with; a file
+// that does not match them was changed by damage (a flipped byte still parses) and loads as an
+// empty cache, kept aside as above. A gamecache without that record (older, or written by
+// another program) is read as before.
+//
+// Saving writes a temporary file and renames it over the old one. Several processes may share
+// one data folder (two "cache build" runs, the desktop program and "watch"): a save takes the
+// lock file "gamecache.lock", and when another process saved since this one loaded, merges what
+// that process saved (entries this process does not hold, by file time and path) before writing,
+// so that no entry is lost.
 //
 // Not thread-safe: one thread changes the cache at a time (the cache builder's workers only
 // read replays; it stores the results itself).
@@ -74,6 +83,8 @@ class GameCache {
   long find(int64_t fileTime) const;
   // The entry of the file at path with this modification time (see above), or -1.
   long find(int64_t fileTime, const std::string& path) const;
+  // The entry with exactly this file time and path, or -1 (no file is looked at).
+  long findExact(int64_t fileTime, const std::string& path) const;
   // The entry for a file: find(fileTime, path), else a new zeroed one appended.
   size_t slotFor(int64_t fileTime, const std::string& path);
 
@@ -109,6 +120,11 @@ class GameCache {
   GameCacheLoadResult load(const std::filesystem::path& file);
   bool save(const std::filesystem::path& file) const;
 
+  // Adds what `other` holds and this cache does not: entries by file time and path, unreadable
+  // replays and game keys by path; the use counter becomes the larger one. What both hold stays
+  // as this cache has it.
+  void mergeMissing(const GameCache& other);
+
  private:
   void append(CacheEntry entry);
   void indexLast();  // adds the last entry to the file-time index
@@ -116,6 +132,27 @@ class GameCache {
   std::vector<CacheEntry> entries_;
   std::unordered_map<int64_t, std::pair<size_t, size_t>> byTime_;  // file time -> first and last entry
   std::vector<long> nextSameTime_;  // the next entry with the same file time, -1 at the end
+  // Entries whose file was seen to exist by find (1): each file is asked for at most once, so a
+  // folder of thousands of replays sharing one modification time is not asked about again for
+  // every other replay.
+  mutable std::vector<uint8_t> fileSeen_;
+  // The gamecache file as this object last loaded or saved it (device, inode, size, time), to
+  // tell whether another process saved it since.
+  struct FileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  mutable FileStamp fileStamp_;
+  // The size and CRC-32 of the gamecache file as last loaded or saved (valid while the file's
+  // stamp is fileStamp_).
+  mutable std::pair<uint64_t, uint32_t> fileChecksum_{0, 0};
+  // From gamecache.extra: the sizes and CRC-32s of the gamecache files it may belong to (the one
+  // it was saved with, and the one before, in case the save was cut off between the two files).
+  std::vector<std::pair<uint64_t, uint32_t>> checksums_;
+
+  static FileStamp stampOf(const std::filesystem::path& file);
+  GameCacheLoadResult loadFiles(const std::filesystem::path& file, bool keepDamaged);
   int32_t useCounter_ = 0;
   std::unordered_map<std::string, UnreadableReplay> unreadable_;
   std::unordered_map<std::string, std::pair<int64_t, uint64_t>> gameKeys_;  // path -> (fileTime, key)

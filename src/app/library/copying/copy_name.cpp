@@ -1,11 +1,16 @@
 #include "app/library/copying/copy_name.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "app/library/cache/game_cache.h"
 #include "core/game_time.h"
@@ -187,6 +192,9 @@ std::string CleanNameValue(std::string_view value) {
     uint32_t cp = DecodeUtf8CodePoint(value, i);
     if (i == start) ++i;
     if (cp == 0xFFFD || cp < 32 || cp == 127 || (cp >= 0x80 && cp < 0xA0)) continue;  // control, broken
+    // Direction marks and overrides: U+202E shows "gepj.w3g" as "g3w.jpeg".
+    if (cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069))
+      continue;
     if (cp == '/' || cp == '\\' || cp == ':' || cp == '*' || cp == '?' || cp == '"' || cp == '<' || cp == '>' ||
         cp == '|')
       continue;
@@ -234,12 +242,53 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
   return !fa.bad() && !fb.bad() && fa.eof() && fb.eof();
 }
 
+// Copies source into a file made new at target: never through a symbolic link, never over
+// something there. On failure nothing is left at target.
+bool CopyToNewFile(const fs::path& source, const fs::path& target, std::string* problem) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return *problem = source.string() + ": " + std::strerror(errno), false;
+  struct stat st {};
+  ::fstat(in, &st);
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0666);
+  if (out < 0) {
+    *problem = target.string() + ": " + std::strerror(errno);
+    ::close(in);
+    return false;
+  }
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) ok = false;
+      else done += w;
+    }
+    if (!ok) break;
+  }
+  if (!ok) *problem = std::string("copy failed: ") + std::strerror(errno);
+  ::close(in);
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    *problem = std::string("copy failed: ") + std::strerror(errno);
+  }
+  if (!ok) ::unlink(target.c_str());
+  return ok;
+}
+
 }  // namespace
 
 CopyResult CopyReplayTo(const fs::path& source, const fs::path& base, std::string_view name, bool move, bool dryRun,
                         std::set<fs::path>* claimed) {
   CopyResult result;
   fs::path folder = base;
+  std::vector<std::string> parts;
   std::string_view rest = name;
   std::error_code ec;
   while (true) {
@@ -247,18 +296,30 @@ CopyResult CopyReplayTo(const fs::path& source, const fs::path& base, std::strin
     if (slash == std::string_view::npos) break;
     std::string_view part = rest.substr(0, slash);
     rest.remove_prefix(slash + 1);
-    // "." and ".." (and nothing but dots) never climb: the copy stays inside the base folder.
-    if (part.empty() || part.find_first_not_of('.') == std::string_view::npos) continue;
-    folder /= std::string(part);
+    // "." and ".." never climb, and no folder is hidden: leading dots are dropped, and a part of
+    // nothing but dots is skipped, so the copy stays inside the base folder, where it is seen.
+    part.remove_prefix(std::min(part.size(), part.find_first_not_of('.')));
+    if (part.empty()) continue;
+    parts.emplace_back(part);
+    folder /= parts.back();
   }
   std::string file(rest);
-  if (file.empty() || file.find_first_not_of('.') == std::string::npos) {
+  // A file name is never hidden or empty: a pattern whose tags all gave nothing (".w3g") takes
+  // the source's own name.
+  if (EqualsNoCase(file, ".w3g")) {
+    file = CleanNameValue(source.stem().string());
+    file.erase(0, std::min(file.size(), file.find_first_not_of('.')));
+    file = (file.empty() ? std::string("replay") : file) + ".w3g";
+  }
+  file.erase(0, std::min(file.size(), file.find_first_not_of('.')));
+  if (file.empty()) {
     result.error = "no file name";
     return result;
   }
+  // A name is taken by anything there, a symbolic link (even a dangling one) included.
   auto taken = [&](const fs::path& p) {
     std::error_code e;
-    return fs::exists(p, e) || (claimed && claimed->count(p));
+    return fs::exists(fs::symlink_status(p, e)) || (claimed && claimed->count(p));
   };
   size_t mark = file.find('?');
   if (mark != std::string::npos) {
@@ -281,7 +342,32 @@ CopyResult CopyReplayTo(const fs::path& source, const fs::path& base, std::strin
     result.ok = true;
     return result;
   }
-  fs::create_directories(folder, ec);
+  // The folders below the base are made one at a time, and each must be a folder of its own: a
+  // symbolic link there would lead the copy out of the base folder.
+  fs::create_directories(base, ec);
+  fs::path at = base;
+  for (const std::string& part : parts) {
+    at /= part;
+    const fs::file_status status = fs::symlink_status(at, ec);
+    if (fs::is_symlink(status)) {
+      result.error = at.string() + ": a symbolic link, not a folder of the target";
+      return result;
+    }
+    if (!fs::exists(status)) {
+      fs::create_directory(at, ec);
+      if (ec) {
+        result.error = at.string() + ": " + ec.message();
+        return result;
+      }
+    } else if (!fs::is_directory(status)) {
+      result.error = at.string() + ": not a folder";
+      return result;
+    }
+  }
+  if (fs::is_symlink(fs::symlink_status(result.destination, ec))) {
+    result.error = "a symbolic link of this name exists";
+    return result;
+  }
   if (fs::equivalent(source, result.destination, ec)) {
     result.ok = true;  // the file is there already
     return result;
@@ -307,9 +393,8 @@ CopyResult CopyReplayTo(const fs::path& source, const fs::path& base, std::strin
   fs::path part = result.destination;
   part += ".part." + std::to_string(::getpid());
   ec.clear();
-  if (!fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec)) {
-    result.error = ec.message();
-    fs::remove(part, ec);
+  if (std::string problem; !CopyToNewFile(source, part, &problem)) {
+    result.error = problem;
     return result;
   }
   fs::rename(part, result.destination, ec);
