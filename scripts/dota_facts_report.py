@@ -141,7 +141,7 @@ def scores_from_unknown(games):
         for e in g.report.get("events", []):
             if not SCORE_TEXT.search(e.get("text", "")):
                 continue
-            t = e.get("time", 0)
+            t = e.get("time", 0) // 1000 * 1000  # the action listing shows whole seconds
             if (first_live is not None and first_live <= t) or (first_platform is not None and first_platform <= t):
                 continue
             bad_texts += 1

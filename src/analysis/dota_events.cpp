@@ -160,7 +160,8 @@ void HeroDeath(DotaEventContext& c, uint8_t victim) {
     vs.reviveTimes[static_cast<size_t>(vs.deathCount)] = t + 4000 * vs.level;
     ++vs.deathCount;
   }
-  ++vs.deaths;
+  // The platform's end-of-game figure stays as it was written, though a report may come after it.
+  if (!(vs.knownFigures & kFigureDeaths)) ++vs.deaths;
   if (!s.quick)
     r.addMessage(kEventHeroKill, 0, t, "@%d|%d@%s was killed.", victim, v.color, DisplayName(r, victim).c_str());
 }

@@ -12,8 +12,8 @@ namespace {
 // observer wards the yellow sentry ward's, the sentry wards the blue one's. (The oldest maps
 // gave both the yellow picture; their English names tell them apart.)
 int WardKind(const ReportItem& item) {
-  if (EqualsNoCase(item.name, "Observer Wards") || EqualsNoCase(item.name, "Observer Ward")) return 1;
-  if (EqualsNoCase(item.name, "Sentry Wards") || EqualsNoCase(item.name, "Sentry Ward")) return 2;
+  if (EqualsNoCase(item.name, "Observer Wards")) return 1;
+  if (EqualsNoCase(item.name, "Sentry Wards")) return 2;
   if (EqualsNoCase(item.icon, "BTNSentryWard")) return 1;
   if (EqualsNoCase(item.icon, "BTNBlueSentryWard")) return 2;
   return 0;

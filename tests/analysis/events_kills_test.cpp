@@ -129,9 +129,16 @@ TEST(EventsKills, NamesWithScoreFrom654) {
   replay.dotaMinor = 53;
   replay.player(1).name.assign("Anna");
   replay.player(1).mapStats.kills = 3;
+  replay.mapEvents.reportedFigures = kFigureKills | kFigureDeaths;
   EXPECT_EQ(DisplayName(replay, 1), "Anna");
   replay.dotaMinor = 54;
   EXPECT_EQ(DisplayName(replay, 1), "Anna (3-0)");
+  // Only from figures known at that moment: the deaths alone, or nothing, give the plain name.
+  replay.mapEvents.reportedFigures = kFigureDeaths;
+  EXPECT_EQ(DisplayName(replay, 1), "Anna");
+  replay.player(1).mapStats.knownFigures = kFigureKills;  // the platform's figure for him
+  EXPECT_EQ(DisplayName(replay, 1), "Anna (3-0)");
+  replay.mapEvents.reportedFigures = kFigureKills | kFigureDeaths;
   char small[6];
   EXPECT_EQ(std::string(small, DisplayName(replay, 1, small, sizeof small)), "Anna (");
 }

@@ -53,7 +53,7 @@ TEST(PlatformFigures, RealGamesShowWhatTheirStoresTellAndNothingElse) {
       {"platform", "zhangbo2008_DOTAexitingReplay__106__197e30b.w3g", 1, {7, 6, 7, 67, 3, 4}, 6, 24, 19,
        (25 * 60 + 7) * 1000},
       // Only the per-victim reports: the deaths and their times are known, the kills are not.
-      {"dota", "zhangbo2008_DOTAexitingReplay___tk__00ceccc.w3g", 7, {std::nullopt, 5}, 5, 12, 2},
+      {"dota", "zhangbo2008_DOTAexitingReplay___tk__00ceccc.w3g", 7, {std::nullopt, 5, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, 5, 12, 2},
       // Neither: every figure and both scores are unknown.
       {"platform", "zhangbo2008_some-replay-of-dota-20201025__11Game___99_ID421_21-06-05-20-02__19d6761.w3g", 1, {}, 0,
        std::nullopt, std::nullopt},
@@ -87,11 +87,15 @@ TEST(PlatformFigures, RealGamesShowWhatTheirStoresTellAndNothingElse) {
     // never before the platform's figures at the very end.
     int deathEvents = 0;
     for (const ReportEvent& e : g.events) {
-      if (e.time < c.figuresFrom) EXPECT_FALSE(std::regex_search(e.text, score)) << e.text;
+      if (e.time < c.figuresFrom) {
+        EXPECT_FALSE(std::regex_search(e.text, score)) << e.text;
+      }
       deathEvents += e.type == 4 && e.text.find(" was killed.") != std::string::npos;
     }
     // Every per-victim report is a kill event (without its killer).
-    if (c.deathTimes) EXPECT_GT(deathEvents, 0);
+    if (c.deathTimes) {
+      EXPECT_GT(deathEvents, 0);
+    }
   }
 }
 

@@ -49,7 +49,7 @@ TEST(TemplateTreeTest, PathsOfTheGame) {
        "{killdetail:kills}/{killdetail:deaths}{endfor}{endfor}",
        "Bob 3/1"},
       {"{scourge:captain:name} {sentinel:captain} {bob:stats}", "Unknown variable :stats"},
-      {"{for:scourge:players}{player:hero}{player:stats}{endfor}", "NoneKD: 1/3/0 CS: 0/0/0"},
+      {"{for:scourge:players}{player:hero}{player:stats}{endfor}", "NoneKD: 1/3/0 CS: 0/0/?"},  // neutral kills unreported
       {"{if:draft}draft{else}none{endif}", "none"},
   };
   for (const Case& c : cases) {
