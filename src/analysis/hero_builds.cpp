@@ -94,7 +94,14 @@ int64_t LaneWindowStart(const Replay& replay, const ReplayPlayer& player) {
   return std::max<int64_t>(CreepSpawnTime(replay), player.build.heroSince);
 }
 
-// The player has his hero for the first time. Right-clicks sampled before, while he had none
+// Hero-class units have ids beginning with a capital letter ('Hpal', 'U00E'), the tables' heroes
+// as well as those they do not know.
+bool IsHeroClass(ObjectId unitType) {
+  const uint32_t first = unitType >> 24;
+  return first >= 'A' && first <= 'Z';
+}
+
+// The player has his hero for the first time (the first hero-class unit he selects). Right-clicks sampled before, while he had none
 // (in the pick phase: at the tavern), say nothing of his lane when laning starts only now.
 void OnFirstHero(const Replay& replay, ReplayPlayer& player, GameTime time) {
   PlayerBuildFields& build = player.build;
@@ -153,13 +160,13 @@ int HeroRecordForReport(Replay& replay, int32_t team, int32_t heroIndex) {
 void OnHeroSubgroupSelect(Replay& replay, ActionParseState& state, uint8_t playerId, ObjectId unitType,
                           uint32_t object1, uint32_t object2, const DotaData& data,
                           const AnalysisOptions& /*options*/) {
+  ReplayPlayer& player = replay.player(playerId);
+  if (player.build.heroSince < 0 && IsHeroClass(unitType)) OnFirstHero(replay, player, state.time);
   const HeroInfo* hero = data.HeroByUnitId(unitType);
   if (!hero) return;
-  ReplayPlayer& player = replay.player(playerId);
   const int record = HeroRecordForUnit(replay, object1, object2, player.team, hero->index);
   if (record < 0) return;
   player.build.currentHero = record;
-  if (player.build.heroSince < 0) OnFirstHero(replay, player, state.time);
   replay.builds.heroes[static_cast<size_t>(record)].heroType = hero->index;
   if (player.build.mapHero < 0 && player.mapStats.heroId == unitType) player.build.mapHero = record;
 }

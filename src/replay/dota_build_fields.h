@@ -64,7 +64,7 @@ struct PlayerBuildFields {
   int32_t wards = 0;         // ward charges the player is believed to carry
   uint32_t rightClickCount = 0;
   float rightClickX = 0, rightClickY = 0;  // running means of the sampled right-clicks
-  GameTime heroSince = -1;   // when the player first controlled a hero of his team; -1 not yet
+  GameTime heroSince = -1;   // when the player first selected a hero-class unit; -1 not yet
   int32_t lane = 0;          // 0 unknown, 1 top, 2 middle, 3 bottom, 4 no sample
   uint32_t buildCost = 0;    // all purchases plus the unspent gold
   uint32_t otherActions = 0; // counted actions of no other category

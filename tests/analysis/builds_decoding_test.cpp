@@ -145,12 +145,15 @@ TEST(BuildsDecoding, RightClicksAreSampledAfterCreepSpawn) {
 TEST(BuildsDecoding, LaningStartsWhenAHeroComesAfterTheCreeps) {
   // A pick phase of several minutes: player 4 has his hero at 5:00 though the first creeps are
   // believed out at 2:00. His clicks at the tavern before say nothing of his lane; the window is
-  // 5:00 to 8:00, and clicks in a base are not sampled. Player 2 has no hero: his window stays
-  // 2:00 to 5:00.
+  // 5:00 to 8:00, and clicks in a base are not sampled. So for player 3, whose hero the tables
+  // do not know. Player 2 has no hero: his window stays 2:00 to 5:00.
   DotaGame game;
   game.at(150000, 4, RightClick(0, 0))
       .at(150000, 2, RightClick(-5000, 5000))
+      .at(150000, 3, RightClick(-5000, 5000))
       .at(300000, 4, SelectUnit(Id("HW01"), 0x500))
+      .at(300000, 3, SelectUnit(Id("H500"), 0x300))  // a hero the tables do not know
+      .at(310000, 3, RightClick(5000, -5000))
       .at(301000, 4, RightClick(5000, -5000))
       .at(302000, 4, RightClick(6400, 6096))  // at a fountain: says nothing of a lane
       .at(400000, 2, RightClick(6000, -6000))
@@ -164,6 +167,8 @@ TEST(BuildsDecoding, LaningStartsWhenAHeroComesAfterTheCreeps) {
   EXPECT_EQ(b.rightClickCount, 2u);
   EXPECT_FLOAT_EQ(b.rightClickY, -4000);
   EXPECT_EQ(b.lane, kLaneBottom);
+  EXPECT_EQ(load->replay->player(3).build.heroSince, 300000);
+  EXPECT_EQ(load->replay->player(3).build.lane, kLaneBottom);
   EXPECT_EQ(load->replay->player(2).build.rightClickCount, 1u);
   EXPECT_EQ(load->replay->player(2).build.lane, kLaneTop);
 }
