@@ -201,11 +201,19 @@ Image DrawTile(const TileDesign& design, int size) {
   const int cellsWide = n * (font.width + 1) - 1;
   double scale = 1.0;
   if (!small) {
-    const double inside = size - 2.0 * frame - 2.0 * std::max(2, size / 10);
+    const double inside = size - 2.0 * frame - 2.0 * std::max(1, size / 16);
     scale = std::min(inside / cellsWide, size * 0.46 / font.height);
-    if (scale >= 2) scale = std::floor(scale);  // whole pixels per cell stay sharp
+    // Whole pixels per cell stay sharp: from two up, and one where a little less or more would
+    // do (five letters on 32 pixels), as long as the letters stay inside the frame.
+    if (scale >= 2)
+      scale = std::floor(scale);
+    else if (scale >= 0.85 && scale < 1.25 && cellsWide <= size - 2 * frame)
+      scale = 1;
   }
   double left = (size - cellsWide * scale) / 2, top = (size - font.height * scale) / 2;
+  // On a big tile the label sits a little above the middle: lists write counts into the
+  // bottom corner (the hero chart's games).
+  if (!small) top = std::max<double>(frame + 1, top - size / 10);
   if (scale == std::floor(scale)) left = std::floor(left + 0.5), top = std::floor(top + 0.5);
   const std::vector<double> cover = LabelCoverage(label, font, scale, left, top, size);
   const int radius = small ? 1 : std::max(1, static_cast<int>(std::lround(scale * 0.6)));
