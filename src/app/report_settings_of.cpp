@@ -1,12 +1,29 @@
 #include "app/report_settings_of.h"
 
+#include "core/text.h"
+
 namespace vantor {
+namespace {
+
+// The image folder the reports link. An address whose host lies in the reserved "example" domain
+// never resolves (earlier versions stored such a placeholder as the default): no folder.
+std::string UsableImageUrl(std::string_view url) {
+  std::string_view host = url;
+  if (size_t scheme = host.find("://"); scheme != std::string_view::npos) host.remove_prefix(scheme + 3);
+  host = host.substr(0, host.find_first_of("/:?#"));
+  while (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  const std::string lower = AsciiLowerCopy(host);
+  if (lower == "example" || (lower.size() > 8 && lower.ends_with(".example"))) return {};
+  return std::string(url);
+}
+
+}  // namespace
 
 ReportSettings ReportSettingsOf(const SettingsValues& values, int screenDpi) {
   ReportSettings out;
   out.relTime = values.relTime;
   out.chatHeroes = values.chatHeroes;
-  out.imageUrl = values.imageUrl;
+  out.imageUrl = UsableImageUrl(values.imageUrl);
   out.chatColors = values.chatColors;
   out.chatFg = static_cast<Color>(values.chatFg);
   out.chatBg = static_cast<Color>(values.chatBg);

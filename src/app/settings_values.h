@@ -133,7 +133,8 @@ struct SettingsValues {
   std::vector<StoredPreset> presets;  // numPresets entries once loaded
   int32_t numExtPresets = 0;
 
-  static constexpr const char* kDefaultImageUrl = "https://icons.vantor.example/dota/";
+  // No image folder until the user names one: reports then name their heroes and items.
+  static constexpr const char* kDefaultImageUrl = "";
   // The built-in defaults completed with what the machine provides (game folder, replay folder,
   // launch command, chat font size).
   static SettingsValues Defaults(const PlatformDefaults& platform);

@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 
+#include "analysis/icon_tiles.h"
 #include "cli/loaded_game.h"
 #include "core/text.h"
 #include "export/fixed_report.h"
 #include "export/report_facts.h"
 #include "export/report_presets.h"
+#include "gamedata/images/icon_store.h"
 
 namespace vantor::cli {
 
@@ -75,8 +77,21 @@ int RunReport(int argc, char** argv) {
     }
     if (!found) return Fail("--player: no player " + name + " on either side");
   }
-  std::string text = args.has("--html-page") ? PreviewPage(&game.report, game.common(), game.settings, request)
-                                             : GenerateReport(&game.report, game.common(), game.settings, request);
+  std::string text;
+  if (args.has("--html-page")) {
+    // The page carries its icons inside itself: the pictures of the resources (the game's art
+    // imported with the tables), and tiles drawn for the icons without art.
+    IconStore icons;
+    if (game.dota.app->hasResources()) icons.loadIcons(game.dota.app->resources());
+    DotaDataStore& store = game.dota.app->dotaData();
+    std::shared_ptr<const DotaData> newest =
+        store.NewestVersion() ? store.LoadVersionData(store.NewestVersion()) : nullptr;
+    if (newest) AddDrawnTiles(icons, *newest, game.common());
+    if (game.replay->dotaData) AddDrawnTiles(icons, *game.replay->dotaData, game.common(), newest.get());
+    text = PreviewPage(&game.report, game.common(), game.settings, request, &icons);
+  } else {
+    text = GenerateReport(&game.report, game.common(), game.settings, request);
+  }
   if (!WriteOutput(args, text, &error)) return Fail(error);
   return 0;
 }

@@ -1,5 +1,8 @@
 #include "core/colors.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vantor {
 namespace {
 
@@ -51,6 +54,33 @@ Color DarkPlayerGameColor(int slot) {
   Color c = PlayerGameColor(slot);
   if (ColorRed(c) + ColorGreen(c) + ColorBlue(c) < 384) return c;
   return MakeColor(2 * ColorRed(c) / 3, 2 * ColorGreen(c) / 3, 2 * ColorBlue(c) / 3);
+}
+
+double RelativeLuminance(Color c) {
+  auto linear = [](int channel) {
+    const double v = channel / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(ColorRed(c)) + 0.7152 * linear(ColorGreen(c)) + 0.0722 * linear(ColorBlue(c));
+}
+
+double ContrastRatio(Color a, Color b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Color ReadableOn(Color color, Color background, double ratio) {
+  if (ContrastRatio(color, background) >= ratio) return color;
+  // Away from the background: towards white when it is dark, towards black when it is light.
+  const int target = RelativeLuminance(background) < 0.18 ? 255 : 0;
+  Color mixed = color;
+  for (int step = 1; step <= 20; ++step) {
+    const double t = step / 20.0;
+    auto mix = [&](int channel) { return static_cast<int>(std::lround(channel + (target - channel) * t)); };
+    mixed = MakeColor(mix(ColorRed(color)), mix(ColorGreen(color)), mix(ColorBlue(color)));
+    if (ContrastRatio(mixed, background) >= ratio) break;
+  }
+  return mixed;
 }
 
 uint32_t PlayerColorRgb(int slot) { return ToRgb(PlayerColor(slot)); }

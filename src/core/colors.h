@@ -29,6 +29,16 @@ Color LightPlayerColor(int slot);
 Color DarkPlayerGameColor(int slot);
 // PlayerColor as 0xRRGGBB for "#%06X" in forum and HTML output.
 uint32_t PlayerColorRgb(int slot);
+// How bright a colour looks, 0 (black) to 1 (white): the channels made linear and weighted by
+// the eye's sensitivity (green most, blue least).
+double RelativeLuminance(Color c);
+// The contrast of two colours, 1 (the same brightness) to 21 (black against white).
+double ContrastRatio(Color a, Color b);
+// The colour as it stays readable on a background: mixed towards white on a dark background
+// (towards black on a light one) just far enough to reach the contrast ratio; a colour that has
+// it already is kept. Dark slot colours (blue, dark green, brown) vanish on a black chat without it.
+inline constexpr double kReadableContrast = 4.5;
+Color ReadableOn(Color color, Color background, double ratio = kReadableContrast);
 // Any colour as 0xRRGGBB.
 constexpr uint32_t ToRgb(Color c) {
   return (static_cast<uint32_t>(ColorRed(c)) << 16) | (static_cast<uint32_t>(ColorGreen(c)) << 8) | ColorBlue(c);

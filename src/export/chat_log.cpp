@@ -296,11 +296,15 @@ void WriteChatRtf(const Replay& replay, const GameReport& game, ChatFilterMask m
   std::string line = "{\\rtf1\\ansi{\\fonttbl\\f0\\f";
   line += FontFamilyWord(font.pitchAndFamily);
   line += " " + FontFace(font.face) + ";}{\\colortbl;";
-  for (Color c : ChatPalette(settings.chatColors))
+  // Names and event words are drawn on the chat's background: a dark colour (the blue, dark
+  // green and brown slots, the dark event colours) is lifted until it reads there.
+  for (Color c : ChatPalette(settings.chatColors)) {
+    c = ReadableOn(c, settings.chatBg);
     line += FormatText("\\red%d\\green%d\\blue%d;", ColorRed(c), ColorGreen(c), ColorBlue(c));
+  }
   std::string events;
   for (int code = 15; code <= 31; ++code) {
-    Color c = EventColor(code);
+    Color c = ReadableOn(EventColor(code), settings.chatBg);
     events += FormatText("\\red%d\\green%d\\blue%d;", ColorRed(c), ColorGreen(c), ColorBlue(c));
   }
   int ppi = font.pixelsPerInch > 0 ? font.pixelsPerInch : 96;
@@ -325,9 +329,9 @@ void WriteChatRtf(const Replay& replay, const GameReport& game, ChatFilterMask m
     if (IsChatMode(m.mode)) {
       const ReplayPlayer& sender = replay.players[m.playerId];
       std::string name = SenderName(game, m, settings.chatHeroes, EscapeRtf(sender.nameWide.view()), EscapeUtf8Rtf);
-      line = time + "\t " + std::string(ModeLabel(m.mode)) +
-             FormatText(" {\\ul\\cf%d ", PlayerColorIndex(sender.color)) + name + ":} " + EscapeRtf(m.textWide.view()) +
-             "\\line\n";
+      // The name in its colour, not underlined: an underline covers the "_" that many names hold.
+      line = time + "\t " + std::string(ModeLabel(m.mode)) + FormatText(" {\\cf%d ", PlayerColorIndex(sender.color)) +
+             name + ":} " + EscapeRtf(m.textWide.view()) + "\\line\n";
     } else if (m.mode == kChatSystem) {
       line =
           time + "\t " + EventMarkupToRtf(replay, game, EscapeRtf(m.textWide.view()), settings.chatHeroes) + "\\line\n";

@@ -1,12 +1,15 @@
 #include "export/fixed_report.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "analysis/action_stats.h"
 #include "analysis/dota_data.h"
 #include "core/game_time.h"
 #include "core/text.h"
 #include "export/report_facts.h"
+#include "gamedata/images/icon_store.h"
+#include "gamedata/images/png_file.h"
 
 namespace vantor {
 
@@ -221,8 +224,18 @@ std::string EscapeComment(std::string_view s) {
 
 class ReportWriter {
  public:
-  ReportWriter(const GameReport& g, const DotaCommonData& c, const ReportSettings& s, const ReportRequest& q, Form form)
-      : g_(g), c_(c), s_(s), q_(q), form_(form), m_(kMarkups[static_cast<int>(form)]), opt_(OptionsOf(q.value)) {
+  // pictures: where the page takes the icons it embeds when no image address is set; null in
+  // reports that leave the page (they name what they cannot link).
+  ReportWriter(const GameReport& g, const DotaCommonData& c, const ReportSettings& s, const ReportRequest& q, Form form,
+               const IconStore* pictures = nullptr)
+      : g_(g),
+        c_(c),
+        s_(s),
+        q_(q),
+        form_(form),
+        m_(kMarkups[static_cast<int>(form)]),
+        opt_(OptionsOf(q.value)),
+        pictures_(m_.bbCode ? nullptr : pictures) {
     known_ = g_.mapWinner != 0;
     icons_ = form_ != Form::kText && (opt_ & kOptIcons);
     playDota_ = form_ == Form::kBbCode && (q_.extra & kExtraPlayDotaIcons);
@@ -256,11 +269,23 @@ class ReportWriter {
   std::string bbImg(std::string_view icon) const {
     return "[img]" + NeutraliseBrackets(s_.imageUrl) + UrlPart(icon) + ".gif[/img]";
   }
-  // An icon: in BB-code the forum's own tag when it has one and the report asks for them.
-  std::string icon(std::string_view name, std::string_view forumTag = {}) const {
-    if (!m_.bbCode) return img(name);
-    if (playDota_ && !forumTag.empty()) return std::string(forumTag);
-    return bbImg(name);
+  // The picture embedded in the page: the bigger form of the icon when the store has one.
+  std::optional<std::string> embedded(std::string_view name) const {
+    if (!pictures_ || name.empty()) return std::nullopt;
+    const Image* picture = pictures_->iconPicture("big" + std::string(name));
+    if (!picture) picture = pictures_->iconPicture(name);
+    if (!picture) return std::nullopt;
+    std::string address = PngDataAddress(*picture);
+    if (address.empty()) return std::nullopt;
+    return "<img src='" + address + "' width='32' height='32' alt='" + HtmlEscape(name) + "'>";
+  }
+  // An icon: in BB-code the forum's own tag when it has one and the report asks for them, else
+  // a link into the image folder. Without an image folder there is no address to link: the page
+  // embeds the picture, and other reports have nothing (the caller writes the name instead).
+  std::optional<std::string> icon(std::string_view name, std::string_view forumTag = {}) const {
+    if (m_.bbCode && playDota_ && !forumTag.empty()) return std::string(forumTag);
+    if (s_.imageUrl.empty()) return embedded(name);
+    return m_.bbCode ? bbImg(name) : img(name);
   }
   std::string rel(GameTime t, int flags) const { return FormatGameTime(ShownTime(g_, t, s_.relTime), flags); }
   std::string bold(std::string_view s) const {
@@ -393,7 +418,9 @@ class ReportWriter {
   // the name ("?" cells and "End" for figures the line leaves out).
   void playerLine(const PlayerReport& p) {
     const ReportHero* hero = HeroOf(p);
-    bool heroIcon = icons_ && hero;
+    std::optional<std::string> heroPicture;
+    if (icons_ && hero) heroPicture = icon(hero->icon, c_.ForumIconTag(hero->heroNumber));
+    const bool heroIcon = heroPicture.has_value();
     int level = hero ? p.level : 0;
     const std::vector<ReportItem> none;
     const std::vector<ReportItem>& items = hero ? p.endItems : none;
@@ -401,7 +428,7 @@ class ReportWriter {
     bool kd = known_ && p.kills && p.deaths, cs = known_ && p.creepKills && p.creepDenies;
     const bool table = m_.table;
     if (table) out_ += "<tr><td>";
-    if (heroIcon) out_ += icon(hero->icon, c_.ForumIconTag(hero->heroNumber)) + " ";
+    if (heroIcon) out_ += *heroPicture + " ";
     out_ += coloredName(p.color, text(p.name));
     if (!heroIcon) out_ += " - " + (hero ? text(hero->name) : std::string("No Hero"));
     if (table) out_ += "</td>";
@@ -446,26 +473,28 @@ class ReportWriter {
     out_ += table ? "</tr>\n" : std::string(m_.newline);
   }
 
-  // The items a player held at the end: names, or icons.
+  // The items a player held at the end: icons when every one of them has a picture, else names.
   void itemList(const ReportHero* hero, const std::vector<ReportItem>& items) {
+    std::vector<std::string> pictures;
+    if (icons_)
+      for (const ReportItem& item : items) {
+        std::string_view tag = c_.ForumItemTag(item.icon);
+        std::optional<std::string> picture = icon(item.icon, tag);
+        if (!picture) break;
+        // A forum tag is followed by a blank.
+        pictures.push_back(*picture + (m_.bbCode && playDota_ && !tag.empty() ? " " : ""));
+      }
+    const bool asIcons = icons_ && pictures.size() == items.size();
     if (m_.table) {
       out_ += "<td>";
       if (hero && items.empty()) out_ += "&nbsp;";
     } else {
-      out_ += icons_ ? ", items: " : ", items [";
+      out_ += asIcons ? ", items: " : ", items [";
     }
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (!icons_) {
-        out_ += (i ? ", " : "") + text(items[i].name);
-        continue;
-      }
-      std::string_view tag = c_.ForumItemTag(items[i].icon);
-      out_ += icon(items[i].icon, tag);
-      if (m_.bbCode && playDota_ && !tag.empty()) out_ += " ";  // a forum tag is followed by a blank
-    }
+    for (size_t i = 0; i < items.size(); ++i) out_ += asIcons ? pictures[i] : (i ? ", " : "") + text(items[i].name);
     if (m_.table)
       out_ += "</td>";
-    else if (!icons_)
+    else if (!asIcons)
       out_ += "]";
   }
 
@@ -522,7 +551,8 @@ class ReportWriter {
       const ReportSkill& skill = skills[i];
       std::string name = text(skill.name.value_or("?"));
       out_ += m_.numberFormat ? FormatText(m_.numberFormat, i + 1) : std::string(m_.entryOpen);
-      if (icons_) out_ += icon(skill.icon.empty() ? std::string(kScrollIconName) : skill.icon) + " ";
+      if (icons_)
+        if (auto picture = icon(skill.icon.empty() ? std::string(kScrollIconName) : skill.icon)) out_ += *picture + " ";
       out_ += name;
       if (times) timeFigure(rel(skill.time, kTimeSeconds), m_.aligned ? longest - std::min(longest, name.size()) : 0);
       out_ += m_.entryEnd;
@@ -539,7 +569,8 @@ class ReportWriter {
     for (const ReportItem& item : purchases) {
       std::string name = text(item.name);
       out_ += m_.entryOpen;
-      if (icons_) out_ += icon(item.icon, c_.ForumItemTag(item.icon)) + " ";
+      if (icons_)
+        if (auto picture = icon(item.icon, c_.ForumItemTag(item.icon))) out_ += *picture + " ";
       out_ += name;
       size_t pad = m_.aligned ? longest - std::min(longest, name.size()) : 0;
       if (times) {
@@ -617,6 +648,7 @@ class ReportWriter {
   Form form_;
   const Markup& m_;
   uint32_t opt_;
+  const IconStore* pictures_;
   bool known_ = false, icons_ = false, playDota_ = false, colored_ = false;
   std::string out_;
 };
@@ -625,10 +657,8 @@ constexpr std::string_view kPageHead = "<html><head><meta charset='utf-8'><title
 constexpr std::string_view kDarkBody =
     "<body bgcolor='#151515' text='white' link='#ffcc00' alink='#ffcc00' vlink='#ffcc00'>";
 
-}  // namespace
-
-std::string GenerateReport(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
-                           const ReportRequest& request) {
+std::string Generate(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
+                     const ReportRequest& request, const IconStore* pictures) {
   if (!game) return "No replay loaded";
   if (!game->isDota) return "Replay is not DotA game";
   Form form;
@@ -645,7 +675,14 @@ std::string GenerateReport(const GameReport* game, const DotaCommonData& common,
     default:
       return {};
   }
-  return ReportWriter(*game, common, settings, request, form).write();
+  return ReportWriter(*game, common, settings, request, form, pictures).write();
+}
+
+}  // namespace
+
+std::string GenerateReport(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
+                           const ReportRequest& request) {
+  return Generate(game, common, settings, request, nullptr);
 }
 
 std::string PlainTextPage(std::string_view text) {
@@ -653,13 +690,13 @@ std::string PlainTextPage(std::string_view text) {
 }
 
 std::string PreviewPage(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
-                        const ReportRequest& request) {
+                        const ReportRequest& request, const IconStore* pictures) {
   std::string page(kPageHead);
   switch (FormatOf(request.value)) {
     case ReportFormat::kText:
       return PlainTextPage(GenerateReport(game, common, settings, request));
     case ReportFormat::kHtml:
-      page += std::string(kDarkBody) + GenerateReport(game, common, settings, request) + "</body></html>";
+      page += std::string(kDarkBody) + Generate(game, common, settings, request, pictures) + "</body></html>";
       return page;
     case ReportFormat::kBbCode:
       page += kDarkBody;
@@ -668,7 +705,7 @@ std::string PreviewPage(const GameReport* game, const DotaCommonData& common, co
       else if (!game->isDota)
         page += "Replay is not DotA game";
       else
-        page += ReportWriter(*game, common, settings, request, Form::kPage).write();
+        page += ReportWriter(*game, common, settings, request, Form::kPage, pictures).write();
       page += "</body></html>";
       return page;
     default:

@@ -4,6 +4,9 @@
 // of chosen players (skill build, item build, actions, control groups) and a comment. The option
 // words of report_presets.h choose the parts.
 //
+// Icons are links into the image folder the user set (settings.imageUrl). Without one a report
+// names its heroes, items and skills instead (no link to nowhere); the preview page embeds them.
+//
 // Replay texts are outside input: in HTML they are escaped, in BB-code their square brackets
 // become full-width brackets, so that a player's name cannot write markup of its own.
 
@@ -16,6 +19,8 @@
 #include "export/report_settings.h"
 
 namespace vantor {
+
+class IconStore;
 
 struct ReportRequest {
   uint32_t value = 0;  // PresetValue: options and format
@@ -30,9 +35,12 @@ struct ReportRequest {
 // null ("No replay loaded"). Kills and creep figures the map did not report are left out.
 std::string GenerateReport(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
                            const ReportRequest& request);
-// The preview page for the same inputs.
+// The preview page for the same inputs. Without an image address (settings.imageUrl empty) the
+// page carries the icons it shows inside itself, as PNG data addresses of the pictures in
+// `pictures` (the game's art, or the tiles drawn for it), so that it displays offline; an icon
+// the store lacks, or a null store, leaves the name alone, as in the reports.
 std::string PreviewPage(const GameReport* game, const DotaCommonData& common, const ReportSettings& settings,
-                        const ReportRequest& request);
+                        const ReportRequest& request, const IconStore* pictures = nullptr);
 
 // A text shown as it is in a browser page (escaped, in a <pre> block): the plain report's
 // preview and the preview of a template's output, which holds replay texts not escaped for HTML.

@@ -22,9 +22,10 @@ struct ChatFont {
 };
 
 struct ReportSettings {
-  bool relTime = true;                                          // times relative to the map's start report
-  bool chatHeroes = true;                                       // the hero's short name after player names in the chat
-  std::string imageUrl = "https://icons.vantor.example/dota/";  // folder of the GIF icons
+  bool relTime = true;     // times relative to the map's start report
+  bool chatHeroes = true;  // the hero's short name after player names in the chat
+  // The web folder of the GIF icons ("<imageUrl><icon name>.gif"); empty: no image links.
+  std::string imageUrl;
   int32_t chatColors = 1;  // 0 the game's colours, 1 the list colours, else darkened game colours
   Color chatFg = kWhite;
   Color chatBg = 0;

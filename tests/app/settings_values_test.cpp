@@ -7,6 +7,8 @@
 
 #include <map>
 
+#include "app/report_settings_of.h"
+
 namespace vantor {
 namespace {
 
@@ -227,6 +229,34 @@ TEST(SettingsText, SetFromText) {
   EXPECT_EQ(values.wndX, -20);
   EXPECT_FALSE(SetSettingFromText(values, "noSuchKey", "1", error));
   EXPECT_EQ(error, "unknown setting 'noSuchKey'");
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+// No image folder by default; a placeholder on the reserved "example" domain, which earlier
+// versions stored as the default, counts as none; the user's own folder is linked.
+TEST(ReportSettingsOf, ImageFolderOnlyWhenTheUserSetOne) {
+  SettingsValues values = SettingsValues::Defaults(SomeMachine());
+  EXPECT_EQ(ReportSettingsOf(values, 96).imageUrl, "");
+  const struct {
+    const char* stored;
+    const char* linked;
+  } cases[] = {
+      {"https://icons.old.example/dota/", ""},
+      {"http://EXAMPLE./x/", ""},
+      {"https://img.example:8080/", ""},
+      {"http://mine/", "http://mine/"},
+      {"https://example.com/dota/", "https://example.com/dota/"},
+      {"https://notexample/dota/", "https://notexample/dota/"},
+  };
+  for (const auto& c : cases) {
+    values.imageUrl = c.stored;
+    EXPECT_EQ(ReportSettingsOf(values, 96).imageUrl, c.linked) << c.stored;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/text.h"
 #include "report_game.h"
 
@@ -22,23 +24,62 @@ TEST(ChatLogTest, RtfDocumentLinesGapsAndViewLines) {
   ReportGame g;
   std::vector<int32_t> lines;
   std::string rtf = ChatLogRtf(*g.replay, g.model(), kChatFilterAll, NoHeroes(), &lines);
-  EXPECT_EQ(
-      rtf.rfind(
-          "{\\rtf1\\ansi{\\fonttbl\\f0\\fnil Georgia;}{\\colortbl;\\red255\\green2\\blue2;\\red0\\green65\\blue255;",
-          0),
-      0u);
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi{\\fonttbl\\f0\\fnil Georgia;}{\\colortbl;\\red255\\green2\\blue2;", 0), 0u);
   EXPECT_NE(rtf.find("\\red255\\green255\\blue255;\\red255\\green0\\blue0;\\red0\\green255\\blue0;"),
             std::string::npos);
   size_t body = rtf.find("}\\f0\\cf14\\fs20\\pard\n");
   ASSERT_NE(body, std::string::npos);
   EXPECT_EQ(rtf.substr(body + 20),
-            "-0:45\t [All] {\\ul\\cf2 Ann:} hi all\\line\n"
-            "\\line\n1:05\t [Allies] {\\ul\\cf8 Bob:} ok \\u123?go\\u125? \\\\ now\\line\n"
+            "-0:45\t [All] {\\cf2 Ann:} hi all\\line\n"
+            "\\line\n1:05\t [Allies] {\\cf8 Bob:} ok \\u123?go\\u125? \\\\ now\\line\n"
             "1:35\t {\\cf2 Ann} killed {\\cf8 Bob's} hero!\\line\n"
             "\\line\n2:05\t {\\cf2 Ann} is on a {\\cf20 killing spree}! and took {\\cf16 Regeneration} for {\\cf1 The "
             "Sentinel}\\line\n"
             "}");
   EXPECT_EQ(lines, (std::vector<int32_t>{0, 2, 3, 5, -1}));
+}
+
+// The colour table of an RTF chat document: entry 1 onwards.
+std::vector<Color> ColourTable(const std::string& rtf) {
+  std::vector<Color> colours;
+  size_t at = rtf.find("{\\colortbl;");
+  size_t end = rtf.find('}', at);
+  std::string table = rtf.substr(at + 11, end - at - 11);
+  int r = 0, g = 0, b = 0;
+  for (size_t pos = 0; std::sscanf(table.c_str() + pos, "\\red%d\\green%d\\blue%d;", &r, &g, &b) == 3;
+       pos = table.find(';', pos) + 1)
+    colours.push_back(MakeColor(r, g, b));
+  return colours;
+}
+
+TEST(ChatLogTest, ColoursAreLiftedUntilTheyReadOnTheBackground) {
+  ReportGame g;
+  for (int32_t palette : {0, 1, 2})
+    for (Color background : {MakeColor(0, 0, 0), kWhite, MakeColor(20, 20, 40)}) {
+      ReportSettings s = NoHeroes();
+      s.chatColors = palette;
+      s.chatBg = background;
+      s.chatFg = background == kWhite ? MakeColor(0, 0, 0) : kWhite;
+      std::vector<Color> colours = ColourTable(ChatLogRtf(*g.replay, g.model(), kChatFilterAll, s, nullptr));
+      ASSERT_EQ(colours.size(), 31u);
+      for (size_t i = 0; i < colours.size(); ++i)
+        EXPECT_GE(ContrastRatio(colours[i], background), kReadableContrast)
+            << "palette " << palette << ", background " << background << ", entry " << i + 1;
+    }
+  // On black the blue, dark green and brown slots are lifted; red, which reads, is kept; the
+  // lifted colours keep their hue (the strongest channel stays the strongest).
+  std::vector<Color> onBlack = ColourTable(ChatLogRtf(*g.replay, g.model(), kChatFilterAll, NoHeroes(), nullptr));
+  EXPECT_EQ(onBlack[0], PlayerColor(0));
+  for (int slot : {1, 10, 11}) {
+    Color lifted = onBlack[static_cast<size_t>(slot)], original = PlayerColor(slot);
+    EXPECT_NE(lifted, original) << slot;
+    EXPECT_GT(RelativeLuminance(lifted), RelativeLuminance(original)) << slot;
+    auto strongest = [](Color c) {
+      int r = ColorRed(c), gr = ColorGreen(c), b = ColorBlue(c);
+      return r >= gr && r >= b ? 0 : gr >= b ? 1 : 2;
+    };
+    EXPECT_EQ(strongest(lifted), strongest(original)) << slot;
+  }
 }
 
 TEST(ChatLogTest, BbCodeAndTextForms) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gamedata/images/icon_store.h"
+#include "gamedata/images/png_file.h"
 #include "report_game.h"
 
 namespace vantor {
@@ -11,11 +13,19 @@ namespace {
 
 using test::ReportGame;
 
-std::string Report(ReportGame& g, uint32_t value, uint32_t extra, ReportRequest request = {}) {
+// An image folder the user set.
+ReportSettings WithImageFolder() {
+  ReportSettings s;
+  s.imageUrl = "https://img.test/dota/";
+  return s;
+}
+
+std::string Report(ReportGame& g, uint32_t value, uint32_t extra, ReportRequest request = {},
+                   const ReportSettings& settings = WithImageFolder()) {
   request.value = value;
   request.extra = extra;
   GameReport model = g.model();
-  return GenerateReport(&model, g.common, ReportSettings{}, request);
+  return GenerateReport(&model, g.common, settings, request);
 }
 
 TEST(FixedReportTest, MinimalPlainText) {
@@ -40,9 +50,7 @@ TEST(FixedReportTest, PlayerLinePartsInTextAndBbCode) {
   EXPECT_NE(bb.find("[color=#FF0202][size=3]Sentinel:[/size][/color]\n:storm: [color=#0041FF]Ann[/color], level 3"),
             std::string::npos)
       << bb;
-  EXPECT_NE(bb.find("items: :tango: [img]https://icons.vantor.example/dota/BTNBranch.gif[/img], APM"),
-            std::string::npos)
-      << bb;
+  EXPECT_NE(bb.find("items: :tango: [img]https://img.test/dota/BTNBranch.gif[/img], APM"), std::string::npos) << bb;
   EXPECT_NE(bb.find("\n[color=#1FBF00][size=3]Scourge:[/size][/color]\n[color=#E45AAF]Bob[/color] - No Hero"),
             std::string::npos)
       << bb;
@@ -92,12 +100,58 @@ TEST(FixedReportTest, PreconditionsAndPreviewPages) {
   EXPECT_EQ(GenerateReport(&model, g.common, {}, request), "Replay is not DotA game");
   model.isDota = true;
   request.extra = 5;
-  std::string page = PreviewPage(&model, g.common, {}, request);
+  std::string page = PreviewPage(&model, g.common, WithImageFolder(), request);
   EXPECT_NE(page.find("<font color='#151515'>Winner: Sentinel</font>"), std::string::npos);
-  EXPECT_NE(page.find("<img src='https://icons.vantor.example/dota/BTNStormWalker.gif'> "), std::string::npos) << page;
+  EXPECT_NE(page.find("<img src='https://img.test/dota/BTNStormWalker.gif'> "), std::string::npos) << page;
   EXPECT_EQ(page.find(":storm:"), std::string::npos);
   request.value = WithFormat(request.value, ReportFormat::kScript);
   EXPECT_EQ(GenerateReport(&model, g.common, {}, request), "");
+}
+
+// Without an image folder (the default) there is no address to link: the reports name their
+// heroes, items and skills, and the preview page carries the pictures of the icon store inside
+// itself, naming only what the store lacks.
+TEST(FixedReportTest, WithoutAnImageFolderNamesInReportsAndEmbeddedPicturesInThePreview) {
+  ReportGame g;
+  ReportRequest request;
+  request.detailed[0] = true;
+  const uint32_t options = kOptPlayerList | kOptItems | kOptIcons | kOptSkillBuild | kOptItemBuild;
+  for (ReportFormat format : {ReportFormat::kBbCode, ReportFormat::kHtml}) {
+    std::string report = Report(g, WithFormat(options, format), 0, request, ReportSettings{});
+    EXPECT_EQ(report.find("[img]"), std::string::npos) << report;
+    EXPECT_EQ(report.find("<img"), std::string::npos) << report;
+    EXPECT_EQ(report.find(".gif"), std::string::npos) << report;
+    EXPECT_NE(report.find("Ann"), std::string::npos);
+    EXPECT_NE(report.find(" - Storm Walker"), std::string::npos) << report;
+    EXPECT_NE(report.find("Tango, Ironwood Branch"), std::string::npos) << report;
+    EXPECT_NE(report.find("Static Bolt"), std::string::npos) << report;
+  }
+  // The forum's own tags are no links: they stay.
+  std::string forum = Report(g, WithFormat(options, ReportFormat::kBbCode), kExtraPlayDotaIcons, request, {});
+  EXPECT_NE(forum.find(":storm: "), std::string::npos) << forum;
+
+  // The preview: the hero's picture (its big form) and the first item's are in the store, the
+  // branch's is not, so the items are named; skills without a picture keep their names alone.
+  IconStore store;
+  Image hero = *Image::Create(32, 32);
+  for (size_t i = 0; i < hero.pixels.size(); ++i) hero.pixels[i] = static_cast<uint8_t>(i * 7);
+  store.addDrawnIcon("bigBTNStormWalker", hero);
+  store.addDrawnIcon("BTNTango", *Image::Create(16, 16));
+  GameReport model = g.model();
+  for (ReportFormat format : {ReportFormat::kBbCode, ReportFormat::kHtml}) {
+    request.value = WithFormat(options, format);
+    std::string page = PreviewPage(&model, g.common, ReportSettings{}, request, &store);
+    const std::string heroPicture =
+        "<img src='" + PngDataAddress(hero) + "' width='32' height='32' alt='BTNStormWalker'>";
+    EXPECT_NE(page.find(heroPicture), std::string::npos) << page;
+    EXPECT_EQ(page.find("https:"), std::string::npos) << page;
+    EXPECT_EQ(page.find(" - Storm Walker"), std::string::npos) << page;
+    EXPECT_NE(page.find("Tango, Ironwood Branch"), std::string::npos) << page;
+    EXPECT_NE(page.find("alt='BTNTango'> Tango"), std::string::npos) << page;  // the item build
+    // Without a store the page names everything, like the reports.
+    std::string bare = PreviewPage(&model, g.common, ReportSettings{}, request);
+    EXPECT_EQ(bare.find("<img"), std::string::npos) << bare;
+  }
 }
 
 }  // namespace

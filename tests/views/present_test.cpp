@@ -173,7 +173,7 @@ TEST_F(PresentPages, PreviewWritesAPrivateFileAndOpensIt) {
   request.value = BuiltinPresets()[2].value;
   request.extra = BuiltinPresets()[2].extra;
   EXPECT_EQ(page, PreviewPage(&window().report(), common(),
-                              ReportSettingsOf(context().settings, window().logicalDpiY()), request));
+                              ReportSettingsOf(context().settings, window().logicalDpiY()), request, &context().icons));
 }
 
 std::string RunOnGame(VantorDlg& window, DesktopContext& context, const std::string& text) {

@@ -109,9 +109,10 @@ TEST_F(TimelineGraphs, HeroesAreDrawnWhereTheEngineStandsThem) {
           return std::abs(q.x - p.x) < 18 && std::abs(q.y - p.y) < 18;
         });
     if (!apart || p.x < 8 || p.y < 8 || p.x > 503 || p.y > 478) continue;
-    // The left edge of the hero's square, which neither his icon nor his initial covers.
+    // The left edge of the hero's square, which neither his icon (his tile when the game's art
+    // is not at hand) nor his initial covers.
     EXPECT_TRUE(Near(picture.pixel(p.x - 8, p.y), hero.color, 0) &&
-                Near(picture.pixel(p.x - 7, p.y - 3), hero.color, 0))
+                Near(picture.pixel(p.x - 8, p.y - 3), hero.color, 0))
         << "player " << int(hero.playerId) << " at " << p.x << "," << p.y;
     ++checked;
   }

@@ -63,7 +63,8 @@ Image ReduceToIcon(const Image& image, int size, double sharpen) {
   std::vector<int> value(cells * 3, 0);
   for (size_t cell = 0; cell < cells; ++cell)
     for (int c = 0; c < 3; ++c)
-      if (counts[cell]) value[cell * 3 + c] = static_cast<int>(std::min<uint64_t>(sums[cell * 3 + c] * 7 / 6 / counts[cell], 255));
+      if (counts[cell])
+        value[cell * 3 + c] = static_cast<int>(std::min<uint64_t>(sums[cell * 3 + c] * 7 / 6 / counts[cell], 255));
   // Sharpening against the four direct neighbours inside the grid.
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
@@ -143,9 +144,30 @@ const Image* IconStore::addImage(std::string name, Image image) {
   return &*entry->picture;
 }
 
-bool IconStore::importIcon(const FileSource& gameArchives, ResourceSink& resources, std::string_view artPath, bool big) {
+bool IconStore::addDrawnIcon(std::string name, Image picture) {
+  if (name.empty() || picture.empty() || find(name)) return false;
+  IconEntry entry;
+  entry.name = std::move(name);
+  entry.drawn = true;
+  entry.width = picture.width;
+  entry.height = picture.height;
+  entry.rgb = BottomUpRgb(picture);
+  if (entry.width == kListIconSize && entry.height == kListIconSize) {
+    entry.listIndex = static_cast<int>(list_.size());
+    list_.push_back(entries_.size());
+  } else {
+    entry.listIndex = iconIndex(kEmptyIcon);
+  }
+  entry.picture = std::move(picture);
+  entries_.push_back(std::move(entry));
+  index(entries_.size() - 1);
+  return true;
+}
+
+bool IconStore::importIcon(const FileSource& gameArchives, ResourceSink& resources, std::string_view artPath,
+                           bool big) {
   const std::string base(IconBaseName(artPath));
-  if (base.empty() || find(base)) return false;
+  if (const IconEntry* existing = find(base); base.empty() || (existing && !existing->drawn)) return false;
   std::optional<Image> art = LoadGameImage(gameArchives, artPath);
   if (!art) return false;
   struct Size {
@@ -170,7 +192,14 @@ void IconStore::index(size_t position) {
   const std::string& name = entries_[position].name;
   // The newest entry owns its full name; a base name keeps the entry that claimed it first.
   byFullName_[AsciiLowerCopy(name)] = position;
-  byBaseName_.emplace(AsciiLowerCopy(IconBaseName(name)), position);
+  const std::string base = AsciiLowerCopy(IconBaseName(name));
+  auto [claimed, first] = byBaseName_.emplace(base, position);
+  // Art that arrives after a tile was drawn for it takes the tile's place under both names.
+  if (!first && entries_[claimed->second].drawn && !entries_[position].drawn) {
+    claimed->second = position;
+    if (auto tile = byFullName_.find(base); tile != byFullName_.end() && entries_[tile->second].drawn)
+      tile->second = position;
+  }
 }
 
 const IconEntry* IconStore::find(std::string_view name) const {

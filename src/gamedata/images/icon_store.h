@@ -37,6 +37,7 @@ struct IconEntry {
   int height = 0;
   int listIndex = 0;  // place in the small-icon list (see IconStore)
   bool loaded = false;
+  bool drawn = false;  // a tile standing in for missing art; the art replaces it when imported
 };
 
 // Base name of a file name: without folder ('\' or '/') and without extension.
@@ -59,6 +60,12 @@ class IconStore {
   // store gets the new picture.
   const Image* addImage(std::string name, Image image);
   const Image* addImageCopy(std::string name, const Image& image) { return addImage(std::move(name), image); }
+
+  // A picture drawn at run time to stand in for a missing icon (a tile, see drawn_tile.h): a
+  // 16 x 16 picture joins the small-icon list as a loaded one does, so lists show it. Nothing
+  // happens when an entry of that name exists (the game's own art, once imported, wins). True
+  // when it was added.
+  bool addDrawnIcon(std::string name, Image picture);
 
   // Makes "images\<base>.bin" (16 x 16) and, with big, "images\big<base>.bin" (32 x 32) from a
   // piece of game art, writes them through the sink and adds them. Nothing happens when an icon

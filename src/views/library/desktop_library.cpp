@@ -1,6 +1,7 @@
 #include "views/library/desktop_library.h"
 
 #include "analysis/dota_data.h"
+#include "analysis/icon_tiles.h"
 #include "views/widgets/color_list.h"
 
 namespace vantor {
@@ -14,7 +15,9 @@ bool SaveGameCache(DesktopContext& context) {
 
 std::shared_ptr<const DotaData> NewestDotaData(DesktopContext& context) {
   if (!context.store || !context.store->NewestVersion()) return nullptr;
-  return context.store->LoadVersionData(context.store->NewestVersion());
+  auto data = context.store->LoadVersionData(context.store->NewestVersion());
+  if (data) AddDrawnTiles(context.icons, *data, *context.store->common());  // for icons without art
+  return data;
 }
 
 SummaryReaderFactory SummaryReaders(DesktopContext& context, MissingData missing) {

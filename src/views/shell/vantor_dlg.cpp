@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include "analysis/icon_tiles.h"
 #include "app/library/cache/cache_builder.h"
 #include "app/library/copying/copy_name.h"
 #include "app/library/cache/replay_summary.h"
@@ -487,6 +488,9 @@ bool VantorDlg::openReplay(const fs::path& path) {
   replayPath_ = path;
   if (context_.store) {  // the game cache keeps the summary of every replay opened
     const DotaData& tables = replay_->dotaData ? *replay_->dotaData : *context_.store->EmptyData();
+    // Tiles stand in for the icons of this version that no art was imported for.
+    std::shared_ptr<const DotaData> newest = NewestDotaData(context_);
+    AddDrawnTiles(context_.icons, tables, *context_.store->common(), newest.get());
     GameCache& cache = context_.gameCache;
     const CacheEntry& entry = cache.entry(cache.store(SummariseReplay(*replay_, tables), path));
     cache.setGameKey(entry.path, entry.fileTime, GameKeyOf(*replay_));

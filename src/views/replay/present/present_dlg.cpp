@@ -316,7 +316,8 @@ void PresentDlg::update() {
 QString PresentDlg::preview() {
   if (!context_) return {};
   ReportSettings settings = ReportSettingsOf(context_->settings, logicalDpiY());
-  return previewer.show(PreviewPage(game_ ? &game_->report : nullptr, *context_->store->common(), settings, request()));
+  return previewer.show(
+      PreviewPage(game_ ? &game_->report : nullptr, *context_->store->common(), settings, request(), &context_->icons));
 }
 
 void PresentDlg::savePreset() {
