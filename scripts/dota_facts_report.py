@@ -12,6 +12,7 @@ Each row is a function of the list ROWS: it gets every game (a Game) and returns
 figure as text. Add a row by writing one more function and listing it.
 """
 import argparse
+import collections
 import glob
 import json
 import os
@@ -73,11 +74,23 @@ class Stores:
                 if v == with_value and mission == "Data" and key.startswith("Hero")]
 
 
+LEARN_LINE = re.compile(r"^\s*(\d+):(\d\d) <(.*?)> 0x10: Immediate order: \[(A...)\]")
+# Skills with seven points (the three orbs of the Invoker).
+SEVEN_POINT_IDS = {"A0V9", "A0VA", "A0VB"}
+
+
 class Game:
-    def __init__(self, path, report, stores):
+    def __init__(self, path, report, actions_text):
         self.path = path
         self.report = report
-        self.stores = stores
+        self.stores = Stores(actions_text)
+        # Each player's learn clicks (ability ids of the learn menu) by second, from the listing.
+        self.learn = collections.defaultdict(list)
+        names = {p["name"]: p["id"] for p in self.players()}
+        for line in actions_text.splitlines():
+            m = LEARN_LINE.match(line)
+            if m and m.group(3) in names:
+                self.learn[names[m.group(3)]].append((int(m.group(1)) * 60 + int(m.group(2)), m.group(4)))
 
     def players(self):
         return [p for p in self.report.get("players", []) if not p.get("isObserver")]
@@ -181,11 +194,78 @@ def active_no_lane(games):
     return share(sum(p.get("lane") == 0 for p in players), len(players))
 
 
+def learned_and_played(g, p):
+    """A player who played the game with a hero or hero-like unit: learn clicks, 30 APM or more,
+    10 minutes or more in a game of 15 minutes or more."""
+    end = g.report.get("endTime") or 0
+    left = p.get("leaveTime")
+    stayed = end if left is None else min(left, end)
+    return (end >= 15 * MINUTE and stayed >= 10 * MINUTE and (p.get("apm") or 0) >= 30
+            and len(g.learn[p["id"]]) > 0)
+
+
+def max_level(skill):
+    if skill.get("id") in SEVEN_POINT_IDS:
+        return 7
+    slot = skill.get("slot")
+    return {3: 3, 4: 10}.get(slot, 4)
+
+
+def levels_from_another_players_click(games):
+    """Levels of a build that no learn click of the build's own player explains (same second,
+    one second either way for rounding; the same skill id when the build names it)."""
+    bad = total = 0
+    for g in games:
+        for p in g.players():
+            clicks = g.learn[p["id"]]
+            for s in p.get("skills") or []:
+                if not s.get("name") and not s.get("id"):
+                    continue  # an empty level
+                total += 1
+                second = s["time"] // 1000
+                ok = any(abs(c - second) <= 1 and (s.get("id") is None or s["id"] == i) for c, i in clicks)
+                bad += not ok
+    return share(bad, total)
+
+
+def skills_above_their_maximum_level(games):
+    """Skills a build learns more often than the skill has levels: 4, ultimates 3, the
+    attribute bonus 10 (counted per skill id, else per name)."""
+    bad = total = 0
+    for g in games:
+        for p in g.players():
+            count = defaultdict(int)
+            slots = {}
+            for s in p.get("skills") or []:
+                key = s.get("id") or s.get("name")
+                if not key:
+                    continue
+                count[key] += 1
+                slots[key] = s
+            for key, n in count.items():
+                total += 1
+                bad += n > max_level(slots[key])
+    return share(bad, total)
+
+
+def active_players_without_a_hero(games):
+    bad = total = 0
+    for g in games:
+        for p in g.players():
+            if learned_and_played(g, p):
+                total += 1
+                bad += not p.get("hero")
+    return share(bad, total)
+
+
 ROWS = [
     ("store figures shown / total", store_figures_shown),
     ("scores or (K-D) texts built from unknown figures", scores_from_unknown),
     ("active players \"AFK?\"", active_afk),
     ("active players in no lane (\"None\")", active_no_lane),
+    ("levels from another player's click", levels_from_another_players_click),
+    ("skills above their maximum level", skills_above_their_maximum_level),
+    ("active players without a hero", active_players_without_a_hero),
 ]
 
 # ---- running the CLI
@@ -201,7 +281,7 @@ def read_games(cli, folder, home):
             print(f"cannot read {replay}: {run.stderr.strip()}", file=sys.stderr)
             continue
         actions = subprocess.run([cli, "actions", replay], capture_output=True, text=True, errors="replace", env=env)
-        games.append(Game(replay, json.loads(run.stdout), Stores(actions.stdout)))
+        games.append(Game(replay, json.loads(run.stdout), actions.stdout))
     return games
 
 

@@ -27,44 +27,64 @@ constexpr GameTime kLaneSampleWindow = 180000;
 constexpr size_t kMaxHeroRecords = 512;
 // Ward charges believed carried; far above any real count, it keeps the counter from overflowing.
 constexpr int32_t kMaxWardCharges = 1 << 20;
+// Learn clicks kept aside per replay; far above a real game's, it bounds crafted input.
+constexpr size_t kMaxRejectedSkills = 4096;
+
+// An ability's object id begins with "A"; an order naming one without a target is a click in
+// the hero's learn menu (items and units are named by other letters, spells by order ids).
+bool IsLearnClick(ObjectId id) { return !IsOrderId(id) && (id >> 24) == 'A'; }
+
+// Hero unit types begin with a capital letter ("Hpal", "H500", "Ucrl"); other units with a small
+// one ("hfoo", "ncop").
+bool IsHeroClass(ObjectId id) {
+  const uint32_t first = id >> 24;
+  return !IsOrderId(id) && first >= 'A' && first <= 'Z';
+}
 
 HeroRecord* RecordAt(Replay& replay, int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= replay.builds.heroes.size()) return nullptr;
   return &replay.builds.heroes[static_cast<size_t>(index)];
 }
 
-void AddSkillClick(HeroRecord& hero, const AbilityInfo& ability, GameTime time) {
+void AddSkillClick(HeroRecord& hero, const AbilityInfo* ability, ObjectId id, uint8_t playerId, GameTime time) {
   if (hero.skillClickCount >= kMaxStoredSkillClicks) return;
   SkillClick& click = hero.skillClicks[static_cast<size_t>(hero.skillClickCount++)];
-  click.ability = ability.index;
-  click.slot = ability.slot;
+  click.ability = ability ? ability->index : 0;
+  click.slot = ability ? ability->slot : -1;
   click.time = time;
   click.level = -1;
+  click.id = id;
+  click.playerId = playerId;
 }
 
-// Action 0x10 with an ability id: the player learned a skill.
+void Reject(Replay& replay, uint8_t playerId, const AbilityInfo* ability, ObjectId id, GameTime time,
+            SkillRejection reason) {
+  // Bounded like the clicks a hero keeps: a few per player in a real game.
+  if (replay.builds.rejectedSkills.size() >= kMaxRejectedSkills) return;
+  replay.builds.rejectedSkills.push_back({playerId, ability ? ability->index : 0, id, time, reason});
+}
+
+// Action 0x10 naming an ability: the player pressed a skill's button in the learn menu. The game
+// offers that menu only for the hero the player has selected, so the click belongs to that hero
+// (the hero unit of the player's latest selection), whichever hero the tables give the skill
+// to: in the skill-mixing modes a hero learns other heroes' skills, and a renamed map may have
+// moved a skill. A click while the player's own reported hero has the skill goes to that hero
+// (the selection may name a unit the map has since replaced, an alternate form). A click with no
+// hero selected belongs to nobody's build.
 void OnLearnSkill(Replay& replay, ReplayPlayer& player, ObjectId orderId, GameTime time, const DotaData& data) {
   PlayerBuildFields& build = player.build;
-  if (!RecordAt(replay, build.currentHero)) return;
-  const AbilityInfo* ability = nullptr;
+  const AbilityInfo* ability = data.AbilityById(orderId);
   if (const HeroRecord* mapHero = RecordAt(replay, build.mapHero)) {
-    ability = data.HeroSkillById(orderId, mapHero->heroType);
-    if (ability) build.currentHero = build.mapHero;
+    if (mapHero->heroType != 0 && data.HeroSkillById(orderId, mapHero->heroType)) build.currentHero = build.mapHero;
   }
-  if (!ability) ability = data.HeroSkillById(orderId, RecordAt(replay, build.currentHero)->heroType);
-  if (!ability) {
-    ability = data.AbilityById(orderId);
-    if (ability) {
-      auto& heroes = replay.builds.heroes;
-      for (size_t i = 0; i < heroes.size(); ++i) {
-        if (heroes[i].heroType == ability->owner) {
-          build.currentHero = static_cast<int32_t>(i);
-          break;
-        }
-      }
-    }
+  HeroRecord* hero = RecordAt(replay, build.currentHero);
+  if (!hero) {
+    Reject(replay, player.id, ability, orderId, time, SkillRejection::kNoHero);
+    return;
   }
-  if (ability) AddSkillClick(*RecordAt(replay, build.currentHero), *ability, time);
+  if (const AbilityInfo* own = hero->heroType != 0 ? data.HeroSkillById(orderId, hero->heroType) : nullptr)
+    ability = own;
+  AddSkillClick(*hero, ability, orderId, player.id, time);
 }
 
 // Action 0x10 with an item id: the player bought an item (a shop's button).
@@ -163,12 +183,19 @@ void OnHeroSubgroupSelect(Replay& replay, ActionParseState& state, uint8_t playe
   ReplayPlayer& player = replay.player(playerId);
   if (player.build.heroSince < 0 && IsHeroClass(unitType)) OnFirstHero(replay, player, state.time);
   const HeroInfo* hero = data.HeroByUnitId(unitType);
-  if (!hero) return;
-  const int record = HeroRecordForUnit(replay, object1, object2, player.team, hero->index);
+  // A hero-class unit the tables do not know (a hero the platform's map added) gets a record of
+  // its own; it becomes a player's hero only when he learns skills on it (ChooseHeroes). Any
+  // other unit leaves the current hero as it was.
+  if (!hero && (!IsHeroClass(unitType) || (object1 == 0 && object2 == 0))) return;
+  const int32_t heroIndex = hero ? hero->index : 0;
+  const int record = HeroRecordForUnit(replay, object1, object2, player.team, heroIndex);
   if (record < 0) return;
+  HeroRecord& selected = replay.builds.heroes[static_cast<size_t>(record)];
   player.build.currentHero = record;
-  replay.builds.heroes[static_cast<size_t>(record)].heroType = hero->index;
-  if (player.build.mapHero < 0 && player.mapStats.heroId == unitType) player.build.mapHero = record;
+  if (!hero && selected.heroType != 0) return;  // a known hero in a form the tables do not list
+  selected.heroType = heroIndex;
+  selected.unitType = unitType;
+  if (hero && player.build.mapHero < 0 && player.mapStats.heroId == unitType) player.build.mapHero = record;
 }
 
 void OnHeroUnitAction(Replay& replay, ActionParseState& state, const UnitAction& action, const DotaData& data,
@@ -183,10 +210,10 @@ void OnHeroUnitAction(Replay& replay, ActionParseState& state, const UnitAction&
   switch (action.actionId) {
     case 0x10: {
       const ObjectRef object = data.ObjectById(action.orderId);
-      if (object.kind == ObjectKind::Ability)
-        OnLearnSkill(replay, player, action.orderId, time, data);
-      else if (object.kind == ObjectKind::Item)
+      if (object.kind == ObjectKind::Item)
         OnBuyItem(player, action.orderId, time, data, options);
+      else if (object.kind == ObjectKind::Ability || IsLearnClick(action.orderId))
+        OnLearnSkill(replay, player, action.orderId, time, data);
       break;
     }
     case 0x11:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "analysis/action_stats.h"
 #include "analysis/dota_data.h"
@@ -121,6 +122,14 @@ int32_t ReportedHero(const ReplayPlayer& player, const DotaData& data) {
   return hero ? hero->index : 0;
 }
 
+// Learn clicks the player made on the hero record.
+bool LearnedOn(const HeroRecord& hero, uint8_t playerId) {
+  const int count = std::clamp(hero.skillClickCount, 0, kSkillClickCapacity);
+  for (int i = 0; i < count; ++i)
+    if (hero.skillClicks[static_cast<size_t>(i)].playerId == playerId) return true;
+  return false;
+}
+
 void ChooseHeroes(Replay& replay, const DotaData& data) {
   auto& heroes = replay.builds.heroes;
   for (uint8_t id : replay.orderedIds()) {
@@ -131,6 +140,9 @@ void ChooseHeroes(Replay& replay, const DotaData& data) {
       uint32_t bestCount = 0;
       for (size_t i = 0; i < heroes.size(); ++i) {
         if (heroes[i].claimed) continue;
+        // A hero the tables do not know is only known to be a hero, and his, once he learned
+        // skills on it.
+        if (heroes[i].heroType == 0 && !LearnedOn(heroes[i], id)) continue;
         if (firstFree < 0) firstFree = static_cast<int>(i);
         const uint32_t count = HeroCount(heroes[i], player);
         if (count > bestCount) {
@@ -153,11 +165,12 @@ void ChooseHeroes(Replay& replay, const DotaData& data) {
 }
 
 // Each hero keeps one player: the one the map confirms, else the one who acted most with it.
-void ResolveAndAssignHeroes(Replay& replay, const DotaData& data, const AnalysisOptions& options) {
+// Returns the keeper of every record (0 for none).
+std::vector<uint8_t> AssignHeroes(Replay& replay, const DotaData& data) {
   auto& heroes = replay.builds.heroes;
+  std::vector<uint8_t> keepers(heroes.size(), 0);
   for (size_t h = 0; h < heroes.size(); ++h) {
     HeroRecord& hero = heroes[h];
-    ResolveSkills(hero, data, replay.dotaMinor, options.repDelay);
     int confirmed = -1, busiest = -1;
     uint32_t mostActions = 0;
     for (uint8_t id : replay.orderedIds()) {
@@ -175,7 +188,72 @@ void ResolveAndAssignHeroes(Replay& replay, const DotaData& data, const Analysis
       ReplayPlayer& player = replay.player(id);
       if (player.build.mapHero == static_cast<int32_t>(h) && id != keeper) player.build.mapHero = -1;
     }
+    keepers[h] = keeper > 0 ? static_cast<uint8_t>(keeper) : 0;
   }
+  return keepers;
+}
+
+// A learned skill the tables give to another hero: a skill of some hero (slots 0-3) that the
+// record's own hero does not have.
+bool ForeignSkill(const HeroRecord& hero, const SkillClick& click, const DotaData& data) {
+  if (hero.heroType == 0 || click.ability == 0 || click.slot < 0 || click.slot > 3) return false;
+  const AbilityInfo* ability = data.AbilityByIndex(click.ability);
+  if (!ability || ability->owner == 0) return false;
+  return !data.HeroSkillById(click.id != 0 ? click.id : ability->ids.front(), hero.heroType);
+}
+
+// Skill-mixing modes give every hero skills of other heroes. The mode command may name one;
+// otherwise the learned skills show it: heroes of several players learned skills the tables give
+// to other heroes, again and again (a map that moved one hero's skill shows a single hero).
+void DetectSkillMixing(Replay& replay, const DotaData& data, const std::vector<uint8_t>& keepers) {
+  if (replay.builds.skillMixing) return;
+  int heroesMixing = 0;
+  const auto& heroes = replay.builds.heroes;
+  for (size_t h = 0; h < heroes.size(); ++h) {
+    if (keepers[h] == 0) continue;
+    const HeroRecord& hero = heroes[h];
+    int foreign = 0;
+    for (int i = 0; i < std::clamp(hero.skillClickCount, 0, kSkillClickCapacity); ++i) {
+      const SkillClick& click = hero.skillClicks[static_cast<size_t>(i)];
+      if (click.playerId == keepers[h] && ForeignSkill(hero, click, data)) ++foreign;
+    }
+    if (foreign >= 2) ++heroesMixing;
+  }
+  replay.builds.skillMixing = heroesMixing >= 2;
+}
+
+// A hero's build holds the clicks of the player who keeps it, and in a game without skill
+// mixing only skills the hero can learn; every other click is set aside with its reason.
+void KeepOwnClicks(Replay& replay, HeroRecord& hero, uint8_t keeper, const DotaData& data) {
+  int kept = 0;
+  const int count = std::clamp(hero.skillClickCount, 0, kSkillClickCapacity);
+  for (int i = 0; i < count; ++i) {
+    const SkillClick click = hero.skillClicks[static_cast<size_t>(i)];
+    SkillRejection reason = SkillRejection::kRefused;
+    if (click.playerId != keeper)
+      reason = SkillRejection::kNotOwnHero;
+    else if (!replay.builds.skillMixing && ForeignSkill(hero, click, data))
+      reason = SkillRejection::kNotHeroSkill;
+    else {
+      hero.skillClicks[static_cast<size_t>(kept++)] = click;
+      continue;
+    }
+    replay.builds.rejectedSkills.push_back({click.playerId, click.ability, click.id, click.time, reason});
+  }
+  hero.skillClickCount = kept;
+}
+
+// Each hero keeps one player, and its skill build only that player's clicks.
+void ResolveAndAssignHeroes(Replay& replay, const DotaData& data, const AnalysisOptions& options) {
+  const std::vector<uint8_t> keepers = AssignHeroes(replay, data);
+  DetectSkillMixing(replay, data, keepers);
+  auto& heroes = replay.builds.heroes;
+  for (size_t h = 0; h < heroes.size(); ++h) {
+    KeepOwnClicks(replay, heroes[h], keepers[h], data);
+    ResolveSkills(heroes[h], data, replay.dotaMinor, options.repDelay);
+  }
+  std::stable_sort(replay.builds.rejectedSkills.begin(), replay.builds.rejectedSkills.end(),
+                   [](const RejectedSkillClick& a, const RejectedSkillClick& b) { return a.time < b.time; });
 }
 
 void AddToSide(std::array<uint8_t, kMaxSidePlayers>& list, int32_t& count, const Replay& replay, uint8_t id) {

@@ -17,6 +17,7 @@
 // when it was made.
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -34,6 +35,11 @@ constexpr int kNever = 32;
 // click series could take exponential time; real builds need a few hundred steps.
 constexpr int kStepBudget = 200000;
 
+// The skill a click learns: the tables' ability, else the id the click named.
+int64_t SkillKey(const SkillClick& click) {
+  return click.ability != 0 ? click.ability : (int64_t{1} << 32) | click.id;
+}
+
 bool FirstIdIs(const AbilityInfo* ability, const char (&text)[5]) {
   return ability && !ability->ids.empty() && ability->ids.front() == MakeObjectId(text);
 }
@@ -50,7 +56,7 @@ class Resolver {
       SkillClick& click = hero_.skillClicks[static_cast<size_t>(i)];
       if (i > 0 && steps_ < kStepBudget) {
         const SkillClick& previous = hero_.skillClicks[static_cast<size_t>(i - 1)];
-        if (click.ability == previous.ability &&
+        if (SkillKey(click) == SkillKey(previous) &&
             static_cast<int64_t>(click.time) - previous.time < static_cast<int64_t>(repDelay_)) {
           if (resolve(i + 1)) {
             click.level = -1;
@@ -66,26 +72,24 @@ class Resolver {
   }
 
  private:
-  int slotOfLevel(int level) const {
-    const AbilityInfo* ability = data_.AbilityByIndex(hero_.skillAtLevel[static_cast<size_t>(level)]);
-    return ability ? ability->slot : -1;
-  }
-
   void place(SkillClick& click, bool& result) {
     click.level = -1;
+    // Points are counted per skill: in the skill-mixing modes a hero has several skills of the
+    // same slot, each with its own levels.
     int points = 0;
-    for (int l = 0; l < hero_.levelCount; ++l)
-      if (hero_.skillAtLevel[static_cast<size_t>(l)] != 0 && slotOfLevel(l) == click.slot) ++points;
+    for (const SkillClick* earlier = hero_.skillClicks.data(); earlier != &click; ++earlier)
+      if (earlier->level >= 0 && SkillKey(*earlier) == SkillKey(click)) ++points;
     const int j = RequiredLevel(points, click.slot, data_, click.ability, minor_);
     if (j >= kMaxHeroLevels) return;
     while (hero_.levelCount < j) {
       hero_.skillAtLevel[static_cast<size_t>(hero_.levelCount)] = 0;
       hero_.levelTime[static_cast<size_t>(hero_.levelCount)] = click.time;
+      taken_[static_cast<size_t>(hero_.levelCount)] = false;
       ++hero_.levelCount;
     }
     int level = -1;
     for (int l = j; l < hero_.levelCount; ++l) {
-      if (hero_.skillAtLevel[static_cast<size_t>(l)] == 0) {
+      if (!taken_[static_cast<size_t>(l)]) {
         level = l;
         break;
       }
@@ -94,9 +98,10 @@ class Resolver {
     if (level < 0) return;
     hero_.skillAtLevel[static_cast<size_t>(level)] = click.ability;
     hero_.levelTime[static_cast<size_t>(level)] = click.time;
+    taken_[static_cast<size_t>(level)] = true;
     click.level = level;
     // A later level learned long before this click: the click does not fit the build.
-    if (level + 1 < hero_.levelCount && hero_.skillAtLevel[static_cast<size_t>(level + 1)] != 0 &&
+    if (level + 1 < hero_.levelCount && taken_[static_cast<size_t>(level + 1)] &&
         static_cast<int64_t>(hero_.levelTime[static_cast<size_t>(level + 1)]) + 30000 < click.time)
       result = false;
   }
@@ -105,11 +110,13 @@ class Resolver {
   void undoFrom(int from, int count) {
     for (int k = from; k < count; ++k) {
       SkillClick& click = hero_.skillClicks[static_cast<size_t>(k)];
-      if (click.level >= 0 && click.level < kMaxHeroLevels) hero_.skillAtLevel[static_cast<size_t>(click.level)] = 0;
+      if (click.level >= 0 && click.level < kMaxHeroLevels) {
+        hero_.skillAtLevel[static_cast<size_t>(click.level)] = 0;
+        taken_[static_cast<size_t>(click.level)] = false;
+      }
       click.level = -1;
     }
-    while (hero_.levelCount > 0 && hero_.skillAtLevel[static_cast<size_t>(hero_.levelCount - 1)] == 0)
-      --hero_.levelCount;
+    while (hero_.levelCount > 0 && !taken_[static_cast<size_t>(hero_.levelCount - 1)]) --hero_.levelCount;
   }
 
   HeroRecord& hero_;
@@ -117,6 +124,7 @@ class Resolver {
   int32_t minor_;
   GameTime repDelay_;
   int steps_ = 0;
+  std::array<bool, kMaxHeroLevels> taken_{};  // levels holding a click (an unknown skill has index 0)
 };
 
 void ClearBuild(HeroRecord& hero) {
@@ -133,9 +141,14 @@ bool BuildIsConsistent(const HeroRecord& hero, std::span<const GameTime> levelsR
   for (int l = 1; l < count; ++l)
     if (hero.levelTime[static_cast<size_t>(l)] < hero.levelTime[static_cast<size_t>(l - 1)]) return false;
   if (levelsReached.empty()) return true;
+  std::array<bool, kMaxHeroLevels> taken{};
+  for (int i = 0; i < std::clamp(hero.skillClickCount, 0, kSkillClickCapacity); ++i) {
+    const int level = hero.skillClicks[static_cast<size_t>(i)].level;
+    if (level >= 0 && level < kMaxHeroLevels) taken[static_cast<size_t>(level)] = true;
+  }
   for (int l = 0; l < count; ++l) {
     if (static_cast<size_t>(l) >= levelsReached.size()) return false;
-    if (hero.skillAtLevel[static_cast<size_t>(l)] != 0 &&
+    if (taken[static_cast<size_t>(l)] &&
         hero.levelTime[static_cast<size_t>(l)] < levelsReached[static_cast<size_t>(l)])
       return false;
   }
@@ -160,10 +173,10 @@ class PlausibleBuilder {
 
   void build() {
     const int count = hero_.skillClickCount;
-    std::vector<int32_t> abilities;  // the distinct abilities clicked; a plan counts points per ability
+    std::vector<int64_t> abilities;  // the distinct skills clicked; a plan counts points per ability
     std::vector<int> local(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-      const int32_t ability = hero_.skillClicks[static_cast<size_t>(i)].ability;
+      const int64_t ability = SkillKey(hero_.skillClicks[static_cast<size_t>(i)]);
       auto at = std::find(abilities.begin(), abilities.end(), ability);
       local[static_cast<size_t>(i)] = static_cast<int>(at - abilities.begin());
       if (at == abilities.end()) abilities.push_back(ability);
@@ -183,7 +196,7 @@ class PlausibleBuilder {
     steps_.assign(static_cast<size_t>(count), {});
     for (int i = 0; i < count; ++i) {
       const SkillClick& click = hero_.skillClicks[static_cast<size_t>(i)];
-      const bool quickRepeat = i > 0 && hero_.skillClicks[static_cast<size_t>(i - 1)].ability == click.ability &&
+      const bool quickRepeat = i > 0 && SkillKey(hero_.skillClicks[static_cast<size_t>(i - 1)]) == SkillKey(click) &&
                                static_cast<int64_t>(click.time) - hero_.skillClicks[static_cast<size_t>(i - 1)].time <
                                    static_cast<int64_t>(repDelay_);
       std::vector<Plan> next;

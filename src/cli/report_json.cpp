@@ -42,11 +42,20 @@ json DotaPlayerJson(const PlayerReport& p, const ReportOutputOptions& options) {
   pj["finalInventory"] = inventory;
   json skills = json::array();
   for (const ReportSkill& s : p.skills)
-    skills.push_back({{"level", s.level}, {"name", OrNull(s.name)}, {"time", s.time}});
+    skills.push_back({{"level", s.level},
+                      {"name", OrNull(s.name)},
+                      {"time", s.time},
+                      {"id", s.id.empty() ? json(nullptr) : json(s.id)},
+                      {"slot", s.slot >= 0 ? json(s.slot) : json(nullptr)},
+                      {"skillLevel", s.skillLevel > 0 ? json(s.skillLevel) : json(nullptr)}});
   pj["skills"] = skills;
-  // Learn clicks the game refused (or ignored as repeats): kept apart from the levels.
+  // Learn clicks in no build, with the reason: kept apart from the levels.
   json rejected = json::array();
-  for (const ReportSkill& s : p.rejectedSkills) rejected.push_back({{"name", OrNull(s.name)}, {"time", s.time}});
+  for (const ReportSkill& s : p.rejectedSkills)
+    rejected.push_back({{"name", OrNull(s.name)},
+                        {"time", s.time},
+                        {"id", s.id.empty() ? json(nullptr) : json(s.id)},
+                        {"reason", s.rejection}});
   pj["rejectedSkills"] = rejected;
   json items = json::array();
   for (const ReportItem& item : p.items)
@@ -185,6 +194,7 @@ json ReportJson(const GameReport& g, const ReportOutputOptions& options) {
   if (g.dotaVersionFit)
     j["dotaVersionFit"] = {{"known", g.dotaIdsKnown}, {"seen", g.dotaIdsSeen}, {"share", *g.dotaVersionFit}};
   j["gameModeText"] = g.gameMode;
+  j["skillMixing"] = g.skillMixing;
   j["mapWinner"] = g.mapWinner;
   j["gameStartTime"] = OrNull(g.gameStartTime);
   j["creepSpawnTime"] = g.creepSpawnTime;

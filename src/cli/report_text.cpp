@@ -124,7 +124,8 @@ void PrintPlayers(const GameReport& g) {
 }
 
 void PrintDotaPlayer(const GameReport& g, const PlayerReport& p, const ReportOutputOptions& options) {
-  std::string heroText = p.hero ? p.hero->name + " (" + p.hero->properName + ")" : "No Hero";
+  std::string heroText = p.hero ? p.hero->name : "No Hero";
+  if (p.hero && !p.hero->properName.empty()) heroText += " (" + p.hero->properName + ")";
   Print("    %s: %s, level %d, K/D/A %s/%s/%s, creeps %s/%s/%s, gold %s, build cost %u, lane %s, APM %s%s\n",
               p.name.c_str(), heroText.c_str(), p.level, Figure(p.kills).c_str(), Figure(p.deaths).c_str(),
               Figure(p.assists).c_str(), Figure(p.creepKills).c_str(), Figure(p.creepDenies).c_str(),

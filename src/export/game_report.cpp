@@ -1,6 +1,7 @@
 #include "export/game_report.h"
 
 #include <algorithm>
+#include <array>
 
 #include "analysis/dota_data.h"
 #include "analysis/dota_events.h"
@@ -97,6 +98,20 @@ std::vector<DraftEntry> DraftOrder(const DotaData& data, const DotaMapEvents& ev
   return out;
 }
 
+ReportSkill RejectedSkillOf(const DotaData& data, int32_t ability, ObjectId id, GameTime time, SkillRejection reason) {
+  ReportSkill skill;
+  skill.abilityIndex = ability;
+  skill.time = time;
+  skill.id = ObjectIdToText(id);
+  skill.rejection = SkillRejectionText(reason);
+  if (const AbilityInfo* a = data.AbilityByIndex(ability); a && a->index) {
+    skill.name = a->name;
+    skill.slot = a->slot;
+    if (skill.id.empty() && !a->ids.empty()) skill.id = ObjectIdToText(a->ids.front());
+  }
+  return skill;
+}
+
 void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const ReplayPlayer& p, const GameReport& game,
               const GameReportOptions& options) {
   const uint32_t figures = r.mapEvents.reportedFigures;
@@ -120,7 +135,17 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
   if (p.build.mapHero >= 0 && static_cast<size_t>(p.build.mapHero) < r.builds.heroes.size())
     record = &r.builds.heroes[static_cast<size_t>(p.build.mapHero)];
   if (record) {
-    if (const HeroInfo* hero = data.HeroByIndex(record->heroType)) pr.hero = HeroOf(*hero);
+    if (const HeroInfo* hero = record->heroType != 0 ? data.HeroByIndex(record->heroType) : nullptr)
+      pr.hero = HeroOf(*hero);
+    else if (record->heroType == 0 && record->unitType != 0)
+      pr.hero = ReportHero{0, UnknownHeroName(record->unitType), {}, {}, 0, {}};
+    // The click behind each level, and each skill's own level counted per skill.
+    std::array<const SkillClick*, kMaxHeroLevels> clickAt{};
+    for (int i = 0; i < record->skillClickCount && i < kSkillClickCapacity; ++i) {
+      const SkillClick& click = record->skillClicks[static_cast<size_t>(i)];
+      if (click.level >= 0 && click.level < kMaxHeroLevels) clickAt[static_cast<size_t>(click.level)] = &click;
+    }
+    std::vector<std::string> seen;
     for (int level = 0; level < record->levelCount && level < kMaxHeroLevels; ++level) {
       ReportSkill skill;
       skill.level = level + 1;
@@ -131,21 +156,29 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
         skill.slot = a->slot;
         skill.icon = a->icon;
       }
+      if (const SkillClick* click = clickAt[static_cast<size_t>(level)]) {
+        const AbilityInfo* a = data.AbilityByIndex(skill.abilityIndex);
+        if (click->id != 0)
+          skill.id = ObjectIdToText(click->id);
+        else if (a && a->index && !a->ids.empty())
+          skill.id = ObjectIdToText(a->ids.front());
+        const std::string key = skill.abilityIndex != 0 ? "#" + std::to_string(skill.abilityIndex) : skill.id;
+        seen.push_back(key);
+        skill.skillLevel = static_cast<int32_t>(std::count(seen.begin(), seen.end(), key));
+      }
       pr.skills.push_back(std::move(skill));
     }
     for (int i = 0; i < record->skillClickCount && i < kSkillClickCapacity; ++i) {
       const SkillClick& click = record->skillClicks[static_cast<size_t>(i)];
       if (click.level >= 0) continue;
-      ReportSkill skill;
-      skill.abilityIndex = click.ability;
-      skill.time = click.time;
-      if (const AbilityInfo* a = data.AbilityByIndex(click.ability); a && a->index) {
-        skill.name = a->name;
-        skill.slot = a->slot;
-      }
-      pr.rejectedSkills.push_back(std::move(skill));
+      pr.rejectedSkills.push_back(RejectedSkillOf(data, click.ability, click.id, click.time, SkillRejection::kRefused));
     }
   }
+  for (const RejectedSkillClick& click : r.builds.rejectedSkills)
+    if (click.playerId == p.id)
+      pr.rejectedSkills.push_back(RejectedSkillOf(data, click.ability, click.id, click.time, click.reason));
+  std::stable_sort(pr.rejectedSkills.begin(), pr.rejectedSkills.end(),
+                   [](const ReportSkill& a, const ReportSkill& b) { return a.time < b.time; });
   for (size_t slot = 0; slot < s.finalInventory.size(); ++slot)
     if (s.finalInventory[slot]) pr.finalInventory[slot] = ItemOf(data, s.finalInventory[slot], 0);
   const ItemBuild& build = p.build.itemBuild;
@@ -179,6 +212,22 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
 }
 
 }  // namespace
+
+const char* SkillRejectionText(SkillRejection reason) {
+  switch (reason) {
+    case SkillRejection::kRefused:
+      return "refused by the game";
+    case SkillRejection::kNoHero:
+      return "no hero selected";
+    case SkillRejection::kNotOwnHero:
+      return "not the player's own hero";
+    case SkillRejection::kNotHeroSkill:
+      return "not a skill of the hero";
+  }
+  return "refused by the game";
+}
+
+std::string UnknownHeroName(ObjectId unitType) { return "Unknown hero (" + ObjectIdToText(unitType) + ")"; }
 
 const char* SpeedName(int speed) {
   static const char* const kNames[] = {"Slow", "Normal", "Fast"};
@@ -413,6 +462,7 @@ GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
       g.dotaVersionFit = static_cast<double>(r.dotaIdsKnown) / r.dotaIdsSeen;
     }
     g.gameMode = r.gameModeText.str();
+    g.skillMixing = r.builds.skillMixing;
     if (r.gameStartTime != 0) g.gameStartTime = r.gameStartTime;
     g.creepSpawnTime = CreepSpawnTime(r);
     // The winner report ends the game: when it came before the last action, the post-processing

@@ -96,7 +96,16 @@ struct ReportSkill {
   int32_t slot = -1;  // skill slot 0-4, -1 unknown
   GameTime time = 0;
   std::string icon;   // empty for an unknown skill
+  std::string id;     // the skill's object id as the click named it ("A0SK"); empty for an empty level
+  int32_t skillLevel = 0;  // the skill's own level after this point (1-4, ultimates 1-3, ...); 0 none
+  std::string rejection;   // rejectedSkills: why the click is in no build (SkillRejectionText)
 };
+
+// Why a learn click is in no build, as a reader reads it.
+const char* SkillRejectionText(SkillRejection reason);
+
+// The name shown for a hero the tables do not know: "Unknown hero (H500)".
+std::string UnknownHeroName(ObjectId unitType);
 
 // One entry of a player's kill matrix: what he did to one player of the other side.
 struct ReportKillEntry {
@@ -152,8 +161,10 @@ struct PlayerReport {
   // Six slots at the end of the game; nothing for an empty slot.
   std::array<std::optional<ReportItem>, kFinalInventorySlots> finalInventory{};
   std::vector<ReportSkill> skills;   // the resolved skill build, one entry per hero level
-  // Learn clicks the game cannot have accepted (an ultimate before its level, a point above a
-  // skill's level, a repeat with no point left), in click order; their level is 0.
+  // The player's learn clicks in no build, in click order, each with its reason: clicks the game
+  // cannot have accepted (an ultimate before its level, a point above a skill's level, a repeat
+  // with no point left), clicks with no hero of his selected, on another player's hero, or on a
+  // skill his hero cannot learn; their level is 0.
   std::vector<ReportSkill> rejectedSkills;
   std::vector<ReportItem> items;     // the purchases in order
   // The purchases with every recipe he could complete made, and the parts used up (consumed),
@@ -272,6 +283,7 @@ struct GameReport {
   std::optional<double> dotaVersionFit;
   std::string dotaVersionGrounds;  // one line for a person: "map path", "content: ...", "override"
   std::string gameMode;                   // Replay::gameModeText
+  bool skillMixing = false;               // heroes learned other heroes' skills (a skill-mixing mode)
   int32_t mapWinner = 0;                  // as the analysis left it: 1/2 reported, -1..-4 guessed
   std::optional<GameTime> gameStartTime;  // the map's start report
   GameTime creepSpawnTime = 0;

@@ -16,6 +16,8 @@ void ReplayBuildFields::clear() {
   sentinelFF = scourgeFF = ggCount = 0;
   for (auto& path : paths) path.clear();
   winnerPlayer = 0;
+  rejectedSkills.clear();
+  skillMixing = false;
 }
 
 }  // namespace vantor

@@ -25,15 +25,35 @@ inline constexpr int kMovementPathLists = 32;  // one per orderIndex, as the act
 
 // One learn-skill click on a hero.
 struct SkillClick {
-  int32_t ability = 0;  // DotaData ability index
-  int32_t slot = 0;     // skill slot 0-4
+  int32_t ability = 0;  // DotaData ability index; 0 for an ability the tables do not know
+  int32_t slot = 0;     // skill slot 0-4; -1 unknown
   GameTime time = 0;
   int32_t level = -1;   // assigned level index after resolution; -1 dropped or not placed
+  uint32_t id = 0;      // the ability's object id as the click named it
+  uint8_t playerId = 0; // the player who clicked
+};
+
+// Why a learn click is in no build.
+enum class SkillRejection : uint8_t {
+  kRefused = 0,      // the game cannot have accepted it: above the skill's level, or no point left
+  kNoHero = 1,       // the player had no hero selected
+  kNotOwnHero = 2,   // the selected hero is not the player's own
+  kNotHeroSkill = 3,  // the selected hero cannot learn that skill
+};
+
+// A learn click that went into no build, with its reason.
+struct RejectedSkillClick {
+  uint8_t playerId = 0;
+  int32_t ability = 0;  // DotaData ability index; 0 unknown
+  uint32_t id = 0;      // the ability's object id
+  GameTime time = 0;
+  SkillRejection reason = SkillRejection::kRefused;
 };
 
 // One hero unit seen in the replay.
 struct HeroRecord {
-  int32_t heroType = 0;                 // DotaData hero index
+  int32_t heroType = 0;                 // DotaData hero index; 0 for a hero the tables do not know
+  uint32_t unitType = 0;                // the unit's object id as selected (0 before a selection)
   uint32_t unitHandle[2] = {0, 0};      // in-game object handle; 0, 0 until a selection names it
   int32_t levelCount = 0;               // levels of the resolved skill build
   std::array<int32_t, kMaxHeroLevels> skillAtLevel{};  // ability index per level index (0: none)
@@ -97,6 +117,12 @@ struct ReplayBuildFields {
   int32_t ggCount = 0;
   std::array<std::vector<ActionRecord>, kMovementPathLists> paths;  // movement paths by orderIndex
   uint8_t winnerPlayer = 0;  // non-DotA games: the one player of the winning team
+  // Learn clicks in no player's build (one hero's clicks the game refused are listed too,
+  // after the post-processing), in click order per player.
+  std::vector<RejectedSkillClick> rejectedSkills;
+  // Heroes learned skills of other heroes: a skill-mixing mode (from the mode command or the
+  // learned skills).
+  bool skillMixing = false;
 
   // Empties everything, keeping the lists' capacity.
   void clear();

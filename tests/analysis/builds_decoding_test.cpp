@@ -57,6 +57,92 @@ TEST(BuildsDecoding, SelectedHeroBecomesThePlayersHeroWithItsSkills) {
   EXPECT_EQ(r.player(2).build.mapHero, -1);
 }
 
+// A learn click goes to the hero the clicking player had selected, and only into that player's
+// own build; clicks that fit no hero of his are kept aside with the reason.
+TEST(BuildsDecoding, LearnClicksBelongToTheClickersSelectedHero) {
+  DotaGame game;
+  game.at(1000, 1, SelectUnit(Id("HW01"), 0x100))   // Storm Walker
+      .at(1500, 2, SelectUnit(Id("HG01"), 0x300))   // Iron Guard, an ally
+      .at(2000, 5, SelectUnit(Id("H500"), 0x500))   // a hero the tables do not know
+      .at(2500, 4, SelectUnit(Id("KODO"), 0x600))   // a hero-class unit nobody learns on
+      .at(60000, 1, LearnOrBuy(Id("AW01")))
+      .at(61000, 2, LearnOrBuy(Id("AG01")))
+      .at(62000, 2, LearnOrBuy(Id("AW02")))          // Storm Walker's skill on Iron Guard
+      .at(63000, 2, SelectUnit(Id("HW01"), 0x100))  // the ally's hero selected ...
+      .at(64000, 2, LearnOrBuy(Id("AW03")))          // ... and a click on it
+      .at(65000, 3, LearnOrBuy(Id("AG02")))          // nothing selected
+      .at(66000, 5, LearnOrBuy(Id("AZ01")))          // a skill the tables do not know
+      .at(70000, 2, SelectUnit(Id("HG01"), 0x300))
+      .at(71000, 2, LearnOrBuy(Id("I007")))
+      .at(130000, 5, LearnOrBuy(Id("AZ01")))
+      .until(200000);
+  auto load = LoadWithOptions(game.file(), {});
+  ASSERT_TRUE(load->ok) << load->error;
+  const Replay& r = *load->replay;
+  const DotaData& data = *r.dotaData;
+  EXPECT_FALSE(r.builds.skillMixing);
+
+  const HeroRecord* storm = HeroOf(r, 1);
+  ASSERT_TRUE(storm);
+  ASSERT_EQ(storm->levelCount, 1);  // the old rule gave him player 2's Storm Gust and Overcharge
+  EXPECT_EQ(data.AbilityByIndex(storm->skillAtLevel[0])->name, "Static Bolt");
+
+  const HeroRecord* iron = HeroOf(r, 2);
+  ASSERT_TRUE(iron);
+  EXPECT_EQ(data.HeroByIndex(iron->heroType)->name, "Iron Guard");
+  EXPECT_EQ(iron->levelCount, 1);
+
+  const HeroRecord* unknown = HeroOf(r, 5);
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->heroType, 0);
+  EXPECT_EQ(unknown->unitType, Id("H500"));
+  EXPECT_EQ(unknown->levelCount, 3);  // one unknown skill, at levels 1 and 3
+  EXPECT_EQ(unknown->skillClicks[0].id, Id("AZ01"));
+  EXPECT_EQ(r.player(4).build.mapHero, -1);  // selected, never learned on: no hero
+
+  struct Expected {
+    uint8_t player;
+    const char* id;
+    SkillRejection reason;
+  } expected[] = {
+      {2, "AW02", SkillRejection::kNotHeroSkill},
+      {2, "AW03", SkillRejection::kNotOwnHero},
+      {3, "AG02", SkillRejection::kNoHero},
+  };
+  ASSERT_EQ(r.builds.rejectedSkills.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].id);
+    EXPECT_EQ(r.builds.rejectedSkills[i].playerId, expected[i].player);
+    EXPECT_EQ(r.builds.rejectedSkills[i].id, Id(expected[i].id));
+    EXPECT_EQ(r.builds.rejectedSkills[i].reason, expected[i].reason);
+  }
+}
+
+// In a skill-mixing game every hero learns other heroes' skills, and each skill has its own
+// levels: two first-slot skills take four points each.
+TEST(BuildsDecoding, SkillMixingKeepsEverySkillWithItsOwnLevels) {
+  DotaGame game;
+  game.at(1000, 1, SelectUnit(Id("HW01"), 0x100)).at(1500, 6, SelectUnit(Id("UN01"), 0x200));
+  const char* storm[] = {"AW01", "AG01", "AW01", "AG01", "AW01", "AG01", "AW01", "AG01", "AG01"};
+  const char* night[] = {"AF01", "AN01", "AF01", "AN01"};
+  for (int i = 0; i < 9; ++i) {
+    game.at(60000 + 60000 * i, 1, LearnOrBuy(Id(storm[i])));
+    if (i < 4) game.at(60500 + 60000 * i, 6, LearnOrBuy(Id(night[i])));
+  }
+  game.until(700000);
+  auto load = LoadWithOptions(game.file(), {});
+  ASSERT_TRUE(load->ok) << load->error;
+  const Replay& r = *load->replay;
+  EXPECT_TRUE(r.builds.skillMixing);
+  const HeroRecord* hero = HeroOf(r, 1);
+  ASSERT_TRUE(hero);
+  int points = 0, refused = 0;
+  for (int i = 0; i < hero->skillClickCount; ++i) (hero->skillClicks[static_cast<size_t>(i)].level >= 0 ? points : refused)++;
+  EXPECT_EQ(points, 8);   // four of each
+  EXPECT_EQ(refused, 1);  // a fifth point of Iron Guard's skill
+  EXPECT_EQ(HeroOf(r, 6)->levelCount, 4);
+}
+
 TEST(BuildsDecoding, PurchaseRepeatWindows) {
   struct Case {
     const char* first;

@@ -137,15 +137,13 @@ void PlayerInfoDlg::showPlayer(int playerId) {
   const PlayerReport* player = game_ && playerId > 0 ? game_->report.player(static_cast<uint8_t>(playerId)) : nullptr;
   const SettingsValues& settings = game_ ? game_->context.settings : SettingsValues();
   if (player && player->hero) {
-    // Skills, one row per hero level; "(level n)" counts the levels of that skill so far.
-    std::array<int, 8> perSlot{};
+    // Skills, one row per hero level; "(level n)" is the skill's own level the engine counted.
     for (size_t i = 0; i < player->skills.size(); ++i) {
       const ReportSkill& skill = player->skills[i];
       QString text = "None";
-      if (skill.name) {
-        text = QString::fromStdString(*skill.name);
-        if (settings.showLevels && skill.slot >= 0 && skill.slot < 8)
-          text = QString("%1 (level %2)").arg(text).arg(++perSlot[static_cast<size_t>(skill.slot)]);
+      if (skill.name || !skill.id.empty()) {
+        text = skill.name ? QString::fromStdString(*skill.name) : QString("Unknown skill (%1)").arg(QString::fromStdString(skill.id));
+        if (settings.showLevels && skill.skillLevel > 0) text = QString("%1 (level %2)").arg(text).arg(skill.skillLevel);
         if (!skill.icon.empty()) text = icons_.inlineIcon(skill.icon) + text;
       }
       auto* row = new QTreeWidgetItem(skills_);
