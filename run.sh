@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
 ensure_packages "${VANTOR_BUILD_PACKAGES[@]}"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${VANTOR_CMAKE_LAUNCHER[@]}"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 # Only what it runs: the two programs, their resources and the demo game (no tests, no benchmarks).
 cmake --build build/release -j"$(nproc)" --target vantor vantor-cli vantor_resources_mpq demo_replay
 demo=build/release/demo/demo.w3g

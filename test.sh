@@ -10,7 +10,7 @@ ensure_packages "${VANTOR_BUILD_PACKAGES[@]}" "${VANTOR_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
 echo "== release build and tests"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${VANTOR_CMAKE_LAUNCHER[@]}"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 
@@ -19,14 +19,14 @@ scripts/window_test.sh build/release
 
 echo "== sanitizer build (ASan + UBSan) and tests"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
-  -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF -DVANTOR_VIEWS=OFF "${VANTOR_CMAKE_LAUNCHER[@]}"
+  -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF -DVANTOR_VIEWS=OFF
 cmake --build build/asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
 echo "== fuzzers (${FUZZ_SECONDS:-60} s each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
-  -DVANTOR_FUZZ=ON -DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF -DVANTOR_VIEWS=OFF "${VANTOR_CMAKE_LAUNCHER[@]}"
+  -DVANTOR_FUZZ=ON -DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF -DVANTOR_VIEWS=OFF
 cmake --build build/fuzz -j"$jobs"
 scripts/run_fuzzers.sh build/fuzz "${FUZZ_SECONDS:-60}"
 echo "== all tests passed"

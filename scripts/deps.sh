@@ -19,8 +19,3 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# ccache, when the machine has it, keeps repeated builds of the same sources short.
-VANTOR_CMAKE_LAUNCHER=()
-if command -v ccache >/dev/null 2>&1; then
-  VANTOR_CMAKE_LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi

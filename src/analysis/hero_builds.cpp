@@ -114,15 +114,9 @@ int64_t LaneWindowStart(const Replay& replay, const ReplayPlayer& player) {
   return std::max<int64_t>(CreepSpawnTime(replay), player.build.heroSince);
 }
 
-// Hero-class units have ids beginning with a capital letter ('Hpal', 'U00E'), the tables' heroes
-// as well as those they do not know.
-bool IsHeroClass(ObjectId unitType) {
-  const uint32_t first = unitType >> 24;
-  return first >= 'A' && first <= 'Z';
-}
-
-// The player has his hero for the first time (the first hero-class unit he selects). Right-clicks sampled before, while he had none
-// (in the pick phase: at the tavern), say nothing of his lane when laning starts only now.
+// The player has his hero for the first time (the first hero-class unit he selects). Right-clicks
+// sampled before, while he had none (in the pick phase: at the tavern), say nothing of his lane
+// when laning starts only now.
 void OnFirstHero(const Replay& replay, ReplayPlayer& player, GameTime time) {
   PlayerBuildFields& build = player.build;
   const bool sampled = build.rightClickCount > 0;

@@ -93,7 +93,7 @@ TEST(IconTiles, EveryIconOfEveryShippedVersionHasATileDistinctAt16Pixels) {
       EXPECT_TRUE(store.iconPicture(item.icon)) << item.icon;
     }
     for (const AbilityInfo& skill : data.abilities) {
-      if (skill.index == 0) continue;
+      if (skill.index == 0 || skill.icon.empty()) continue;  // ids the map lists with no skill
       EXPECT_TRUE(store.iconPicture(skill.icon)) << skill.icon;
     }
     // Any two tiles of one version differ clearly on 16 pixels: in colour, or in at least four
