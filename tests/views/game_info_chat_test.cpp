@@ -231,7 +231,7 @@ TEST(GameInfoDlg, ARealGameShowsUnreportedFiguresAsUnknownAndGroupsThePlayersByS
     EXPECT_EQ(row->text(level), QString::number(p->level));
   }
   EXPECT_EQ(rows, 10);
-  EXPECT_FALSE(window.report().statsFromMap);
+  EXPECT_TRUE(window.report().statsFromMap);  // the platform's end-of-game stores
   // Facts: the map name, and a picture (the shipped lane map: the map is not on this machine).
   bool mapName = false;
   for (int r = 0; r < info->facts()->topLevelItemCount(); ++r)
