@@ -234,7 +234,7 @@ def skills_above_their_maximum_level(games):
     bad = total = 0
     for g in games:
         for p in g.players():
-            count = defaultdict(int)
+            count = collections.defaultdict(int)
             slots = {}
             for s in p.get("skills") or []:
                 key = s.get("id") or s.get("name")
