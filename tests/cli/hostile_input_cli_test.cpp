@@ -25,11 +25,19 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// An AddressSanitizer build reserves terabytes of shadow address space at start, so it cannot
+// run under an address-space limit; there the sanitizer itself watches the memory.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kMemoryLimit = "";
+#else
+constexpr const char* kMemoryLimit = "ulimit -v 800000; ";
+#endif
+
 // Runs vantor-cli like RunCli, with its address space limited to 800 MB. stderr is merged.
 test::CliResult RunLimited(const std::string& args) {
   test::CliResult result;
-  const std::string command = "ulimit -v 800000; " + test::ShellQuote(std::string(std::getenv("VANTOR_CLI"))) +
-                              " " + args + " </dev/null 2>&1";
+  const std::string command = kMemoryLimit + test::ShellQuote(std::string(std::getenv("VANTOR_CLI"))) + " " +
+                              args + " </dev/null 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
   char buffer[65536];
