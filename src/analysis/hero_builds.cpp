@@ -41,6 +41,16 @@ bool IsHeroClass(ObjectId id) {
   return !IsOrderId(id) && first >= 'A' && first <= 'Z';
 }
 
+// Item types begin with "I" ("I0A3"); a shop's button names the item bought.
+bool IsItemClass(ObjectId id) { return !IsOrderId(id) && (id >> 24) == 'I'; }
+
+// A learn or buy click, known or not to the version's tables (see ReplayBuildFields::tableClicks;
+// a learned skill the hero cannot learn in the game's mode is taken back after the builds).
+void CountTableClick(Replay& replay, bool known) {
+  ++replay.builds.tableClicks;
+  if (known) ++replay.builds.tableClicksKnown;
+}
+
 HeroRecord* RecordAt(Replay& replay, int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= replay.builds.heroes.size()) return nullptr;
   return &replay.builds.heroes[static_cast<size_t>(index)];
@@ -204,10 +214,15 @@ void OnHeroUnitAction(Replay& replay, ActionParseState& state, const UnitAction&
   switch (action.actionId) {
     case 0x10: {
       const ObjectRef object = data.ObjectById(action.orderId);
-      if (object.kind == ObjectKind::Item)
+      if (object.kind == ObjectKind::Item) {
+        CountTableClick(replay, true);
         OnBuyItem(player, action.orderId, time, data, options);
-      else if (object.kind == ObjectKind::Ability || IsLearnClick(action.orderId))
+      } else if (object.kind == ObjectKind::Ability || IsLearnClick(action.orderId)) {
+        CountTableClick(replay, object.kind == ObjectKind::Ability);
         OnLearnSkill(replay, player, action.orderId, time, data);
+      } else if (IsItemClass(action.orderId)) {
+        CountTableClick(replay, false);  // an item the tables do not list
+      }
       break;
     }
     case 0x11:

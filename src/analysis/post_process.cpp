@@ -232,9 +232,11 @@ void KeepOwnClicks(Replay& replay, HeroRecord& hero, uint8_t keeper, const DotaD
     SkillRejection reason = SkillRejection::kRefused;
     if (click.playerId != keeper)
       reason = SkillRejection::kNotOwnHero;
-    else if (!replay.builds.skillMixing && ForeignSkill(hero, click, data))
+    else if (!replay.builds.skillMixing && ForeignSkill(hero, click, data)) {
       reason = SkillRejection::kNotHeroSkill;
-    else {
+      // The tables know the skill, but not for this hero: they do not explain the click.
+      replay.builds.tableClicksKnown = std::max(0, replay.builds.tableClicksKnown - 1);
+    } else {
       hero.skillClicks[static_cast<size_t>(kept++)] = click;
       continue;
     }

@@ -367,19 +367,36 @@ std::string_view DotaVersionSourceName(DotaVersionSource source) {
 
 namespace {
 
-// "map path", "override", or "content: 45 of 48 ids known, 94%" ("content, no tables fit: ..."
-// for a game read without tables).
+struct FitFigures {
+  int known = 0;
+  int seen = 0;
+  std::string percent() const { return std::to_string((known * 100 + seen / 2) / seen) + "%"; }
+};
+
+// How well the tables fit the game (see GameReport::dotaVersionSource); seen 0 when nothing counts.
+FitFigures VersionFitOf(const Replay& r) {
+  if (r.dotaVersion > 0) return {r.builds.tableClicksKnown, r.builds.tableClicks};
+  if (r.dotaVersionSource == DotaVersionSource::kContent) return {r.dotaIdsKnown, r.dotaIdsSeen};
+  return {};
+}
+
+// "map path, 812 of 830 learn and buy clicks known, 98%", "override", "content: ...", or
+// "content, no tables fit: 3 of 10 ids known, 30%" for a game read without tables.
 std::string DotaVersionGrounds(const Replay& r) {
+  const FitFigures fit = VersionFitOf(r);
+  const std::string clicks =
+      fit.seen > 0 ? std::to_string(fit.known) + " of " + std::to_string(fit.seen) + " learn and buy clicks known, " + fit.percent()
+                   : "";
   switch (r.dotaVersionSource) {
     case DotaVersionSource::kMapPath:
-      return "map path";
+      return clicks.empty() ? "map path" : "map path, " + clicks;
     case DotaVersionSource::kOverride:
-      return "override";
+      return clicks.empty() ? "override" : "override, " + clicks;
     case DotaVersionSource::kContent:
-      if (r.dotaIdsSeen <= 0) return "content, no tables: no hero, item or skill ids seen";
-      return std::string(r.dotaVersion > 0 ? "content: " : "content, no tables fit: ") +
-             std::to_string(r.dotaIdsKnown) + " of " + std::to_string(r.dotaIdsSeen) + " ids known, " +
-             std::to_string((r.dotaIdsKnown * 100 + r.dotaIdsSeen / 2) / r.dotaIdsSeen) + "%";
+      if (r.dotaVersion > 0) return clicks.empty() ? "content" : "content: " + clicks;
+      if (fit.seen <= 0) return "content, no tables: no hero, item or skill ids seen";
+      return "content, no tables fit: " + std::to_string(fit.known) + " of " + std::to_string(fit.seen) +
+             " ids known, " + fit.percent();
     case DotaVersionSource::kNone:
       break;
   }
@@ -456,10 +473,10 @@ GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
     g.dotaVersionText = r.dotaVersion > 0 ? FormatVersion(r.dotaVersion) : "unknown";
     g.dotaVersionSource = r.dotaVersionSource;
     g.dotaVersionGrounds = DotaVersionGrounds(r);
-    if (r.dotaVersionSource == DotaVersionSource::kContent && r.dotaIdsSeen > 0) {
-      g.dotaIdsKnown = r.dotaIdsKnown;
-      g.dotaIdsSeen = r.dotaIdsSeen;
-      g.dotaVersionFit = static_cast<double>(r.dotaIdsKnown) / r.dotaIdsSeen;
+    if (const FitFigures fit = VersionFitOf(r); fit.seen > 0) {
+      g.dotaIdsKnown = fit.known;
+      g.dotaIdsSeen = fit.seen;
+      g.dotaVersionFit = static_cast<double>(fit.known) / fit.seen;
     }
     g.gameMode = r.gameModeText.str();
     g.skillMixing = r.builds.skillMixing;

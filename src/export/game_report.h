@@ -275,8 +275,10 @@ struct GameReport {
   bool isDota = false;
   VersionNumber dotaVersion = 0;
   std::string dotaVersionText;            // FormatVersion
-  // Where the version came from ("mapPath", "content", "override": DotaVersionSourceName) and,
-  // for the content, the share of the ids seen that the version's tables know.
+  // Where the version came from ("mapPath", "content", "override": DotaVersionSourceName) and
+  // how well its tables fit: with tables, the share of the game's learn and buy clicks they know
+  // (ReplayBuildFields::tableClicks); for a game recognised by its content but read without tables, the share of
+  // the ids of its first minutes that the closest version knows.
   DotaVersionSource dotaVersionSource = DotaVersionSource::kNone;
   int dotaIdsKnown = 0;
   int dotaIdsSeen = 0;

@@ -18,6 +18,7 @@ void ReplayBuildFields::clear() {
   winnerPlayer = 0;
   rejectedSkills.clear();
   skillMixing = false;
+  tableClicks = tableClicksKnown = 0;
 }
 
 }  // namespace vantor

@@ -123,6 +123,11 @@ struct ReplayBuildFields {
   // Heroes learned skills of other heroes: a skill-mixing mode (from the mode command or the
   // learned skills).
   bool skillMixing = false;
+  // How well the version's tables explain the game: the players' learn and buy clicks of the
+  // whole game, and those the tables know (an item they list, a skill the clicking player's hero
+  // may learn in the game's mode). Zero without tables.
+  int32_t tableClicks = 0;
+  int32_t tableClicksKnown = 0;
 
   // Empties everything, keeping the lists' capacity.
   void clear();
