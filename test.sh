@@ -12,7 +12,14 @@ jobs=$(nproc)
 echo "== release build and tests"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j"$jobs"
-ctest --test-dir build/release --output-on-failure -j"$jobs"
+ctest --test-dir build/release --output-on-failure -j"$jobs" | tee build/release/ctest.log
+# A test skips when what it reads is missing (the shared test data, a tool): here that is a
+# failure, so that a missing piece cannot pass unseen. VANTOR_ALLOW_SKIPS=1 lets them pass.
+if grep -q "(Skipped)" build/release/ctest.log && [ "${VANTOR_ALLOW_SKIPS:-0}" != 1 ]; then
+  echo "these tests skipped (VANTOR_ALLOW_SKIPS=1 allows it):" >&2
+  grep "(Skipped)" build/release/ctest.log >&2
+  exit 1
+fi
 
 echo "== the desktop program in a real window (Xvfb)"
 scripts/window_test.sh build/release

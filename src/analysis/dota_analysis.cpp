@@ -24,6 +24,14 @@ bool DotaAnalysis::detectDotaVersion(Replay& replay) {
     replay.dotaVersionSource = DotaVersionSource::kOverride;
     return DetectDotaVersion(replay, config_.dotaVersion);
   }
+  if (readNextWithoutTables_) {
+    readNextWithoutTables_ = false;
+    replay.dotaVersionSource = DotaVersionSource::kContent;
+    replay.dotaIdsKnown = wholeGameKnown_;
+    replay.dotaIdsSeen = wholeGameSeen_;
+    withoutTables_ = true;
+    return true;
+  }
   const bool named = ParseDotaMapVersion(replay.mapPath.view()).found;
   const bool dota = DetectDotaVersion(replay);
   if (named || !DotaTeamsValid(replay)) {
@@ -117,6 +125,17 @@ void DotaAnalysis::onSubgroupSelect(Replay& replay, ActionParseState& state, uin
 void DotaAnalysis::postProcess(Replay& replay) {
   // Post-processing finishes the mode text too (FinishGameModeText).
   PostProcessDota(replay, replay.isDota ? data_.get() : nullptr, config_.options);
+}
+
+bool DotaAnalysis::readAgain(const Replay& replay) {
+  const ReplayBuildFields& b = replay.builds;
+  if (!replay.isDota || replay.dotaVersionSource != DotaVersionSource::kContent || withoutTables_) return false;
+  if (b.tableClicks < kMinClicksToJudgeFit) return false;
+  if (static_cast<double>(b.tableClicksKnown) / b.tableClicks >= kMinVersionFit) return false;
+  readNextWithoutTables_ = true;
+  wholeGameKnown_ = b.tableClicksKnown;
+  wholeGameSeen_ = b.tableClicks;
+  return true;
 }
 
 size_t DotaAnalysis::nameWithScore(const Replay& replay, uint8_t playerId, char* out, size_t capacity) {

@@ -49,6 +49,7 @@ class DotaAnalysis : public ReplayAnalysisHooks {
   void onSubgroupSelect(Replay& replay, ActionParseState& state, uint8_t playerId, ObjectId unitType, uint32_t object1,
                         uint32_t object2) override;
   void postProcess(Replay& replay) override;
+  bool readAgain(const Replay& replay) override;
   size_t nameWithScore(const Replay& replay, uint8_t playerId, char* out, size_t capacity) override;
 
   // Why the last ensureVersionData failed.
@@ -68,6 +69,11 @@ class DotaAnalysis : public ReplayAnalysisHooks {
   std::string error_;
   // A game recognised by its content whose ids no version's tables fit: DotA without tables.
   bool withoutTables_ = false;
+  // The whole game's clicks did not fit the tables of its first minutes (readAgain): the next
+  // reading of the same game takes no tables and reports these figures as its fit.
+  bool readNextWithoutTables_ = false;
+  int32_t wholeGameKnown_ = 0;
+  int32_t wholeGameSeen_ = 0;
 };
 
 }  // namespace vantor

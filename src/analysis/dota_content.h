@@ -62,6 +62,12 @@ VersionFit FitVersions(const std::vector<ObjectId>& ids, const std::vector<Versi
 // Below this share of known ids no version's tables are taken for the game (see DecideByContent).
 inline constexpr double kMinVersionFit = 0.6;
 
+// The whole game is read with the tables chosen from its first minutes; when at least this many
+// of its learn and buy clicks were counted and fewer than kMinVersionFit of them are known to the
+// tables, they do not fit the game after all and it is read again without them. Fewer clicks say
+// too little to overrule the first minutes.
+inline constexpr int kMinClicksToJudgeFit = 20;
+
 // What the content says: whether the game is DotA and the closest version with its fit.
 struct DotaContentDecision {
   bool isDota = false;

@@ -369,14 +369,21 @@ namespace {
 
 struct FitFigures {
   int known = 0;
-  int seen = 0;
-  std::string percent() const { return std::to_string((known * 100 + seen / 2) / seen) + "%"; }
+  int seen = 0;  // 0: nothing counted
+  const char* what = "ids";
+  std::string text() const {
+    return std::to_string(known) + " of " + std::to_string(seen) + " " + what + " known, " +
+           std::to_string((known * 100 + seen / 2) / seen) + "%";
+  }
 };
 
-// How well the tables fit the game (see GameReport::dotaVersionSource); seen 0 when nothing counts.
+// How well the tables fit the game (see GameReport::dotaVersionSource): the whole game's learn and
+// buy clicks when it was read with tables and has any, else the ids of the first minutes that
+// recognised it.
 FitFigures VersionFitOf(const Replay& r) {
-  if (r.dotaVersion > 0) return {r.builds.tableClicksKnown, r.builds.tableClicks};
-  if (r.dotaVersionSource == DotaVersionSource::kContent) return {r.dotaIdsKnown, r.dotaIdsSeen};
+  if (r.dotaVersion > 0 && r.builds.tableClicks > 0)
+    return {r.builds.tableClicksKnown, r.builds.tableClicks, "learn and buy clicks"};
+  if (r.dotaVersionSource == DotaVersionSource::kContent) return {r.dotaIdsKnown, r.dotaIdsSeen, "ids"};
   return {};
 }
 
@@ -384,19 +391,15 @@ FitFigures VersionFitOf(const Replay& r) {
 // "content, no tables fit: 3 of 10 ids known, 30%" for a game read without tables.
 std::string DotaVersionGrounds(const Replay& r) {
   const FitFigures fit = VersionFitOf(r);
-  const std::string clicks =
-      fit.seen > 0 ? std::to_string(fit.known) + " of " + std::to_string(fit.seen) + " learn and buy clicks known, " + fit.percent()
-                   : "";
+  const std::string figures = fit.seen > 0 ? fit.text() : "";
   switch (r.dotaVersionSource) {
     case DotaVersionSource::kMapPath:
-      return clicks.empty() ? "map path" : "map path, " + clicks;
+      return figures.empty() ? "map path" : "map path, " + figures;
     case DotaVersionSource::kOverride:
-      return clicks.empty() ? "override" : "override, " + clicks;
+      return figures.empty() ? "override" : "override, " + figures;
     case DotaVersionSource::kContent:
-      if (r.dotaVersion > 0) return clicks.empty() ? "content" : "content: " + clicks;
-      if (fit.seen <= 0) return "content, no tables: no hero, item or skill ids seen";
-      return "content, no tables fit: " + std::to_string(fit.known) + " of " + std::to_string(fit.seen) +
-             " ids known, " + fit.percent();
+      if (fit.seen <= 0) return r.dotaVersion > 0 ? "content" : "content, no tables: no hero, item or skill ids seen";
+      return (r.dotaVersion > 0 ? "content: " : "content, no tables fit: ") + figures;
     case DotaVersionSource::kNone:
       break;
   }

@@ -73,6 +73,10 @@ class ReplayAnalysisHooks {
 
   // After the action stream: heroes, builds, teams, winner guesses.
   virtual void postProcess(Replay& /*replay*/) {}
+  // After postProcess: whether the whole game showed that the tables chosen from its first
+  // minutes do not fit it, so that it must be read once more without them. The reader asks once
+  // per load.
+  virtual bool readAgain(const Replay& /*replay*/) { return false; }
 
   // The name shown in "has left the game" messages (the analysis adds the score). Writes at most
   // `capacity` bytes and returns the length; the default is the player's plain name.

@@ -140,6 +140,18 @@ bool ReplayReader::load(Replay& replay, std::span<const uint8_t> file, const Rep
 }
 
 bool ReplayReader::parse(Replay& replay, const ReplayLoadOptions& options) {
+  if (!parseOnce(replay, options)) return false;
+  if (!options.hooks || !options.hooks->readAgain(replay)) return true;
+  // Everything read from the data goes; the inflated data itself stays.
+  const ReplayHeader header = replay.header;
+  const size_t length = replay.data.length;
+  replay.reset();
+  replay.header = header;
+  replay.data.length = length;
+  return parseOnce(replay, options);
+}
+
+bool ReplayReader::parseOnce(Replay& replay, const ReplayLoadOptions& options) {
   error_ = ReplayError::kNone;
   replay.data.pos = 4;  // a 4-byte value precedes the game record
   if (!replay.readHostRecord() || !replay.readGameRecord()) {

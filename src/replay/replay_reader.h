@@ -64,6 +64,8 @@ class ReplayReader {
   bool readFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
 
  private:
+  // One reading of the game record, the action stream and the post-processing.
+  bool parseOnce(Replay& replay, const ReplayLoadOptions& options);
   bool fail(ReplayError error, std::string text);
   // Checks the block headers and sums what the blocks inflate to (into total).
   bool checkBlockSizes(std::span<const uint8_t> file, const ReplayHeader& header, uint64_t& total);

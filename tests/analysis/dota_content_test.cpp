@@ -193,6 +193,62 @@ TEST(DotaContent, BelowTheThresholdNoTablesAreTaken) {
   EXPECT_EQ(replay.dotaData->HeroCount(), 1);  // the placeholder only
 }
 
+// The whole game's learn and buy clicks judge the tables chosen from its first minutes: a game
+// whose later clicks the tables mostly do not know is read again without them, and one click
+// more or less decides at the threshold; too few clicks say nothing against the first minutes.
+TEST(DotaContent, WholeGameClicksJudgeTheTables) {
+  MemoryResourceArchive archive;
+  archive.writeText(kCommonDataFileName, DefaultCommonDataText());
+  archive.writeText("dota\\6.50.txt",
+                    "[HERO]\r\n\"Alpha\",\"A\",0,\"BTNA\",0,1,,,,,,HA01\r\n[ITEM]\r\n"
+                    "\"Alpha Blade\",500,\"BTNI\",IA01\r\n[ABILITY]\r\n"
+                    "\"Alpha Bolt\",0,\"BTNAB\",AA01\r\n[RECIPE]\r\n");
+  DotaDataStore store(archive);
+  std::string why;
+  ASSERT_TRUE(store.LoadCommonData(&why)) << why;
+  struct Case {
+    const char* name;
+    int known;    // clicks of AA01 and IA01 after the first minutes
+    int unknown;  // clicks of AZ99 and IZ99, ids no table lists
+    bool tables;
+  };
+  const Case cases[] = {
+      {"few clicks, however unknown", 0, 18, true},   // 1 + 18 < 20 clicks
+      {"60% known", 11, 8, true},                     // 12 of 20
+      {"just below 60%", 10, 9, false},               // 11 of 20
+      {"mostly unknown", 2, 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::DotaGame game(kRenamedMap);
+    auto& b = game.builder();
+    game.store(3000, "Data", "Mode", 1).at(10000, 1, b.ability(Id("HA01"))).at(11000, 1, b.ability(Id("AA01")));
+    GameTime t = kDotaContentWindow + 1000;
+    for (int i = 0; i < c.known; ++i) game.at(t += 1000, 2, b.ability(i % 2 ? Id("IA01") : Id("AA01")));
+    for (int i = 0; i < c.unknown; ++i) game.at(t += 1000, 2, b.ability(i % 2 ? Id("IZ99") : Id("AZ99")));
+    game.until(t + 60000);
+    DotaAnalysis analysis(store);
+    ReplayLoadOptions options;
+    options.hooks = &analysis;
+    Replay replay;
+    ReplayReader reader;
+    ASSERT_TRUE(reader.load(replay, game.file(), options)) << reader.errorText();
+    EXPECT_TRUE(replay.isDota);
+    EXPECT_EQ(replay.dotaVersionSource, DotaVersionSource::kContent);
+    EXPECT_EQ(replay.dotaVersion, c.tables ? MakeVersion(6, 50) : 0);
+    if (c.tables) {
+      EXPECT_EQ(replay.builds.tableClicks, 1 + c.known + c.unknown);
+      EXPECT_EQ(replay.builds.tableClicksKnown, 1 + c.known);
+    } else {
+      // Read again without tables: the whole game's figures are the fit it reports.
+      EXPECT_EQ(replay.dotaIdsSeen, 1 + c.known + c.unknown);
+      EXPECT_EQ(replay.dotaIdsKnown, 1 + c.known);
+      ASSERT_TRUE(replay.dotaData);
+      EXPECT_EQ(replay.dotaData->HeroCount(), 1);  // the placeholder only
+    }
+  }
+}
+
 std::vector<fs::path> Replays(const char* folder) {
   std::vector<fs::path> files;
   std::error_code ec;

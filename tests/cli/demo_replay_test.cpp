@@ -18,17 +18,18 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DemoReplay, FullDotaAnalysisFromTheShippedTables) {
-  const char* demo = std::getenv("VANTOR_DEMO");
-  if (!test::CliAvailable() || !demo || !fs::exists(demo)) GTEST_SKIP() << "VANTOR_CLI or VANTOR_DEMO not set";
+  const fs::path demo = test::DemoReplay();
+  if (!test::CliAvailable()) GTEST_SKIP() << "VANTOR_CLI not set";
+  ASSERT_TRUE(fs::exists(demo)) << demo << ": the build makes the demo replay";
   // An empty data folder: only the program's own resources.mpq can hold the tables.
   const fs::path home = test::MakeTempDir("demo_home");
   setenv("VANTOR_HOME", home.c_str(), 1);
-  test::CliResult text = test::RunCli("info --chat " + test::ShellQuote(std::string(demo)));
-  test::CliResult json = test::RunCli("info --json " + test::ShellQuote(std::string(demo)));
+  test::CliResult text = test::RunCli("info --chat " + test::ShellQuote(demo.string()));
+  test::CliResult json = test::RunCli("info --json " + test::ShellQuote(demo.string()));
   unsetenv("VANTOR_HOME");
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.err, "");
-  EXPECT_NE(text.out.find("DotA 6.60b (version from the map path), mode -cm"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("DotA 6.60b (version from the map path, 324 of 324 learn and buy clicks known, 100%), mode -cm"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("DotA winner: The Sentinel (reported by the map)"), std::string::npos);
   for (const char* event : {"has banned", "has picked", "was killed by", "tower was destroyed",
                             "barracks were destroyed", "rune", "Roshan has been slain", "Aegis of the Immortal"})
@@ -64,9 +65,9 @@ namespace {
 // ./run.sh opens the demo in the desktop program, whose library is then the demo's folder: it
 // holds the demo replays and nothing of the build.
 TEST(DemoReplay, HasAFolderOfItsOwn) {
-  const char* demo = std::getenv("VANTOR_DEMO");
-  if (!demo || !std::filesystem::exists(demo)) GTEST_SKIP() << "VANTOR_DEMO not set";
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(demo).parent_path())) {
+  const fs::path demo = test::DemoReplay();
+  ASSERT_TRUE(fs::exists(demo)) << demo << ": the build makes the demo replay";
+  for (const auto& entry : fs::directory_iterator(demo.parent_path())) {
     EXPECT_TRUE(entry.is_regular_file() && entry.path().extension() == ".w3g") << entry.path();
   }
 }

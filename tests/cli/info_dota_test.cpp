@@ -68,7 +68,8 @@ TEST_F(InfoDota, Json) {
   EXPECT_EQ(j["isDota"], true);
   EXPECT_EQ(j["dotaVersion"], "6.84");
   EXPECT_EQ(j["dotaVersionSource"], "mapPath");
-  EXPECT_FALSE(j.contains("dotaVersionFit"));
+  // The fit of the tables: the game's two learn and buy clicks, both known.
+  EXPECT_EQ(j["dotaVersionFit"], nlohmann::json::parse(R"({"known":2,"seen":2,"share":1.0})"));
   EXPECT_EQ(j["gameModeText"], "-apsd");
   EXPECT_EQ(j["mapWinner"], 1);
   EXPECT_TRUE(j.contains("sentinelScore"));
@@ -159,7 +160,7 @@ TEST_F(InfoDota, DerivedFacts) {
 TEST_F(InfoDota, Text) {
   test::CliResult r = RunCli("info --events --data " + data_ + " " + test::ShellQuote(file_));
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("DotA 6.84 (version from the map path), mode -apsd"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("DotA 6.84 (version from the map path, 2 of 2 learn and buy clicks known, 100%), mode -apsd"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("DotA winner: The Sentinel (reported by the map)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("P1: Storm Walker (Ka Dun)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Inventory: Bracer, -"), std::string::npos) << r.out;
@@ -268,9 +269,11 @@ TEST(InfoDotaReal, RenamedMapByContent) {
   EXPECT_EQ(j["isDota"], true);
   EXPECT_EQ(j["dotaVersion"], "6.88f");
   EXPECT_EQ(j["dotaVersionSource"], "content");
-  EXPECT_EQ(j["dotaVersionFit"], nlohmann::json::parse(R"({"known":52,"seen":52,"share":1.0})"));
+  // The whole game's learn and buy clicks against the tables: seven name skills the tables do
+  // not know (A32Z five times, A34A, A0MB).
+  EXPECT_EQ(j["dotaVersionFit"], nlohmann::json::parse(R"({"known":156,"seen":163,"share":0.9570552147239264})"));
   test::CliResult text = RunCli("info --data " + shipped + " " + test::ShellQuote(file));
-  EXPECT_NE(text.out.find("DotA 6.88f (version from the content: 52 of 52 ids known, 100%), mode -sd"),
+  EXPECT_NE(text.out.find("DotA 6.88f (version from the content: 156 of 163 learn and buy clicks known, 96%), mode -sd"),
             std::string::npos)
       << text.out;
 }
