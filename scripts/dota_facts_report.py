@@ -56,7 +56,7 @@ class Stores:
             self.records.append((game_time(m.group(1)), with_value, fields[0], fields[1], fields[2], value))
 
     def platform_figures(self):
-        """The platform's end-of-game figures: {(figure name, index): (value, time)}. Keys "a".."f"
+        """The platform's end-of-game figures: {(figure name, index): (value, first time)}. Keys "a".."f"
         of cache "d" are named by the stores of cache "meta"."""
         names = {}
         for _, with_value, cache, mission, key, _ in self.records:
@@ -65,7 +65,9 @@ class Stores:
         figures = {}
         for t, with_value, cache, mission, key, value in self.records:
             if with_value and cache == "d" and mission in names and key.isdigit():
-                figures[(names[mission], int(key))] = (value, t)
+                # A figure written twice keeps its last value and the time it was first known.
+                first = figures.get((names[mission], int(key)), (None, t))[1]
+                figures[(names[mission], int(key))] = (value, first)
         return figures
 
     def hero_reports(self, with_value):
