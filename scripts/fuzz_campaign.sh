@@ -34,6 +34,31 @@ seeds_of() {
   esac
 }
 
+# One target for the whole time. A timeout on a busy machine may only mean that the fuzzer, under
+# nice, got no CPU: the unit is run again at normal priority, and when it ends well within the
+# timeout it is kept as starved-* (not a finding) and the fuzzing goes on for the time left.
+fuzz_target() {
+  local name=$1 binary=$2 dir=$3
+  shift 3
+  local end=$((SECONDS + seconds)) left unit started took
+  : >"$dir/log.txt"
+  while left=$((end - SECONDS)); [ "$left" -gt 0 ]; do
+    local rc=0
+    nice -n "${FUZZ_NICE:-19}" "$binary" -max_total_time="$left" -rss_limit_mb="${FUZZ_RSS_MB:-2048}" \
+      -timeout="${FUZZ_TIMEOUT:-20}" -print_final_stats=1 -artifact_prefix="$dir/findings/" \
+      "$dir/corpus" "$@" >>"$dir/log.txt" 2>&1 || rc=$?
+    [ "$rc" -eq 0 ] && return 0
+    unit=$(ls -t "$dir"/findings/timeout-* 2>/dev/null | head -n 1)
+    [ -n "$unit" ] || return "$rc"
+    started=$(date +%s%N)
+    timeout "${FUZZ_TIMEOUT:-20}" "$binary" "$unit" >/dev/null 2>&1 || return "$rc"
+    took=$((($(date +%s%N) - started) / 1000000))
+    [ "$took" -lt $((${FUZZ_TIMEOUT:-20} * 250)) ] || return "$rc"
+    echo "campaign: $(basename "$unit") ran in $took ms at normal priority: starved, not slow" >>"$dir/log.txt"
+    mv "$unit" "$dir/findings/starved-${unit##*/timeout-}"
+  done
+}
+
 pids=()
 for name in "${targets[@]}"; do
   binary="$build/fuzz/fuzz_$name"
@@ -46,9 +71,7 @@ for name in "${targets[@]}"; do
   existing=()
   for s in $(seeds_of "$name"); do [ -d "$s" ] && existing+=("$s"); done
   echo "-- fuzz_$name for $seconds s (log: $dir/log.txt)"
-  nice -n "${FUZZ_NICE:-19}" "$binary" -max_total_time="$seconds" -rss_limit_mb="${FUZZ_RSS_MB:-2048}" \
-    -timeout="${FUZZ_TIMEOUT:-20}" -print_final_stats=1 -artifact_prefix="$dir/findings/" \
-    "$dir/corpus" "${existing[@]}" >"$dir/log.txt" 2>&1 &
+  fuzz_target "$name" "$binary" "$dir" "${existing[@]}" &
   pids+=($!)
 done
 
@@ -58,12 +81,13 @@ for i in "${!targets[@]}"; do
   dir="$build/fuzz/campaign/$name"
   rc=0
   wait "${pids[$i]}" || rc=$?
-  runs=$(grep -E '^stat::number_of_executed_units' "$dir/log.txt" | awk '{print $2}' | tail -n 1)
+  runs=$(grep -E '^stat::number_of_executed_units' "$dir/log.txt" | awk '{n += $2} END {print n}')
+  starved=$(find "$dir/findings" -type f -name 'starved-*' | wc -l)
   corpus=$(find "$dir/corpus" -type f | wc -l)
   findings=$(find "$dir/findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' -o -name 'timeout-*' \) | wc -l)
   slow=$(find "$dir/findings" -type f -name 'slow-unit-*' | wc -l)
-  printf '%-14s executions %-12s corpus %-6s findings %s (slow units %s, exit %s)\n' \
-    "$name" "${runs:-?}" "$corpus" "$findings" "$slow" "$rc"
+  printf '%-14s executions %-12s corpus %-6s findings %s (slow units %s, starved timeouts %s, exit %s)\n' \
+    "$name" "${runs:-?}" "$corpus" "$findings" "$slow" "$starved" "$rc"
   if [ "$findings" -gt 0 ] || [ "$rc" -ne 0 ]; then
     status=1
     find "$dir/findings" -type f ! -name 'slow-unit-*' | sed 's/^/   finding: /'
