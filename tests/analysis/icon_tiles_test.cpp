@@ -12,6 +12,7 @@
 
 #include "core/version_number.h"
 #include "gamedata/images/icon_store.h"
+#include "support/image_fixtures.h"
 
 namespace vantor {
 namespace {
@@ -26,18 +27,6 @@ std::string ReadResource(const std::string& name) {
 const DotaCommonData& Common() {
   static const DotaCommonData common = DotaCommonData::Parse(ReadResource("common.txt"));
   return common;
-}
-
-// Pixels whose colour differs clearly (by more than 40 in some channel).
-int DifferingPixels(const Image& a, const Image& b) {
-  int count = 0;
-  for (size_t i = 0; i < a.pixels.size(); i += 4)
-    for (size_t c = 0; c < 3; ++c)
-      if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 40) {
-        ++count;
-        break;
-      }
-  return count;
 }
 
 TEST(IconTiles, TavernsTellTheHeroesPrimaryAttribute) {
@@ -102,7 +91,7 @@ TEST(IconTiles, EveryIconOfEveryShippedVersionHasATileDistinctAt16Pixels) {
     for (const IconTile& tile : tiles) pictures.push_back(store.iconPicture(tile.icon));
     for (size_t i = 0; i < tiles.size(); ++i)
       for (size_t j = i + 1; j < tiles.size(); ++j)
-        ASSERT_GE(DifferingPixels(*pictures[i], *pictures[j]), 4)
+        ASSERT_GE(test::DifferingPixels(*pictures[i], *pictures[j]), 4)
             << tiles[i].icon << " (" << tiles[i].small.label << ") and " << tiles[j].icon << " ("
             << tiles[j].small.label << ")";
   }

@@ -14,18 +14,6 @@ namespace {
 
 using test::Bytes;
 
-// Pixels whose colour differs clearly (by more than 40 in some channel).
-int DifferingPixels(const Image& a, const Image& b) {
-  int count = 0;
-  for (size_t i = 0; i < a.pixels.size(); i += 4)
-    for (size_t c = 0; c < 3; ++c)
-      if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 40) {
-        ++count;
-        break;
-      }
-  return count;
-}
-
 int WhitePixels(const Image& image) {
   int count = 0;
   for (size_t i = 0; i < image.pixels.size(); i += 4)
@@ -46,10 +34,10 @@ TEST(DrawnTile, LabelsReadAtEverySizeAndTellTilesApart) {
     EXPECT_EQ(WhitePixels(DrawTile({"", blue}, size)), 0);
     // One letter, one colour or the frame apart: clearly different pictures.
     const int enough = size * size / 40;
-    EXPECT_GE(DifferingPixels(cm, DrawTile({"CN", blue}, size)), enough);
-    EXPECT_GE(DifferingPixels(cm, DrawTile({"CM", MakeColor(175, 45, 35)}, size)), size * size / 3);
-    EXPECT_GE(DifferingPixels(DrawTile({"QOP", blue}, size), DrawTile({"QOB", blue}, size)), size * size / 128);
-    EXPECT_GE(DifferingPixels(cm, DrawTile({"CM", blue, TileFrame::kBevel}, size)), size);
+    EXPECT_GE(test::DifferingPixels(cm, DrawTile({"CN", blue}, size)), enough);
+    EXPECT_GE(test::DifferingPixels(cm, DrawTile({"CM", MakeColor(175, 45, 35)}, size)), size * size / 3);
+    EXPECT_GE(test::DifferingPixels(DrawTile({"QOP", blue}, size), DrawTile({"QOB", blue}, size)), size * size / 128);
+    EXPECT_GE(test::DifferingPixels(cm, DrawTile({"CM", blue, TileFrame::kBevel}, size)), size);
   }
   // Lower case is drawn as capitals; characters without a letter are left out; a 16-pixel tile
   // shows three letters, a bigger one five.

@@ -22,6 +22,19 @@ namespace vantor::test {
 
 using Bytes = std::vector<uint8_t>;
 
+// Pixels whose colour differs clearly (by more than 40 in some channel) between two pictures of
+// the same size.
+inline int DifferingPixels(const Image& a, const Image& b) {
+  int count = 0;
+  for (size_t i = 0; i + 3 < a.pixels.size() && i + 3 < b.pixels.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 40) {
+        ++count;
+        break;
+      }
+  return count;
+}
+
 // Files kept in memory under '\'-separated names, matched without regard to case.
 class MemoryFiles : public FileSource, public ResourceSink {
  public:

@@ -2,14 +2,11 @@
 // width, height, picture type, mipmap flag, 16 mipmap offsets, 16 mipmap sizes), then either a
 // 256-entry palette (paletted) or a shared JPEG header (JPEG). Only mipmap 0 is decoded.
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
-
-#include <jpeglib.h>
 
 #include "core/byte_reader.h"
 #include "gamedata/images/image_decoders.h"
+#include "gamedata/images/jpeg_stream.h"
 
 namespace vantor {
 namespace {
@@ -20,8 +17,6 @@ constexpr size_t kPaletteSize = 256 * 4;
 // A JPEG stream describes at most this many pixels per byte of input. Real textures carry 3-10;
 // a flat baseline picture about 50; progressive end-of-band runs compress flat pictures further.
 constexpr int64_t kJpegPixelsPerByte = 1024;
-// Progressive JPEGs may carry any number of scans; real textures have a handful.
-constexpr int kMaxJpegScans = 256;
 
 struct BlpHeader {
   uint32_t compression = 0;
@@ -54,80 +49,34 @@ std::optional<Image> DecodePaletted(std::span<const uint8_t> file, const BlpHead
   return image;
 }
 
-// libjpeg reports fatal errors through error_exit, which must not return: jump back to the
-// decoder. Warnings (corrupt but decodable data) are kept quiet.
-struct JpegErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-};
+// A BLP texture's JPEG into the picture already sized from the BLP header. The frame may be
+// larger than the picture (its rows and columns beyond are dropped), never smaller. The
+// components are stored blue, green, red, alpha, without a colour transform.
+class BlpJpeg : public JpegSink {
+ public:
+  BlpJpeg(Image& image, std::vector<uint8_t>& row, size_t streamSize) : image_(image), row_(row), streamSize_(streamSize) {}
 
-void JpegErrorExit(j_common_ptr info) {
-  auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
-  std::longjmp(manager->jump, 1);
-}
-
-void JpegOutputMessage(j_common_ptr) {}
-
-void JpegProgress(j_common_ptr info) {
-  if (!info->is_decompressor) return;
-  auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-  if (decompress->input_scan_number > kMaxJpegScans) JpegErrorExit(info);
-}
-
-// Decodes the JPEG stream into image (already sized from the BLP header). Returns false on any
-// libjpeg error or a frame smaller than the picture. Kept free of C++ objects with destructors
-// between setjmp and the libjpeg calls, so the jump skips nothing.
-bool DecodeJpegInto(const uint8_t* data, size_t size, Image& image, std::vector<uint8_t>& row) {
-  jpeg_decompress_struct info;
-  JpegErrorManager errors;
-  std::memset(&info, 0, sizeof info);
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = JpegErrorExit;
-  errors.base.output_message = JpegOutputMessage;
-  jpeg_progress_mgr progress;
-  progress.progress_monitor = JpegProgress;
-  if (setjmp(errors.jump)) {
-    jpeg_destroy_decompress(&info);
-    return false;
+  bool begin(jpeg_decompress_struct& info) override {
+    const int64_t width = info.image_width, height = info.image_height;
+    return ImageSizeAllowed(width, height) && width * height <= static_cast<int64_t>(streamSize_) * kJpegPixelsPerByte &&
+           width >= image_.width && height >= image_.height;
   }
-  jpeg_create_decompress(&info);
-  info.progress = &progress;
-  jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
-    jpeg_destroy_decompress(&info);
-    return false;
+  bool start(const jpeg_decompress_struct& info) override {
+    components_ = info.output_components;
+    // The row buffer was sized by the caller for the largest frame this input allows.
+    return components_ >= 1 && components_ <= 4 && info.output_width >= static_cast<JDIMENSION>(image_.width) &&
+           row_.size() >= static_cast<size_t>(info.output_width) * components_;
   }
-  const int64_t frameWidth = info.image_width;
-  const int64_t frameHeight = info.image_height;
-  if (!ImageSizeAllowed(frameWidth, frameHeight) || frameWidth * frameHeight > static_cast<int64_t>(size) * kJpegPixelsPerByte ||
-      frameWidth < image.width || frameHeight < image.height || info.num_components < 1 || info.num_components > 4) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  jpeg_start_decompress(&info);
-  const int components = info.output_components;
-  if (components < 1 || components > 4 || info.output_width < static_cast<JDIMENSION>(image.width)) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  // The row buffer was sized by the caller for the largest frame this input allows.
-  if (row.size() < static_cast<size_t>(info.output_width) * components) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  JSAMPROW rowPointer = row.data();
-  while (info.output_scanline < info.output_height) {
-    const JDIMENSION y = info.output_scanline;
-    if (jpeg_read_scanlines(&info, &rowPointer, 1) != 1) break;
-    if (y >= static_cast<JDIMENSION>(image.height)) continue;
-    uint8_t* out = image.pixel(0, static_cast<int>(y));
-    const uint8_t* in = row.data();
-    for (int x = 0; x < image.width; ++x, out += 4, in += components) {
-      if (components >= 3) {
+  uint8_t* rowBuffer(JDIMENSION) override { return row_.data(); }
+  void row(JDIMENSION y, const uint8_t* in) override {
+    if (y >= static_cast<JDIMENSION>(image_.height)) return;
+    uint8_t* out = image_.pixel(0, static_cast<int>(y));
+    for (int x = 0; x < image_.width; ++x, out += 4, in += components_) {
+      if (components_ >= 3) {
         out[0] = in[2];
         out[1] = in[1];
         out[2] = in[0];
-        out[3] = components == 4 ? in[3] : 255;
+        out[3] = components_ == 4 ? in[3] : 255;
       } else {
         // A grey picture; the second component of a two-component stream is ignored.
         out[0] = out[1] = out[2] = in[0];
@@ -135,10 +84,13 @@ bool DecodeJpegInto(const uint8_t* data, size_t size, Image& image, std::vector<
       }
     }
   }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return true;
-}
+
+ private:
+  Image& image_;
+  std::vector<uint8_t>& row_;
+  size_t streamSize_;
+  int components_ = 0;
+};
 
 std::optional<Image> DecodeJpeg(std::span<const uint8_t> file, const BlpHeader& header) {
   ByteReader reader(file);
@@ -158,7 +110,8 @@ std::optional<Image> DecodeJpeg(std::span<const uint8_t> file, const BlpHeader& 
   std::optional<Image> image = Image::Create(header.width, header.height, ChannelOrder::kRgb);
   if (!image) return std::nullopt;
   std::vector<uint8_t> row(static_cast<size_t>(kMaxImageSide) * 4);
-  if (!DecodeJpegInto(stream.data(), stream.size(), *image, row)) return std::nullopt;
+  BlpJpeg sink(*image, row, stream.size());
+  if (!ReadJpegStream(stream.data(), stream.size(), sink)) return std::nullopt;
   return image;
 }
 

@@ -1,91 +1,50 @@
 // PNG (libpng's simplified reader) and plain JPEG files (libjpeg), the formats of screenshots.
 
-#include <csetjmp>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <png.h>
 
 #include "gamedata/images/image_decoders.h"
+#include "gamedata/images/jpeg_stream.h"
 
 namespace vantor {
 
 namespace {
 
-constexpr int kMaxScans = 256;  // a progressive JPEG has a handful; thousands only cost time
+// A screenshot's JPEG into a red-first picture, created only after the header's size passed the
+// bounds.
+class ScreenshotJpeg : public JpegSink {
+ public:
+  explicit ScreenshotJpeg(std::optional<Image>& image) : image_(image) {}
 
-struct JpegErrors {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
-void OnJpegMessage(j_common_ptr) {}
-void OnJpegProgress(j_common_ptr info) {
-  if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
-    OnJpegError(info);
-}
-
-// Decodes into *image, created only after the header's size passed the bounds. No C++ object
-// with a destructor lives between setjmp and the libjpeg calls.
-bool DecodeJpegStream(const uint8_t* data, size_t size, std::optional<Image>* image) {
-  jpeg_decompress_struct info;
-  JpegErrors errors;
-  std::memset(&info, 0, sizeof info);
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = OnJpegError;
-  errors.base.output_message = OnJpegMessage;
-  jpeg_progress_mgr progress;
-  progress.progress_monitor = OnJpegProgress;
-  if (setjmp(errors.jump)) {
-    jpeg_destroy_decompress(&info);
-    return false;
+  bool begin(jpeg_decompress_struct& info) override {
+    if (!ImageSizeAllowed(info.image_width, info.image_height)) return false;
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) return false;
+    info.out_color_space = JCS_RGB;
+    image_ = Image::Create(info.image_width, info.image_height, ChannelOrder::kRgb);
+    return image_.has_value();
   }
-  jpeg_create_decompress(&info);
-  info.progress = &progress;
-  jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !ImageSizeAllowed(info.image_width, info.image_height) ||
-      info.num_components < 1 || info.num_components > 4) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  info.out_color_space = JCS_RGB;
-  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  *image = Image::Create(info.image_width, info.image_height, ChannelOrder::kRgb);
-  if (!*image) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  jpeg_start_decompress(&info);
-  Image& picture = **image;
-  if (info.output_components != 3 || info.output_width != static_cast<JDIMENSION>(picture.width) ||
-      info.output_height != static_cast<JDIMENSION>(picture.height)) {
-    jpeg_destroy_decompress(&info);
-    return false;
+  bool start(const jpeg_decompress_struct& info) override {
+    return info.output_components == 3 && info.output_width == static_cast<JDIMENSION>(image_->width) &&
+           info.output_height == static_cast<JDIMENSION>(image_->height);
   }
   // Each row is decoded into the last three quarters of its own four-byte row, then spread.
-  while (info.output_scanline < info.output_height) {
-    const int y = static_cast<int>(info.output_scanline);
-    uint8_t* row = picture.pixel(0, y);
-    JSAMPROW target = row + picture.width;
-    if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
-    for (int x = 0; x < picture.width; ++x) {
-      const uint8_t r = target[x * 3], g = target[x * 3 + 1], b = target[x * 3 + 2];
-      row[x * 4] = r;
-      row[x * 4 + 1] = g;
-      row[x * 4 + 2] = b;
-      row[x * 4 + 3] = 255;
+  uint8_t* rowBuffer(JDIMENSION y) override { return image_->pixel(0, static_cast<int>(y)) + image_->width; }
+  void row(JDIMENSION y, const uint8_t* samples) override {
+    uint8_t* out = image_->pixel(0, static_cast<int>(y));
+    for (int x = 0; x < image_->width; ++x) {
+      const uint8_t r = samples[x * 3], g = samples[x * 3 + 1], b = samples[x * 3 + 2];
+      out[x * 4] = r;
+      out[x * 4 + 1] = g;
+      out[x * 4 + 2] = b;
+      out[x * 4 + 3] = 255;
     }
   }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return true;
-}
+
+ private:
+  std::optional<Image>& image_;
+};
 
 }  // namespace
 
@@ -115,7 +74,8 @@ std::optional<Image> DecodePng(std::span<const uint8_t> file) {
 std::optional<Image> DecodeJpegFile(std::span<const uint8_t> file) {
   if (file.size() < 3) return std::nullopt;
   std::optional<Image> image;
-  if (!DecodeJpegStream(file.data(), file.size(), &image)) return std::nullopt;
+  ScreenshotJpeg sink(image);
+  if (!ReadJpegStream(file.data(), file.size(), sink)) return std::nullopt;
   return image;
 }
 
