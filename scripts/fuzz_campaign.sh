@@ -40,7 +40,7 @@ seeds_of() {
 fuzz_target() {
   local name=$1 binary=$2 dir=$3
   shift 3
-  local end=$((SECONDS + seconds)) left unit started took
+  local end=$((SECONDS + seconds)) left unit took
   : >"$dir/log.txt"
   while left=$((end - SECONDS)); [ "$left" -gt 0 ]; do
     local rc=0
@@ -50,11 +50,12 @@ fuzz_target() {
     [ "$rc" -eq 0 ] && return 0
     unit=$(ls -t "$dir"/findings/timeout-* 2>/dev/null | head -n 1)
     [ -n "$unit" ] || return "$rc"
-    started=$(date +%s%N)
-    timeout "${FUZZ_TIMEOUT:-20}" "$binary" "$unit" >/dev/null 2>&1 || return "$rc"
-    took=$((($(date +%s%N) - started) / 1000000))
+    # The processor time of the run, not the wall time: the machine may still be busy.
+    local TIMEFORMAT='%3U %3S'
+    took=$({ time timeout "${FUZZ_TIMEOUT:-20}" "$binary" "$unit" >/dev/null 2>&1; } 2>&1) || return "$rc"
+    took=$(awk '{printf "%d", ($1 + $2) * 1000}' <<<"${took##*$'\n'}")
     [ "$took" -lt $((${FUZZ_TIMEOUT:-20} * 250)) ] || return "$rc"
-    echo "campaign: $(basename "$unit") ran in $took ms at normal priority: starved, not slow" >>"$dir/log.txt"
+    echo "campaign: $(basename "$unit") took $took ms of processor time: starved, not slow" >>"$dir/log.txt"
     mv "$unit" "$dir/findings/starved-${unit##*/timeout-}"
   done
 }
