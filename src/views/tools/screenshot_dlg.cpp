@@ -267,7 +267,6 @@ void ScreenshotDlg::fillList() {
       QFont italic = list_->font();
       italic.setItalic(true);
       row->setFont(0, italic);
-      row->setData(0, Qt::ForegroundRole, palette().color(QPalette::Disabled, QPalette::Text));
       row->setToolTip(0,
                       "The name in this slot is written in letters the glyph sheet does not hold. Select the "
                       "row, type the name and press \"Modify\".");
