@@ -80,6 +80,10 @@ int RunLobby(int argc, char** argv) {
     const char* side = LobbySideName(LobbySideOf(p.color));
     if (json) {
       nlohmann::ordered_json j{{"side", side}, {"color", p.color}, {"name", p.name}, {"games", p.games}};
+      if (p.unreadable) {  // written in letters the glyph sheet does not hold: no name, not a guess
+        j["name"] = nullptr;
+        j["unreadable"] = true;
+      }
       if (p.hasKd) {
         j["bestKd"] = std::to_string(p.bestKills) + "-" + std::to_string(p.bestDeaths);
         j["worstKd"] = std::to_string(p.worstKills) + "-" + std::to_string(p.worstDeaths);
@@ -88,7 +92,7 @@ int RunLobby(int argc, char** argv) {
       std::printf("%s\n", JsonText(j).c_str());
     } else {
       if (i == 0 || LobbySideOf(p.color) != LobbySideOf(players[i - 1].color)) std::printf("%s\n", side);
-      std::printf("  %-24s", p.name.c_str());
+      std::printf("  %-24s", LobbyRowName(p).c_str());
       if (p.games) std::printf(" %d games", p.games);
       if (p.hasKd) std::printf(", best %d-%d, worst %d-%d", p.bestKills, p.bestDeaths, p.worstKills, p.worstDeaths);
       if (p.wonPercent() >= 0) std::printf(", won %d%%", p.wonPercent());

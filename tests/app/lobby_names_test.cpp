@@ -47,9 +47,8 @@ TEST(LobbyNames, TwelveNamesAtCommonScreenHeights) {
   for (int height : {1024, 768, 720, 800}) {
     for (const std::array<std::string, 12>& names : lobbies) {
       SCOPED_TRACE(testing::Message() << height << " pixels, " << names[0]);
-      const std::array<std::string, 12> read =
-          RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, names, height)), sheet);
-      for (size_t row = 0; row < names.size(); ++row) EXPECT_EQ(read[row], names[row]) << "row " << row;
+      const LobbyNames read = RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, names, height)), sheet);
+      for (size_t row = 0; row < names.size(); ++row) EXPECT_EQ(read[row], LobbyName{names[row]}) << "row " << row;
     }
   }
 }
@@ -69,7 +68,41 @@ TEST(LobbyNames, ASheetOfTheCellsAloneReadsAFullSizeLobby) {
   const std::array<std::string, 12> names = {"[TDA]gogo", "jumpy",    "[NoX]Spyder", "L1ghtbringer", "Jojo[2]",
                                              "Gyro99",    "xQuietGx", "ref[0]",      "Pudgelicious", "kiwi.tea",
                                              "",          "~watch~"};
-  EXPECT_EQ(RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, names, 1024)), sheet), names);
+  EXPECT_EQ(RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, names, 1024)), sheet), test::ReadableNames(names));
+}
+
+// Names in letters the sheet does not hold, written by the game in another font (Chinese, Korean
+// and Japanese names) or in the lobby font's own Russian and Greek letters, among names the sheet
+// reads: each of them is unreadable, with no guessed name, at every common screen height, while
+// the names beside them still read. A name that starts in Latin letters ("Pro", "abc") is
+// unreadable as a whole.
+TEST(LobbyNames, NamesInLettersTheSheetLacksAreUnreadableNotGuessed) {
+  auto font = FallbackFont();
+  ASSERT_TRUE(font);
+  GlyphSheet sheet;
+  ASSERT_TRUE(sheet.load(ToRgbImage(*RenderGlyphSheet(*font))));
+  struct Foreign {
+    size_t row;
+    const char* font;
+    std::u32string name;
+  };
+  const Foreign foreign[] = {
+      {1, VANTOR_CJK_FONT, U"天下无敌"},     {3, VANTOR_CJK_FONT, U"萧薰儿"},     {5, VANTOR_CJK_FONT, U"김민수"},
+      {7, VANTOR_CJK_FONT, U"ネ 子"},        {8, VANTOR_CJK_FONT, U"Pro天下"},    {9, VANTOR_FALLBACK_FONT, U"Жуков"},
+      {10, VANTOR_FALLBACK_FONT, U"Αλέξης"}, {11, VANTOR_FALLBACK_FONT, U"abcЖ"},
+  };
+  const std::array<std::string, 12> readable = {"Nightfall", "", "kiwi_tea", "", "[TDA]gogo", "", "Pudgelicious"};
+  Image lobby = test::DrawLobbyPicture(*font, readable, 1024);
+  LobbyNames expected = test::ReadableNames(readable);
+  for (const Foreign& name : foreign) {
+    test::WriteNameInFont(lobby, name.font, name.row, name.name);
+    expected[name.row] = {"", true};
+  }
+  for (int height : {1024, 900, 800, 768, 720}) {
+    SCOPED_TRACE(testing::Message() << height << " pixels");
+    const LobbyNames read = RecogniseLobby(ToRgbImage(test::ShrinkLobbyPicture(lobby, height)), sheet);
+    for (size_t row = 0; row < read.size(); ++row) EXPECT_EQ(read[row], expected[row]) << "row " << row;
+  }
 }
 
 // The sheet that ships in the resources is the one the reader takes when it is given none.
@@ -85,7 +118,7 @@ TEST(LobbyNames, TheShippedSheetIsReadFromTheResources) {
   ASSERT_TRUE(LoadShippedGlyphSheet(resources, sheet));
   std::array<std::string, 12> names;
   names[0] = "Shipped";
-  EXPECT_EQ(RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, names, 1024)), sheet)[0], "Shipped");
+  EXPECT_EQ(RecogniseLobby(ToRgbImage(test::DrawLobbyPicture(*font, names, 1024)), sheet)[0], LobbyName{"Shipped"});
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/lobby_picture.h"
+
 namespace vantor {
 namespace {
 
@@ -62,7 +64,7 @@ TEST(LobbyScreenshot, ReadsTheNamesDrawnWithTheSheetsGlyphs) {
   EXPECT_EQ(sheet.width('A'), font.width('A'));
   std::array<std::string, 12> names = {"Quelm", "[Pro]Ranger", "xX_l33t_Xx", "",         "Neo~",      "abc",
                                        "Zz9",   "a.b-c",       "W|E",        "kiwi tea", "Observer1", ""};
-  EXPECT_EQ(RecogniseLobby(Lobby(font, names), sheet), names);
+  EXPECT_EQ(RecogniseLobby(Lobby(font, names), sheet), test::ReadableNames(names));
 }
 
 TEST(LobbyScreenshot, BadSheetsAndEmptyPictures) {
@@ -71,9 +73,9 @@ TEST(LobbyScreenshot, BadSheetsAndEmptyPictures) {
   TestFont font;
   ASSERT_TRUE(sheet.load(Sheet(font)));
   RgbImage empty{0, 0, {}};
-  EXPECT_EQ(RecogniseLobbyName(empty, sheet, 106), "");
+  EXPECT_EQ(RecogniseLobbyName(empty, sheet, 106), LobbyName{});
   RgbImage black{50, 80, std::vector<uint8_t>(50 * 80 * 3)};
-  EXPECT_EQ(RecogniseLobby(black, sheet), (std::array<std::string, 12>{}));
+  EXPECT_EQ(RecogniseLobby(black, sheet), LobbyNames{});
 }
 
 }  // namespace

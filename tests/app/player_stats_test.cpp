@@ -172,15 +172,24 @@ TEST(LobbyAnalysis, DifferentGamesWithOneFileTimeCountApart) {
 TEST(LobbyAnalysis, RowsOfAPictureAndOfAGame) {
   auto summary = [](const std::vector<LobbyPlayer>& rows) {
     std::string out;
-    for (const LobbyPlayer& r : rows) out += std::to_string(r.color) + (r.name.empty() ? "-" : r.name) + " ";
+    for (const LobbyPlayer& r : rows)
+      out += std::to_string(r.color) + (LobbyRowName(r).empty() ? "-" : LobbyRowName(r)) + " ";
     return out;
   };
   EXPECT_EQ(summary(LobbyRows()), "1- 2- 3- 4- 5- 7- 8- 9- 10- 11- ");
-  std::array<std::string, 12> names{"A", "", "C"};
-  names[9] = "J";
+  LobbyNames names{{{"A"}, {}, {"C"}}};
+  names[9].name = "J";
   EXPECT_EQ(summary(LobbyRows(names)), "1A 2- 3C 4- 5- 7- 8- 9- 10- 11J ");  // no observer read: no observer rows
-  names[11] = "Obs";
+  names[11].name = "Obs";
   EXPECT_EQ(summary(LobbyRows(names)), "1A 2- 3C 4- 5- 7- 8- 9- 10- 11J 12- 12Obs ");
+  // A name that could not be read still takes its slot, an observer's too; it is looked up in no
+  // game.
+  LobbyNames unread;
+  unread[1].unreadable = true;
+  unread[10].unreadable = true;
+  std::vector<LobbyPlayer> rows = LobbyRows(unread);
+  EXPECT_EQ(summary(rows), "1- 2(unreadable) 3- 4- 5- 7- 8- 9- 10- 11- 12(unreadable) 12- ");
+  EXPECT_TRUE(rows[1].name.empty());
   EXPECT_EQ(LobbySideName(LobbySideOf(12)), std::string("Observers"));
 
   GameReport game;

@@ -1,5 +1,10 @@
 #include "support/lobby_picture.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+
 namespace vantor::test {
 
 namespace {
@@ -20,7 +25,43 @@ Image Lobby1024(const GlyphFont& font, const std::array<std::string, 12>& names)
 }  // namespace
 
 Image DrawLobbyPicture(const GlyphFont& font, const std::array<std::string, 12>& names, int height) {
-  Image big = Lobby1024(font, names);
+  return ShrinkLobbyPicture(Lobby1024(font, names), height);
+}
+
+void WriteNameInFont(Image& lobby, const std::string& fontFile, size_t row, std::u32string_view text) {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return;
+  if (FT_New_Face(library, fontFile.c_str(), 0, &face) == 0 &&
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(kLobbyFontPixels)) == 0) {
+    int x = kLobbyNameX;
+    const int baseline = kLobbyBaselines[row];
+    for (char32_t c : text) {
+      if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
+      const FT_GlyphSlot g = face->glyph;
+      for (unsigned r = 0; r < g->bitmap.rows; ++r)
+        for (unsigned col = 0; col < g->bitmap.width; ++col) {
+          const int px = x + g->bitmap_left + static_cast<int>(col),
+                    py = baseline - g->bitmap_top + static_cast<int>(r);
+          if (px < 0 || py < 0 || px >= lobby.width || py >= lobby.height) continue;
+          const int coverage = g->bitmap.buffer[static_cast<int>(r) * g->bitmap.pitch + static_cast<int>(col)];
+          uint8_t* p = lobby.pixel(px, py);
+          for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(std::max<int>(p[k], 235 * coverage / 255));
+        }
+      x += static_cast<int>((g->advance.x + 32) >> 6);
+    }
+  }
+  if (face) FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+LobbyNames ReadableNames(const std::array<std::string, 12>& names) {
+  LobbyNames read;
+  for (size_t i = 0; i < names.size(); ++i) read[i].name = names[i];
+  return read;
+}
+
+Image ShrinkLobbyPicture(const Image& big, int height) {
   if (height >= 1024) return big;
   // Each small pixel is the average of the big pixels it covers (weighted by the overlap).
   const int width = big.width * height / 1024;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -24,6 +26,12 @@ fs::path Demo() { return EnvPath("VANTOR_DEMO"); }
 fs::path RealDotaGame() {
   return EnvPath("VANTOR_TESTDATA") /
          "replays/dota/zhangbo2008_some-replay-of-dota-20201025__11Game____99_ID501_21-06-05-13-47__1407244.w3g";
+}
+// A game of 65 minutes: every player ends it with six items.
+fs::path LongDotaGame() {
+  return EnvPath("VANTOR_TESTDATA") /
+         "replays/platform/"
+         "zhangbo2008_some-replay-of-dota-20201025__11Game_-____dsaf3241_ID369_20-04-06-15-04__ea02ecf.w3g";
 }
 
 // What "--dota VERSION" does at start-up: the games are read as that DotA version.
@@ -245,6 +253,67 @@ TEST(GameInfoDlg, ARealGameShowsUnreportedFiguresAsUnknownAndGroupsThePlayersByS
   info->onPlayerPicked = [&](int id) { picked = id; };
   emit players->itemActivated(players->topLevelItem(1), 0);
   EXPECT_EQ(picked, GameInfoDlg::PlayerOfRow(players->topLevelItem(1)));
+}
+
+// The players of a long game at the window's first size (1100 x 720) and wider: the six item
+// icons at the list's right end stay in view and no figure or heading is cut; when the list is
+// short of room the hero's and the player's names give it up, down to a few letters with the whole
+// name in their tooltip, and take it back in a wider window. With VANTOR_KEEP_PICTURES set to a
+// folder, the page is left there as a picture at each width.
+TEST(GameInfoDlg, EveryItemIconOfALongGameStaysInViewAtTheFirstWindowSize) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  VantorDlg& window = program.window();
+  window.show();
+  ASSERT_EQ(window.size(), QSize(1100, 720));
+  ASSERT_TRUE(window.openReplay(LongDotaGame()));
+  auto* info = dynamic_cast<GameInfoDlg*>(window.page(0));
+  ASSERT_NE(info, nullptr);
+  QTreeWidget* players = info->players();
+  QHeaderView* header = players->header();
+  const QAbstractItemView* cells = players;  // the widest cell of a column: its sizeHintForColumn
+  QStringList headers;
+  for (int c = 0; c < players->columnCount(); ++c) headers << players->headerItem()->text(c);
+  const int items = static_cast<int>(headers.indexOf("Items"));
+  ASSERT_GE(items, 0);
+  for (int width : {1100, 1700}) {
+    SCOPED_TRACE(width);
+    window.resize(width, 720);
+    QApplication::processEvents();
+    const int room = players->viewport()->width();
+    bool namesCut = false;
+    for (int c = 0; c < players->columnCount(); ++c) {
+      if (players->isColumnHidden(c)) continue;
+      SCOPED_TRACE(headers[c].toStdString());
+      const int size = header->sectionSize(c);
+      EXPECT_LE(header->sectionViewportPosition(c) + size, room);
+      EXPECT_GE(size, header->sectionSizeHint(c));  // the heading whole
+      if (c > 1) {
+        EXPECT_GE(size, cells->sizeHintForColumn(c));  // every figure and icon whole
+        continue;
+      }
+      if (size >= cells->sizeHintForColumn(c)) continue;
+      namesCut = true;
+      for (int r = 0; r < players->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* row = players->topLevelItem(r);
+        const PlayerReport* p = window.report().player(static_cast<uint8_t>(GameInfoDlg::PlayerOfRow(row)));
+        if (GameInfoDlg::PlayerOfRow(row) < 0 || !p) continue;
+        EXPECT_EQ(row->toolTip(c).toStdString(), c == 0 ? p->name : p->hero->name);
+      }
+    }
+    EXPECT_EQ(namesCut, width == 1100);
+    EXPECT_EQ(players->horizontalScrollBar()->maximum(), 0);  // nothing to scroll to
+    int sixItems = 0;
+    for (const PlayerReport& p : window.report().players)
+      sixItems += std::count_if(p.finalInventory.begin(), p.finalInventory.end(),
+                                [](auto& item) { return item.has_value(); }) == 6;
+    EXPECT_GE(sixItems, 8);
+    if (const fs::path keep = EnvPath("VANTOR_KEEP_PICTURES"); !keep.empty()) {
+      fs::create_directories(keep);
+      window.grab().save(
+          QString::fromStdString((keep / ("game-info-long-" + std::to_string(width) + ".png")).string()));
+    }
+  }
 }
 
 }  // namespace

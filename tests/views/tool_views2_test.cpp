@@ -143,6 +143,38 @@ TEST(ScreenshotAnalysis, NamesOfTheClipboardLobbyWithTheirGamesAndModify) {
   EXPECT_EQ(window.pathBar()->text(), "Player:Veyra");
 }
 
+// A name in Chinese letters, which the glyph sheet does not hold, is listed as unreadable and
+// looked up in no game; typed in with "Modify", it is a name like any other.
+TEST(ScreenshotAnalysis, ANameTheSheetCannotReadIsShownUnreadableUntilTyped) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  program.context().gameCache.put(CachedGame(1, {u"Nightfall", u"天下无敌"}));
+  ScreenshotDlg view(program.context());
+  std::ifstream in(VANTOR_FALLBACK_FONT, std::ios::binary);
+  auto font = GlyphFont::Open({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, kLobbyFontPixels,
+                              nullptr);
+  ASSERT_TRUE(font);
+  Image lobby = DrawLobbyPicture(*font, {"Nightfall"}, 1024);
+  WriteNameInFont(lobby, VANTOR_CJK_FONT, 5, U"天下无敌");
+  view.analysePicture(ToQImage(lobby).copy(), "a lobby");
+  ASSERT_EQ(view.players().size(), 10u);
+  EXPECT_TRUE(view.players()[5].unreadable);
+  EXPECT_EQ(ListRows(view),
+            "Sentinel\nNightfall|1|2-3|2-3|100%\n||||\n||||\n||||\n||||\nScourge\n(unreadable)||||\n||||\n||||\n"
+            "||||\n||||\n");
+  QTreeWidgetItem* unreadable = RowNamed(view, "(unreadable)");
+  ASSERT_TRUE(unreadable);
+  EXPECT_TRUE(unreadable->font(0).italic());
+  EXPECT_FALSE(unreadable->toolTip(0).isEmpty());
+  view.list()->setCurrentItem(unreadable);
+  EXPECT_TRUE(view.nameEdit()->text().isEmpty());  // no guess to start from
+  view.nameEdit()->setText("天下无敌");
+  view.modifyButton()->click();
+  EXPECT_FALSE(view.players()[5].unreadable);
+  EXPECT_NE(ListRows(view).find("\nScourge\n天下无敌|1|3-3|3-3|0%\n"), std::string::npos) << ListRows(view);
+  EXPECT_EQ(view.report()->toPlainText(), "Nightfall, 天下无敌 have played 1 games together.");
+}
+
 TEST(ScreenshotAnalysis, PictureFilesAndObservers) {
   StartedProgram program;
   ASSERT_TRUE(program.loaded());
@@ -315,7 +347,7 @@ TEST(Lobby, TheDemoLobbyReadsTenOfTenAtCommonHeights) {
       const uchar* line = picture.constScanLine(y);
       rgb.rgb.insert(rgb.rgb.end(), line, line + picture.width() * 3);
     }
-    EXPECT_EQ(RecogniseLobby(rgb, sheet), names) << height;
+    EXPECT_EQ(RecogniseLobby(rgb, sheet), ReadableNames(names)) << height;
   }
 }
 

@@ -262,7 +262,15 @@ void ScreenshotDlg::fillList() {
       heading->setData(0, kPlayerRole, -1);
     }
     auto* row = new QTreeWidgetItem(list_);
-    row->setText(0, Text(p.name));
+    row->setText(0, Text(LobbyRowName(p)));
+    if (p.unreadable) {
+      QFont italic = list_->font();
+      italic.setItalic(true);
+      row->setFont(0, italic);
+      row->setToolTip(0,
+                      "The name in this slot is written in letters the glyph sheet does not hold. Select the "
+                      "row, type the name and press \"Modify\".");
+    }
     row->setData(0, kPlayerRole, static_cast<int>(i));
     row->setData(0, kRowValueRole, (LightPlayerColor(p.color) & 0xFFFFFFu) | (p.found() ? kFoundMark : 0u));
     if (p.found()) {
@@ -300,6 +308,7 @@ void ScreenshotDlg::modifyName() {
   const int index = playerOfRow(list_->currentItem());
   if (index < 0) return;
   players_[static_cast<size_t>(index)].name = name_->text().trimmed().toStdString();
+  players_[static_cast<size_t>(index)].unreadable = false;
   analysePlayers();
 }
 

@@ -127,9 +127,11 @@ void ColorList::paint(QPainter* painter, const QStyleOptionViewItem& option, con
   for (const TextPiece& piece : pieces) width += piece.icon >= 0 ? kIconAdvance : metrics.horizontalAdvance(piece.text);
   int x = rect.left();
   Qt::Alignment align = opt.displayAlignment;
-  if (align & Qt::AlignRight)
+  // A cell narrower than its content shows its start, and text cut at the edge ends in "...".
+  const bool fits = width <= rect.width();
+  if (fits && (align & Qt::AlignRight))
     x = rect.right() - width;
-  else if (align & Qt::AlignHCenter)
+  else if (fits && (align & Qt::AlignHCenter))
     x = rect.left() + (rect.width() - width) / 2;
   painter->setClipRect(rect);
   painter->setFont(opt.font);
@@ -140,8 +142,11 @@ void ColorList::paint(QPainter* painter, const QStyleOptionViewItem& option, con
       x += kIconAdvance;
     } else {
       int w = metrics.horizontalAdvance(piece.text);
+      const bool cut = x + w > rect.right() + 1;
+      const QString shown = cut ? metrics.elidedText(piece.text, Qt::ElideRight, rect.right() + 1 - x) : piece.text;
       painter->drawText(QRect(x, rect.top(), w + 1, rect.height()),
-                        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, piece.text);
+                        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+      if (cut) break;
       x += w;
     }
   }

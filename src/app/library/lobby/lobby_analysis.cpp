@@ -29,12 +29,18 @@ const char* LobbySideName(LobbySide side) {
   return "Observers";
 }
 
-std::vector<LobbyPlayer> LobbyRows(const std::array<std::string, 12>& names) {
-  const bool observers = !names[10].empty() || !names[11].empty();
+std::string LobbyRowName(const LobbyPlayer& player) {
+  return player.unreadable ? std::string(kUnreadableName) : player.name;
+}
+
+std::vector<LobbyPlayer> LobbyRows(const LobbyNames& names) {
+  auto written = [&](size_t i) { return !names[i].name.empty() || names[i].unreadable; };
+  const bool observers = written(10) || written(11);
   std::vector<LobbyPlayer> rows;
   for (size_t i = 0; i < (observers ? 12u : 10u); ++i) {
     LobbyPlayer row;
-    row.name = names[i];
+    row.name = names[i].name;
+    row.unreadable = names[i].unreadable;
     row.color = i < 5 ? static_cast<int>(i) + 1 : i < 10 ? static_cast<int>(i) + 2 : 12;
     rows.push_back(row);
   }

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/library/cache/game_cache.h"
+#include "app/library/lobby/lobby_screenshot.h"
 #include "app/library/statistics/player_aliases.h"
 
 namespace vantor {
@@ -16,8 +18,9 @@ namespace vantor {
 struct GameReport;
 
 struct LobbyPlayer {
-  std::string name;  // UTF-8; empty rows are skipped
-  int color = 0;     // slot colour
+  std::string name;         // UTF-8; empty rows are skipped
+  int color = 0;            // slot colour
+  bool unreadable = false;  // a name was written there that the picture's reader could not read
   int games = 0;
   bool hasKd = false;
   int bestKills = 0, bestDeaths = 0, worstKills = 0, worstDeaths = 0;
@@ -34,10 +37,16 @@ LobbySide LobbySideOf(int color);
 // "Sentinel", "Scourge", "Observers".
 const char* LobbySideName(LobbySide side);
 
+// What a row shows for its player: the name, or for a name that could not be read the marker
+// "(unreadable)".
+inline constexpr std::string_view kUnreadableName = "(unreadable)";
+std::string LobbyRowName(const LobbyPlayer& player);
+
 // The rows of a lobby picture's twelve names (in the order of the lobby's name rows): the five
 // Sentinel slots (colours 1-5) and the five Scourge slots (7-11), named or not, and the two
-// observer slots (colour 12) when a name was read on either. No names: the empty lobby.
-std::vector<LobbyPlayer> LobbyRows(const std::array<std::string, 12>& names = {});
+// observer slots (colour 12) when a name was read, or found unreadable, on either. No names: the
+// empty lobby.
+std::vector<LobbyPlayer> LobbyRows(const LobbyNames& names = {});
 // The rows of a game's players: in a DotA game the Sentinel's players in colour order, the
 // Scourge's, then the observers (colour 12); the empty lobby for any other game.
 std::vector<LobbyPlayer> LobbyRowsOfGame(const GameReport& report);

@@ -144,7 +144,16 @@ int64_t GlyphCost(const LobbyMatch& match, int ch, int x, int y) {
 struct GlyphChoice {
   int ch = 32;
   int shift = 0;
+  int64_t cost = 0;
 };
+
+// The glyph's cost as the root mean square of its per-pixel terms: the same for a good match at
+// any scale and any glyph width, where the cost itself grows with the pixels the glyph covers.
+double GlyphMismatch(const LobbyMatch& match, const GlyphChoice& glyph) {
+  const double pixels =
+      match.sheet.width(glyph.ch) * (GlyphSheet::kHeight + match.sheet.depth()) / (match.scale * match.scale);
+  return pixels > 0 ? std::sqrt(static_cast<double>(glyph.cost - 1) / pixels) : 0;
+}
 
 // The glyph that matches best at reference column x: the best of x, x - 1 and x + 1 (preferred
 // in this order on equal costs), by cost per column; ties keep the lower code.
@@ -169,7 +178,7 @@ GlyphChoice BestGlyph(const LobbyMatch& match, int x, int baseline) {
       }
     }
     if (bestCost < 0 || cost * sheet.width(best.ch) < bestCost * w) {
-      best = {ch, shift};
+      best = {ch, shift, cost};
       bestCost = cost;
     }
   }
@@ -177,17 +186,27 @@ GlyphChoice BestGlyph(const LobbyMatch& match, int x, int baseline) {
 }
 
 // The name on one baseline: glyph after glyph, the best-matching one each time. A blank ends the
-// name unless a glyph follows it (a name may hold blanks: "kiwi tea"); two blanks end it.
-std::string RecogniseName(const LobbyMatch& match, int baseline) {
+// name unless a glyph follows it (a name may hold blanks: "kiwi tea"); two blanks end it. Any
+// glyph that matches worse than the bound, the blanks included (a blank where letters the sheet
+// lacks begin), makes the name unreadable.
+LobbyName RecogniseName(const LobbyMatch& match, int baseline) {
   const GlyphSheet& sheet = match.sheet;
-  std::string name;
+  LobbyName read;
+  if (match.empty()) return read;
+  std::string& name = read.name;
+  double worst = 0;
   int x = kLobbyNameX;
-  if (match.empty()) return name;
   for (int step = 0; step < 30; ++step) {
     GlyphChoice best = BestGlyph(match, x, baseline);
+    worst = std::max(worst, GlyphMismatch(match, best));
     if (best.ch == 32) {
       const int after = x + sheet.width(32) + best.shift;
-      if (name.empty() || BestGlyph(match, after, baseline).ch == 32) break;
+      if (name.empty()) break;
+      const GlyphChoice next = BestGlyph(match, after, baseline);
+      if (next.ch == 32) {
+        worst = std::max(worst, GlyphMismatch(match, next));
+        break;
+      }
       name += ' ';
       x = after;
       continue;
@@ -195,18 +214,19 @@ std::string RecogniseName(const LobbyMatch& match, int baseline) {
     name += static_cast<char>(best.ch);
     x += sheet.width(best.ch) + best.shift;
   }
-  return name;
+  if (worst > kUnreadableGlyphMismatch) read = {{}, true};
+  return read;
 }
 
 }  // namespace
 
-std::string RecogniseLobbyName(const RgbImage& image, const GlyphSheet& sheet, int baseline) {
+LobbyName RecogniseLobbyName(const RgbImage& image, const GlyphSheet& sheet, int baseline) {
   return RecogniseName(LobbyMatch(image, sheet), baseline);
 }
 
-std::array<std::string, 12> RecogniseLobby(const RgbImage& image, const GlyphSheet& sheet) {
+LobbyNames RecogniseLobby(const RgbImage& image, const GlyphSheet& sheet) {
   const LobbyMatch match(image, sheet);
-  std::array<std::string, 12> names;
+  LobbyNames names;
   for (size_t r = 0; r < names.size(); ++r) names[r] = RecogniseName(match, kLobbyBaselines[r]);
   return names;
 }

@@ -12,6 +12,11 @@
 // Sentinel slots, five Scourge slots, two observers). A picture of another height shows the same
 // lobby scaled by height / 1024; it is read at its own scale, against the sheet's glyphs scaled
 // the same way.
+//
+// A name is read glyph by glyph, each the sheet's best match. Where the lobby shows letters the
+// sheet does not hold (a Chinese or Russian name, drawn by the game in another font), even the
+// best match is far off; rather than a guess made of the nearest Latin letters, such a name is
+// reported as unreadable.
 
 #include <array>
 #include <cstdint>
@@ -69,9 +74,28 @@ RgbImage ToRgbImage(const Image& image);
 // resources have none or it is not a sheet.
 bool LoadShippedGlyphSheet(const FileSource& resources, GlyphSheet& sheet);
 
-// The name on one baseline of the lobby picture (reference coordinates); empty when none.
-std::string RecogniseLobbyName(const RgbImage& picture, const GlyphSheet& sheet, int baseline);
+// What one name row of a lobby picture holds: a name, nothing (an empty slot), or writing that
+// does not match the sheet's glyphs.
+struct LobbyName {
+  std::string name;  // empty for an empty slot and for an unreadable name
+  bool unreadable = false;
+  bool operator==(const LobbyName&) const = default;
+};
+using LobbyNames = std::array<LobbyName, 12>;
+
+// How far a glyph read from the picture may be from the sheet's and still count as that glyph:
+// the root mean square, over the picture pixels the glyph covers, of the reader's per-pixel term
+// (0-255, the scale of a brightness; a slot's dark panel alone comes to about 38, the panel not
+// being the sheet's black). Measured on lobbies drawn in the sheet's font at screen heights of
+// 720-1200 pixels, as PNG and as JPEG of quality 75-100: every glyph of a name read right stays
+// at or below 46. Chinese, Korean and Japanese names come to 65-96; Russian and Greek names in the
+// lobby font to 58-70 where they hold letters unlike any Latin one (Ж, Д, λ), while letters shaped
+// like Latin ones (П, к, ё) still pass for those.
+inline constexpr double kUnreadableGlyphMismatch = 55;
+
+// The name on one baseline of the lobby picture (reference coordinates).
+LobbyName RecogniseLobbyName(const RgbImage& picture, const GlyphSheet& sheet, int baseline);
 // The twelve names of a lobby picture, in baseline order.
-std::array<std::string, 12> RecogniseLobby(const RgbImage& picture, const GlyphSheet& sheet);
+LobbyNames RecogniseLobby(const RgbImage& picture, const GlyphSheet& sheet);
 
 }  // namespace vantor

@@ -31,6 +31,9 @@ namespace vantor {
 namespace {
 
 constexpr int kPictureSide = 128;
+// The narrowest a text column of the players becomes when the list is short of room: a few
+// letters and "...".
+constexpr int kNarrowestTextColumn = 56;
 constexpr uint32_t kSideRow = 0xFF000000u;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
@@ -128,6 +131,7 @@ GameInfoDlg::GameInfoDlg(QWidget* parent) : ReplayPage("Game Info", parent) {
   players_->setContextMenuPolicy(Qt::CustomContextMenu);
   players_->header()->setStretchLastSection(false);
   players_->installEventFilter(this);
+  players_->viewport()->installEventFilter(this);  // its width changes: the columns are fitted again
   pageLayout->addWidget(players_, 1);
 
   connect(watch_, &QPushButton::clicked, this, [this] { watchReplay(); });
@@ -289,6 +293,7 @@ void GameInfoDlg::fillPlayers() {
         auto* row = new QTreeWidgetItem(players_);
         const ReportHero* hero = HeroOf(*p);
         row->setText(0, (hero && store.iconPicture(hero->icon) ? icon(hero->icon) : QString()) + Text(p->name));
+        row->setToolTip(0, Text(p->name));  // the whole name where the column is too narrow for it
         if (!hero) {
           row->setText(1, "No Hero");
           row->setData(0, kRowValueRole, (static_cast<uint32_t>(id) << 24) | 0xFFFFFFu);
@@ -296,6 +301,7 @@ void GameInfoDlg::fillPlayers() {
         }
         row->setData(0, kRowValueRole, (static_cast<uint32_t>(id) << 24) | (LightPlayerColor(p->color) & 0xFFFFFFu));
         row->setText(1, Text(hero->name));
+        row->setToolTip(1, Text(hero->name));
         row->setText(2, QString::number(p->level));
         row->setText(3, QString::number(p->buildCost));
         row->setText(4, Figure(p->kills));
@@ -325,6 +331,7 @@ void GameInfoDlg::fillPlayers() {
       auto* row = new QTreeWidgetItem(players_);
       const int race = p.race >= 0 && p.race < 6 ? p.race : 0;
       row->setText(0, (store.iconPicture(kRaceIcons[race]) ? icon(kRaceIcons[race]) : QString()) + Text(p.name));
+      row->setToolTip(0, Text(p.name));
       row->setText(1, QString("Team %1").arg(p.team + 1));
       row->setText(2, apmText(p));
       row->setText(3, leftText(p));
@@ -335,6 +342,32 @@ void GameInfoDlg::fillPlayers() {
     for (int c = 0; c < players_->columnCount(); ++c) players_->resizeColumnToContents(c);
   }
   players_->setColumnWidth(0, std::max(players_->columnWidth(0), 100));
+  contentWidths_.clear();
+  for (int c = 0; c < players_->columnCount(); ++c) contentWidths_.push_back(players_->columnWidth(c));
+  fitPlayerColumns();
+}
+
+void GameInfoDlg::fitPlayerColumns() {
+  if (!game_ || contentWidths_.size() != static_cast<size_t>(players_->columnCount())) return;
+  // Every column as wide as its content while the list has the room. When it has not, the text
+  // columns give up room, the hero's name first (his icon stands beside the player's name), then
+  // the player's name, each down to a few letters with the whole text in its tooltip: the figures
+  // and the six item icons at the right end stay in view.
+  int excess = -players_->viewport()->width();
+  for (int c = 0; c < players_->columnCount(); ++c) {
+    if (players_->isColumnHidden(c)) continue;
+    players_->setColumnWidth(c, contentWidths_[static_cast<size_t>(c)]);
+    excess += contentWidths_[static_cast<size_t>(c)];
+  }
+  const std::vector<int> giving = game_->report.isDota ? std::vector<int>{1, 0} : std::vector<int>{0};
+  for (int c : giving) {
+    if (excess <= 0) break;
+    const int content = contentWidths_[static_cast<size_t>(c)];
+    const int narrowest = std::min(content, std::max(players_->header()->sectionSizeHint(c), kNarrowestTextColumn));
+    const int given = std::min(excess, content - narrowest);
+    players_->setColumnWidth(c, content - given);
+    excess -= given;
+  }
 }
 
 QString GameInfoDlg::matchupText() const {
@@ -418,6 +451,7 @@ void GameInfoDlg::showPlayerMenu(const QPoint& at) {
 }
 
 bool GameInfoDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == players_->viewport() && event->type() == QEvent::Resize) fitPlayerColumns();
   // Ctrl+C on a player copies his figures (the list would copy the cell's text).
   if (watched == players_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
       static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) && game_ && game_->report.isDota &&

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
 
 #include "views/widgets/color_list.h"
 #include "views/replay/replay_page.h"
@@ -65,6 +66,8 @@ class GameInfoDlg : public ReplayPage {
   void fillFacts();
   void fillPlayers();
   void fillPicture();
+  // The players' columns to the list's width (on filling and whenever the list is resized).
+  void fitPlayerColumns();
   void watchReplay();
   void showPlayerStats();
   void openWorkshop();
@@ -83,6 +86,7 @@ class GameInfoDlg : public ReplayPage {
   QPushButton* workshop_;
   QPushButton* matchup_;
   ColorList delegate_{&icons_};
+  std::vector<int> contentWidths_;  // each player column's width for its content
 };
 
 }  // namespace vantor
