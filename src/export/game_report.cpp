@@ -371,9 +371,10 @@ struct FitFigures {
   int known = 0;
   int seen = 0;  // 0: nothing counted
   const char* what = "ids";
+  // Rounded, but never up to 100% while an id is unknown.
   std::string text() const {
-    return std::to_string(known) + " of " + std::to_string(seen) + " " + what + " known, " +
-           std::to_string((known * 100 + seen / 2) / seen) + "%";
+    const int percent = known < seen ? std::min(99, (known * 100 + seen / 2) / seen) : 100;
+    return std::to_string(known) + " of " + std::to_string(seen) + " " + what + " known, " + std::to_string(percent) + "%";
   }
 };
 

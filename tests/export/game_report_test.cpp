@@ -45,6 +45,31 @@ TEST(GameReport, DraftInTheOrderItWasMade) {
   EXPECT_EQ(report.draft.captains[1], 6);
 }
 
+// The fit row rounds, but says 100% only when every click is known.
+TEST(GameReport, VersionFitIsNeverRoundedUpToAll) {
+  test::DotaGame game;
+  auto load = test::LoadDota(game.until(5000).file());
+  ASSERT_TRUE(load->ok) << load->error;
+  Replay& r = *load->replay;
+  r.dotaVersionSource = DotaVersionSource::kContent;
+  const struct {
+    int known, seen;
+    const char* grounds;
+  } cases[] = {
+      {654, 656, "content: 654 of 656 learn and buy clicks known, 99%"},
+      {656, 656, "content: 656 of 656 learn and buy clicks known, 100%"},
+      {1, 3, "content: 1 of 3 learn and buy clicks known, 33%"},
+      {0, 0, "content"},
+  };
+  for (const auto& c : cases) {
+    r.builds.tableClicksKnown = c.known;
+    r.builds.tableClicks = c.seen;
+    const GameReport report = BuildGameReport(r);
+    EXPECT_EQ(report.dotaVersionGrounds, c.grounds);
+    EXPECT_EQ(report.dotaVersionFit.has_value(), c.seen > 0);
+  }
+}
+
 TEST(GameReport, BuildingsByName) {
   struct Case {
     const char* key;
