@@ -155,6 +155,31 @@ TEST(PagesShowTheModel, GoldAndExperienceLines) {
   }
 }
 
+// No real game of the test data has a level after its player left (the map reports levels while
+// he plays), so the demo's report is given one: the piece to it is dashed on the page, no other.
+TEST(PagesShowTheModel, ExperienceAfterLeavingIsDashed) {
+  StartedProgram program;
+  ASSERT_TRUE(program.loaded());
+  VantorDlg& window = program.window();
+  ASSERT_TRUE(window.openReplay(EnvPath("VANTOR_DEMO")));
+  GameReport report = window.report();
+  PlayerReport* player = nullptr;
+  for (PlayerReport& p : report.players)
+    if (p.hero && p.experience.size() >= 3 && p.color >= 1 && p.color <= 5) player = &p;
+  ASSERT_NE(player, nullptr);
+  ExperiencePoint& last = player->experience.back();
+  last.afterLeave = true;
+  const ShownGame shown{window.replay(), report, EnvPath("VANTOR_DEMO"), window.context()};
+  auto* exp = PageOf<PlayerExpDlg>(window);
+  ASSERT_NE(exp, nullptr);
+  exp->showGame(&shown);
+  const GraphSeries& line = exp->graph()->series()[static_cast<size_t>(SlotOfColor(player->color))];
+  ASSERT_EQ(line.points.size(), player->experience.size());
+  for (size_t i = 0; i < line.points.size(); ++i)
+    EXPECT_EQ(line.points[i].dashedBefore, i + 1 == line.points.size()) << i;
+  exp->showGame(nullptr);
+}
+
 // The games' reports as the replay pages show them, and a game cache of the same games built as
 // the library builds it (quick loads on worker threads).
 class CachePages : public ::testing::Test {
