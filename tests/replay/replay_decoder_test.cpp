@@ -185,8 +185,18 @@ TEST(Container, TwoLoadsInARowEqualOneFreshLoad) {
 
 // ---------------------------------------------------------------- game record
 
+// A slot record grows with the patches: 1.02 has 7 bytes, 1.03 adds the computer strength
+// (8 bytes up to 1.06), 1.07 the handicap (9 bytes). A record read with the wrong length shifts
+// every slot after it. Both sides of each step, and a computer slot whose strength names it.
 TEST(GameRecord, SlotRecordSizeFollowsThePatch) {
-  for (uint32_t patch : {2u, 5u, 7u, 26u}) {
+  struct Case {
+    uint32_t patch;
+    size_t recordBytes;
+    bool strength, handicap;
+  };
+  const Case cases[] = {{2, 7, false, false}, {3, 8, true, false}, {5, 8, true, false},
+                        {6, 8, true, false},  {7, 9, true, true},  {26, 9, true, true}};
+  for (const Case& c : cases) {
     ReplayBuilder b;
     test::SlotSpec s;
     s.playerId = 1;
@@ -195,17 +205,27 @@ TEST(GameRecord, SlotRecordSizeFollowsThePatch) {
     s.raceFlags = 0x44;
     s.aiLevel = 2;
     s.handicap = 70;
-    b.patch(patch, 4000).host(1, "Alice").slot(s).human(2, "Bob", 0, 3, 0x08);
+    b.patch(c.patch, 4000).host(1, "Alice").slot(s).human(2, "Bob", 0, 3, 0x08);
+    // The builder writes the record of the patch: one slot more is that many bytes more.
+    const size_t before = b.data().size();
+    b.computer(1, 5, 2, 0x08);
+    ASSERT_EQ(b.data().size() - before, c.recordBytes) << c.patch;
     Loaded l = Load(b);
-    ASSERT_TRUE(l.ok) << patch;
+    ASSERT_TRUE(l.ok) << c.patch;
     const ReplayPlayer& a = l->players[1];
-    EXPECT_EQ(a.team, 1) << patch;
-    EXPECT_EQ(a.color, 4) << patch;
-    EXPECT_EQ(a.race, kRaceNightElf) << patch;
-    EXPECT_EQ(a.aiLevel, patch >= 3 ? 2 : 1) << patch;  // absent: Normal
-    EXPECT_EQ(a.handicap, patch >= 7 ? 70 : 100) << patch;  // absent: 100%
-    EXPECT_EQ(l->players[2].color, 3) << patch;
-    EXPECT_EQ(l->players[2].race, kRaceUndead) << patch;
+    EXPECT_EQ(a.team, 1) << c.patch;
+    EXPECT_EQ(a.color, 4) << c.patch;
+    EXPECT_EQ(a.race, kRaceNightElf) << c.patch;
+    EXPECT_EQ(a.aiLevel, c.strength ? 2 : 1) << c.patch;    // absent: Normal
+    EXPECT_EQ(a.handicap, c.handicap ? 70 : 100) << c.patch;  // absent: 100%
+    EXPECT_EQ(l->players[2].color, 3) << c.patch;
+    EXPECT_EQ(l->players[2].race, kRaceUndead) << c.patch;
+    // The computer: id 128 + the players listed before it, its colour and its strength's name.
+    const ReplayPlayer& cpu = l->players[130];
+    EXPECT_TRUE(cpu.isComputer) << c.patch;
+    EXPECT_EQ(cpu.color, 5) << c.patch;
+    EXPECT_EQ(cpu.race, kRaceUndead) << c.patch;
+    EXPECT_EQ(cpu.name.view(), c.strength ? "Computer (Insane)" : "Computer (Normal)") << c.patch;
   }
 }
 
@@ -286,6 +306,27 @@ TEST(GameRecord, TwentyFourSlotGamesSeatObserversInTeam24) {
   EXPECT_FALSE(l->players[1].isObserver());
   EXPECT_FALSE(l->players[2].isObserver());
   EXPECT_TRUE(l->players[3].isObserver());
+}
+
+// Up to 1.28 a game has twelve colours and a colour above 11 is an observer's, whatever his team;
+// from 1.29 on colours 12-23 play and the observers sit in team 24.
+TEST(GameRecord, ObserverSeatsChangeWithPatch129) {
+  struct Case {
+    uint32_t patch;
+    uint8_t team, color;
+    bool observer;
+  };
+  const Case cases[] = {{28, 0, 12, true}, {29, 0, 12, false}, {28, 24, 0, false}, {29, 24, 0, true},
+                        {28, 1, 11, false}, {29, 1, 23, false}};
+  for (const Case& c : cases) {
+    ReplayBuilder b;
+    b.patch(c.patch, 6059).human(1, "Alice", 0, 0).human(2, "Seat", c.team, c.color);
+    Loaded l = Load(b);
+    ASSERT_TRUE(l.ok) << c.patch;
+    EXPECT_EQ(l->players[2].isObserver(), c.observer) << c.patch << " team " << int(c.team) << " colour " << int(c.color);
+    EXPECT_EQ(l->hasObservers, c.observer) << c.patch << " team " << int(c.team) << " colour " << int(c.color);
+    EXPECT_FALSE(l->players[1].isObserver()) << c.patch;
+  }
 }
 
 TEST(GameRecord, AdditionalDataSizeSaysHowManyBytesFollow) {
@@ -466,6 +507,60 @@ TEST(ActionStream, Build6040SplitsTheSubgroupAndSelectLayouts) {
   l = Load(c);
   EXPECT_EQ(l->players[1].subgroupSelects, 1u);
   EXPECT_EQ(l->players[1].actionCount, 2u);
+}
+
+// Actions 0x1A-0x1D took their later meanings after build 6040 (or any patch after 14), one build
+// after 0x19 did: before, 0x1A is a 9-byte selection, 0x1C cancels a hero's revival (8 bytes)
+// and 0x1D removes from the queue (5 bytes); after, 0x1A has no payload, 0x1C selects a ground
+// item (9 bytes) and 0x1D cancels a revival (8 bytes). Read with the other table, the ESC press
+// at the end is swallowed.
+TEST(ActionStream, SelectGroundItemLayoutFollowsPatchAndBuild) {
+  struct Case {
+    uint32_t patch;
+    uint16_t build;
+    bool newLayout;
+  };
+  const Case cases[] = {{14, 6000, false}, {14, 6040, false}, {14, 6041, true}, {15, 6000, true}, {26, 6059, true}};
+  for (const Case& c : cases) {
+    ReplayBuilder b = TwoPlayers();
+    b.patch(c.patch, c.build);
+    Bytes actions;
+    if (c.newLayout) {
+      actions = {0x1A, 0x1C, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x1D, 1, 2, 3, 4, 5, 6, 7, 8};
+    } else {
+      actions = {0x1A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x1C, 1, 2, 3, 4, 5, 6, 7, 8, 0x1D, 1, 2, 3, 4, 5};
+    }
+    actions.push_back(0x61);
+    b.timeSlot(100, {{1, actions}});
+    Loaded l = Load(b);
+    ASSERT_TRUE(l.ok) << c.patch << "/" << c.build;
+    const ReplayPlayer& p = l->players[1];
+    EXPECT_EQ(p.escPresses, 1u) << c.patch << "/" << c.build;
+    // 0x1A counts in neither layout; 0x1C, 0x1D and the ESC press in both.
+    EXPECT_EQ(p.actionCount, 3u) << c.patch << "/" << c.build;
+  }
+}
+
+// Up to patch 1.02 a record 0x20 is not chat but a length byte and that many bytes, like 0x22.
+// Either record read the other way takes the time slot after it along.
+TEST(ActionStream, ChatRecordsStartWithPatch3) {
+  for (uint32_t patch : {2u, 3u}) {
+    ReplayBuilder b = TwoPlayers();
+    b.patch(patch, 4531);
+    if (patch >= 3)
+      b.chat(1, 0, "gg");
+    else
+      b.raw({0x20, 4, 0x20, 0, 0, 0});  // as chat: player 4, 32 bytes
+    b.timeSlot(100, {{2, b.esc()}});
+    Loaded l = Load(b);
+    ASSERT_TRUE(l.ok) << patch;
+    EXPECT_EQ(l->players[2].escPresses, 1u) << patch;
+    EXPECT_EQ(l->endTime, 100) << patch;
+    size_t chat = 0;
+    for (const ChatMessage& m : l->messages) chat += m.mode <= 3;
+    EXPECT_EQ(chat, patch >= 3 ? 1u : 0u) << patch;
+    EXPECT_EQ(l->players[1].saidGG, patch >= 3) << patch;
+  }
 }
 
 TEST(ActionStream, CountsEveryCategory) {
