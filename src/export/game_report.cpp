@@ -138,7 +138,7 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
     if (const HeroInfo* hero = record->heroType != 0 ? data.HeroByIndex(record->heroType) : nullptr)
       pr.hero = HeroOf(*hero);
     else if (record->heroType == 0 && record->unitType != 0)
-      pr.hero = ReportHero{0, UnknownHeroName(record->unitType), {}, {}, 0, {}};
+      pr.hero = ReportHero{0, UnknownHeroName(record->unitType), {}, ObjectIdToText(record->unitType), 0, {}};
     // The click behind each level, and each skill's own level counted per skill.
     std::array<const SkillClick*, kMaxHeroLevels> clickAt{};
     for (int i = 0; i < record->skillClickCount && i < kSkillClickCapacity; ++i) {

@@ -41,7 +41,7 @@ const TeamReport* SideTeam(const GameReport& game, int side) {
 }
 
 const ReportHero* HeroOf(const PlayerReport& player) {
-  return player.hero && player.hero->index > 0 ? &*player.hero : nullptr;
+  return player.hero ? &*player.hero : nullptr;
 }
 
 std::vector<const PlayerReport*> ListedObservers(const GameReport& game, bool withoutSlot) {

@@ -30,7 +30,8 @@ std::string DotaLetter(const GameReport& game);
 
 // The team of a side (0 Sentinel, 1 Scourge), or nullptr in a game without sides.
 const TeamReport* SideTeam(const GameReport& game, int side);
-// The player's hero, or nullptr (none, or the tables' placeholder).
+// The player's hero, a hero the tables do not know included ("Unknown hero (H500)"); nullptr
+// for none.
 const ReportHero* HeroOf(const PlayerReport& player);
 
 // The observers the reports list: only when the two sides do not hold every player; then the

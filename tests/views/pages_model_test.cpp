@@ -32,14 +32,9 @@ std::vector<fs::path> Games() {
   return {EnvPath("VANTOR_DEMO"),
           data / "dota/zhangbo2008_some-replay-of-dota-20201025__11Game____99_ID501_21-06-05-13-47__1407244.w3g",
           data / "dota/zhangbo2008_DOTAexitingReplay__LastReplay__a257522.w3g",
-          data / "platform/zhangbo2008_DOTAexitingReplay__106__197e30b.w3g"};
-}
-
-// The games above and one whose player of 25 levels played a hero the tables do not know.
-std::vector<fs::path> GraphAndLibraryGames() {
-  std::vector<fs::path> games = Games();
-  games.push_back(EnvPath("VANTOR_TESTDATA") / "replays/dota/zhangbo2008_DOTAexitingReplay____14adcd8.w3g");
-  return games;
+          data / "platform/zhangbo2008_DOTAexitingReplay__106__197e30b.w3g",
+          // A player of 25 levels played a hero the tables do not know.
+          data / "dota/zhangbo2008_DOTAexitingReplay____14adcd8.w3g"};
 }
 
 template <typename Page>
@@ -94,7 +89,7 @@ TEST(PagesShowTheModel, GoldAndExperienceLines) {
   auto* gold = PageOf<PlayerGoldDlg>(window);
   auto* exp = PageOf<PlayerExpDlg>(window);
   ASSERT_TRUE(gold && exp);
-  for (const fs::path& game : GraphAndLibraryGames()) {
+  for (const fs::path& game : Games()) {
     if (!fs::exists(game)) GTEST_SKIP() << "missing test data: " << game;
     ASSERT_TRUE(window.openReplay(game)) << game;
     const GameReport& report = window.report();
@@ -188,7 +183,7 @@ class CachePages : public ::testing::Test {
     StartedProgram program;
     ASSERT_TRUE(program.loaded());
     std::vector<fs::path> files;
-    for (const fs::path& game : GraphAndLibraryGames()) {
+    for (const fs::path& game : Games()) {
       if (!fs::exists(game)) continue;
       ASSERT_TRUE(program.window().openReplay(game)) << game;
       reports_[game.string()] = program.window().report();
@@ -203,7 +198,7 @@ class CachePages : public ::testing::Test {
     reports_.clear();
   }
   void SetUp() override {
-    if (reports_.size() != GraphAndLibraryGames().size()) GTEST_SKIP() << "missing test data";
+    if (reports_.size() != Games().size()) GTEST_SKIP() << "missing test data";
     ASSERT_TRUE(program_.loaded());
     program_.context().gameCache = *cache_;
   }
