@@ -68,7 +68,7 @@ def main():
     layers = sorted({layer for f in faults for layer in f["tests"]})
     targets = sorted({t for layer in layers for t in TARGETS.get(layer, [f"test_{layer}"])})
     if layers:
-        built = run(["cmake", "--build", args.build, "--target", *targets])
+        built = run(["cmake", "--build", args.build, "-j", str(os.cpu_count() or 1), "--target", *targets])
         tested = run(["ctest", "--test-dir", args.build, "-j2", "--timeout", "900",
                       "-R", "^(" + "|".join(map(re.escape, layers)) + ")($|\\.)"]) if built.returncode == 0 else built
         if tested.returncode != 0:
@@ -85,7 +85,7 @@ def main():
         layers = "|".join(re.escape(layer) for layer in f["tests"])
         try:
             path.write_text(original.replace(f["find"], f["repl"]), encoding="utf-8")
-            built = run(["cmake", "--build", args.build, "--target", *targets])
+            built = run(["cmake", "--build", args.build, "-j", str(os.cpu_count() or 1), "--target", *targets])
             if built.returncode != 0:
                 verdict = "no build"
             else:
@@ -100,7 +100,7 @@ def main():
         print(f"[{n}/{len(faults)}] {verdict:9} {f['title']}", flush=True)
     # Leave the binaries built from the restored sources.
     if targets:
-        run(["cmake", "--build", args.build, "--target", *targets])
+        run(["cmake", "--build", args.build, "-j", str(os.cpu_count() or 1), "--target", *targets])
     counted = [v for v, _ in results if v in ("killed", "SURVIVED")]
     killed = counted.count("killed")
     print()
