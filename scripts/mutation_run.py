@@ -13,6 +13,7 @@ text is no longer in its file is "stale" and a fault that does not compile is "n
 counts in the score.
 """
 import argparse
+import os
 import pathlib
 import re
 import subprocess
