@@ -94,11 +94,11 @@ ActionTable::ActionTable(uint32_t patch, uint16_t build) {
   set(0x70, K::kSyncStoredString, 0, 3);
   set(0x75, K::kUnnamed75, 1);
   if (patch >= kFirstKeyEventPatch) set(0x7A, K::kKeyEvent, 20);
+  for (ActionShape& shape : shapes_)
+    shape.size = shape.texts || shape.objectList ? 0 : static_cast<uint8_t>(1 + shape.fixed + shape.trailing);
 }
 
-std::optional<size_t> ActionTable::length(std::span<const uint8_t> bytes) const {
-  if (bytes.empty()) return std::nullopt;
-  const ActionShape& s = shapes_[bytes[0]];
+std::optional<size_t> ActionTable::variableLength(std::span<const uint8_t> bytes, const ActionShape& s) {
   size_t n = 1 + s.fixed;
   if (n > bytes.size()) return std::nullopt;
   if (s.objectList) n += static_cast<size_t>(bytes[2] | (bytes[3] << 8)) * 8;

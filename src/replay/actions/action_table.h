@@ -70,6 +70,9 @@ struct ActionShape {
   uint8_t texts = 0;
   uint8_t trailing = 0;
   bool objectList = false;
+  // Filled by the table: the whole size (id included) of a shape without texts or object list,
+  // 0 for one whose size depends on its bytes.
+  uint8_t size = 0;
 };
 
 class ActionTable {
@@ -86,9 +89,17 @@ class ActionTable {
 
   // The size of the action at the start of `bytes` (its id included); nullopt when it runs past
   // the end of `bytes`.
-  std::optional<size_t> length(std::span<const uint8_t> bytes) const;
+  std::optional<size_t> length(std::span<const uint8_t> bytes) const {
+    if (bytes.empty()) return std::nullopt;
+    const ActionShape& s = shapes_[bytes[0]];
+    if (s.size == 0) return variableLength(bytes, s);
+    if (s.size > bytes.size()) return std::nullopt;
+    return s.size;
+  }
 
  private:
+  static std::optional<size_t> variableLength(std::span<const uint8_t> bytes, const ActionShape& s);
+
   std::array<ActionShape, 256> shapes_;
   bool wideFlags_ = false;
   bool hasAB_ = false;
