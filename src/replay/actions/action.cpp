@@ -90,11 +90,11 @@ void LoadUnitOrder(const uint8_t* p, const ActionTable& table, Action& a) {
 }  // namespace
 
 bool DecodeAction(std::span<const uint8_t> bytes, const ActionTable& table, Action& a) {
-  const std::optional<size_t> size = table.length(bytes);
-  if (!size) return false;
+  const size_t size = table.actionSize(bytes);
+  if (size == 0) return false;
   a.id = bytes[0];
   a.kind = table.shape(a.id).kind;
-  a.bytes = bytes.first(*size);
+  a.bytes = bytes.first(size);
   const uint8_t* p = a.bytes.data() + 1;  // the payload
   using K = ActionType;
   switch (a.kind) {

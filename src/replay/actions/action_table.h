@@ -87,18 +87,25 @@ class ActionTable {
   // Two 32-bit values after a unit order's id (patch 7 on).
   bool hasAB() const { return hasAB_; }
 
-  // The size of the action at the start of `bytes` (its id included); nullopt when it runs past
-  // the end of `bytes`.
-  std::optional<size_t> length(std::span<const uint8_t> bytes) const {
-    if (bytes.empty()) return std::nullopt;
+  // The size of the action at the start of `bytes` (its id included); 0 when it runs past the
+  // end of `bytes` (an action has at least its id). A plain number, not an optional: this is
+  // asked for every action of a stream.
+  size_t actionSize(std::span<const uint8_t> bytes) const {
+    if (bytes.empty()) return 0;
     const ActionShape& s = shapes_[bytes[0]];
-    if (s.size == 0) return variableLength(bytes, s);
-    if (s.size > bytes.size()) return std::nullopt;
-    return s.size;
+    const size_t n = s.size != 0 ? s.size : variableSize(bytes, s);
+    return n <= bytes.size() ? n : 0;
+  }
+  // The same as an optional: nullopt when the action runs past the end of `bytes`.
+  std::optional<size_t> length(std::span<const uint8_t> bytes) const {
+    const size_t n = actionSize(bytes);
+    if (n == 0) return std::nullopt;
+    return n;
   }
 
  private:
-  static std::optional<size_t> variableLength(std::span<const uint8_t> bytes, const ActionShape& s);
+  // The size of a shape with texts or an object list; 0 when it runs past the end.
+  static size_t variableSize(std::span<const uint8_t> bytes, const ActionShape& s);
 
   std::array<ActionShape, 256> shapes_;
   bool wideFlags_ = false;
