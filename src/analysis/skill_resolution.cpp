@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -191,7 +192,9 @@ class PlausibleBuilder {
             static_cast<int64_t>(hero_.skillClicks[static_cast<size_t>(k)].time) - time >=
                 static_cast<int64_t>(repDelay_);
     }
-    width_ = abilities.size();
+    // Each plan's points take whole 8-byte words, the bytes past the last ability zero, so that
+    // plans hash and compare a word at a time.
+    width_ = std::max<size_t>(8, (abilities.size() + 7) / 8 * 8);
     Plans plans, next;
     plans.add(std::vector<uint8_t>(width_, 0).data(), width_, 0, 0, -1);
     steps_.assign(static_cast<size_t>(count), {});
@@ -265,7 +268,7 @@ class PlausibleBuilder {
   static constexpr int kPointsTabled = 12;
 
   // The plans of one step, side by side: the points per distinct ability of plan p are
-  // points[p * width, (p + 1) * width).
+  // points[p * width, (p + 1) * width), width a multiple of 8.
   struct Plans {
     std::vector<uint8_t> pointsData;
     std::vector<int> levels;     // levels of the build so far
@@ -320,9 +323,9 @@ class PlausibleBuilder {
     ++stamp_;
   }
   void offer(Plans& next, const uint8_t* points, int levels, int worth, int choice) {
-    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(levels);
-    for (size_t k = 0; k < width_; ++k) h = (h ^ points[k]) * 1099511628211ull;
-    h ^= h >> 29;
+    uint64_t h = static_cast<uint64_t>(levels) * 0x9E3779B97F4A7C15ull;
+    for (size_t k = 0; k < width_; k += 8) h = (h ^ Word(points + k)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
     for (size_t at = static_cast<size_t>(h) & mask_;; at = (at + 1) & mask_) {
       Slot& slot = table_[at];
       if (slot.stamp != stamp_) {
@@ -331,7 +334,7 @@ class PlausibleBuilder {
         return;
       }
       const size_t p = static_cast<size_t>(slot.plan);
-      if (next.levels[p] == levels && std::equal(points, points + width_, next.points(p, width_))) {
+      if (next.levels[p] == levels && SamePoints(points, next.points(p, width_))) {
         if (worth > next.worth[p]) {
           next.worth[p] = worth;
           next.choice[p] = choice;
@@ -339,6 +342,17 @@ class PlausibleBuilder {
         return;
       }
     }
+  }
+
+  static uint64_t Word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+  bool SamePoints(const uint8_t* x, const uint8_t* y) const {
+    for (size_t k = 0; k < width_; k += 8)
+      if (Word(x + k) != Word(y + k)) return false;
+    return true;
   }
 
   struct Slot {
