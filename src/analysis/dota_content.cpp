@@ -30,7 +30,12 @@ void AddId(std::vector<ObjectId>& ids, uint32_t id) {
 DotaContentEvidence ScanDotaContent(const Replay& replay, GameTime window) {
   DotaContentEvidence evidence;
   const uint8_t host = ModeCommandPlayer(replay);
-  ActionStreamWalker walker(replay.data.view(), replay.data.pos, replay.header);
+  // Only the kinds read below are decoded; the others are measured and passed over.
+  using K = ActionType;
+  const ActionKindSet read = ActionKindBit(K::kUnitOrder) | ActionKindBit(K::kSelectSubgroup) |
+                             ActionKindBit(K::kSyncStoredInteger) | ActionKindBit(K::kSyncStoredString) |
+                             ActionKindBit(K::kMapCommand);
+  ActionStreamWalker walker(replay.data.view(), replay.data.pos, replay.header, read);
   StreamEvent event;
   while (walker.next(event) && walker.time() <= window) {
     if (event.type != StreamEventType::kAction) continue;

@@ -18,9 +18,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/dota_data.h"
@@ -192,55 +192,58 @@ class PlausibleBuilder {
             static_cast<int64_t>(hero_.skillClicks[static_cast<size_t>(k)].time) - time >=
                 static_cast<int64_t>(repDelay_);
     }
-    std::vector<Plan> plans{Plan{std::string(abilities.size(), '\0'), 0, 0, -1}};
+    // Each plan's points take whole 8-byte words, the bytes past the last ability zero, so that
+    // plans hash and compare a word at a time.
+    width_ = std::max<size_t>(8, (abilities.size() + 7) / 8 * 8);
+    Plans plans, next;
+    plans.add(std::vector<uint8_t>(width_, 0).data(), width_, 0, 0, -1);
     steps_.assign(static_cast<size_t>(count), {});
     for (int i = 0; i < count; ++i) {
       const SkillClick& click = hero_.skillClicks[static_cast<size_t>(i)];
       const bool quickRepeat = i > 0 && SkillKey(hero_.skillClicks[static_cast<size_t>(i - 1)]) == SkillKey(click) &&
                                static_cast<int64_t>(click.time) - hero_.skillClicks[static_cast<size_t>(i - 1)].time <
                                    static_cast<int64_t>(repDelay_);
-      std::vector<Plan> next;
-      std::unordered_map<std::string, size_t> byKey;
-      auto offer = [&](Plan plan) {
-        std::string key = plan.points;
-        key.push_back(static_cast<char>(plan.levels));
-        auto [it, fresh] = byKey.try_emplace(std::move(key), next.size());
-        if (fresh)
-          next.push_back(std::move(plan));
-        else if (plan.worth > next[it->second].worth)
-          next[it->second] = std::move(plan);
-      };
+      // The level the click's next point needs, by the points it has: the same for every plan.
+      std::array<int, kPointsTabled> required;
+      for (int points = 0; points < kPointsTabled; ++points)
+        required[static_cast<size_t>(points)] = RequiredLevel(points, click.slot, data_, click.ability, minor_);
+      const size_t a = static_cast<size_t>(local[static_cast<size_t>(i)]);
+      const int earned = pressedAgain[static_cast<size_t>(i)] ? 3 : 5;
+      next.clear();
+      beginStep(plans.size() * 2);
       auto& choices = steps_[static_cast<size_t>(i)];
-      for (const Plan& plan : plans) {
-        const size_t a = static_cast<size_t>(local[static_cast<size_t>(i)]);
-        const int points = static_cast<unsigned char>(plan.points[a]);
-        const int required = RequiredLevel(points, click.slot, data_, click.ability, minor_);
-        const int level = std::max(plan.levels, required);
+      choices.reserve(plans.size() * 2);
+      uint8_t* kept = scratch(width_);
+      for (size_t p = 0; p < plans.size(); ++p) {
+        const uint8_t* points = plans.points(p, width_);
+        const int have = points[a];
+        const int levels = plans.levels[p];
+        const int worth = plans.worth[p];
+        const int choice = plans.choice[p];
+        const int need = have < kPointsTabled ? required[static_cast<size_t>(have)]
+                                              : RequiredLevel(have, click.slot, data_, click.ability, minor_);
+        const int level = std::max(levels, need);
         const bool reachable = reached_.empty() || (static_cast<size_t>(level) < reached_.size() &&
                                                     click.time >= reached_[static_cast<size_t>(level)]);
-        if (required < kNever && level < kMaxResolvedLevels && reachable) {
-          const int earned = pressedAgain[static_cast<size_t>(i)] ? 3 : 5;
-          Plan kept{plan.points, level + 1, plan.worth + earned - 2 * (level - plan.levels) - (quickRepeat ? 6 : 0), 0};
-          kept.points[a] = static_cast<char>(points + 1);
-          choices.push_back({plan.choice, level});
-          kept.choice = static_cast<int>(choices.size() - 1);
-          offer(std::move(kept));
+        if (need < kNever && level < kMaxResolvedLevels && reachable) {
+          std::copy(points, points + width_, kept);
+          kept[a] = static_cast<uint8_t>(have + 1);
+          choices.push_back({choice, level});
+          offer(next, kept, level + 1, worth + earned - 2 * (level - levels) - (quickRepeat ? 6 : 0),
+                static_cast<int>(choices.size() - 1));
         }
-        choices.push_back({plan.choice, -1});
-        offer(Plan{plan.points, plan.levels, plan.worth, static_cast<int>(choices.size() - 1)});
+        choices.push_back({choice, -1});
+        offer(next, plans.points(p, width_), levels, worth, static_cast<int>(choices.size() - 1));
       }
-      if (next.size() > kMaxPlans) {
-        std::stable_sort(next.begin(), next.end(), [](const Plan& x, const Plan& y) { return x.worth > y.worth; });
-        next.resize(kMaxPlans);
-      }
-      plans = std::move(next);
+      if (next.size() > kMaxPlans) next.keepBest(kMaxPlans, width_);
+      std::swap(plans, next);
     }
     if (count == 0) return;
     size_t best = 0;
     for (size_t k = 1; k < plans.size(); ++k)
-      if (plans[k].worth > plans[best].worth) best = k;
+      if (plans.worth[k] > plans.worth[best]) best = k;
     // Walk the choices back from the best plan, then write the build in click order.
-    int choice = plans[best].choice;
+    int choice = plans.choice[best];
     for (int i = count - 1; i >= 0; --i) {
       const Choice& c = steps_[static_cast<size_t>(i)][static_cast<size_t>(choice)];
       hero_.skillClicks[static_cast<size_t>(i)].level = c.level;
@@ -261,16 +264,100 @@ class PlausibleBuilder {
  private:
   // Plans kept per click; real builds never come near it, it bounds crafted click series.
   static constexpr size_t kMaxPlans = 1024;
+  // No skill takes more than ten points; the required levels of more are asked one by one.
+  static constexpr int kPointsTabled = 12;
 
-  struct Plan {
-    std::string points;  // points per distinct ability
-    int levels = 0;      // levels of the build so far
-    int worth = 0;
-    int choice = -1;  // the choice that made it, in this click's step
+  // The plans of one step, side by side: the points per distinct ability of plan p are
+  // points[p * width, (p + 1) * width), width a multiple of 8.
+  struct Plans {
+    std::vector<uint8_t> pointsData;
+    std::vector<int> levels;     // levels of the build so far
+    std::vector<int> worth;
+    std::vector<int> choice;     // the choice that made it, in this click's step
+    size_t size() const { return levels.size(); }
+    const uint8_t* points(size_t p, size_t width) const { return pointsData.data() + p * width; }
+    void clear() {
+      pointsData.clear();
+      levels.clear();
+      worth.clear();
+      choice.clear();
+    }
+    void add(const uint8_t* points, size_t width, int planLevels, int planWorth, int planChoice) {
+      pointsData.insert(pointsData.end(), points, points + width);
+      levels.push_back(planLevels);
+      worth.push_back(planWorth);
+      choice.push_back(planChoice);
+    }
+    // The `keep` plans of the highest worth, in their order among equals.
+    void keepBest(size_t keep, size_t width) {
+      std::vector<size_t> order(size());
+      for (size_t p = 0; p < order.size(); ++p) order[p] = p;
+      std::stable_sort(order.begin(), order.end(), [this](size_t x, size_t y) { return worth[x] > worth[y]; });
+      order.resize(keep);
+      Plans kept;
+      for (size_t p : order) kept.add(points(p, width), width, levels[p], worth[p], choice[p]);
+      std::swap(*this, kept);
+    }
   };
   struct Choice {
     int previous = -1;  // the choice of the step before that made the plan
     int level = -1;     // the level the click took, -1 refused
+  };
+
+  uint8_t* scratch(size_t n) {
+    scratch_.resize(n + 1);
+    return scratch_.data();
+  }
+
+  // Plans that reach the same points per ability and the same levels merge: the first one offered
+  // keeps its place, the better one its worth and choice. The merge finds them in a hash table
+  // of plan numbers, open addressing, emptied per step by a step stamp.
+  void beginStep(size_t offers) {
+    size_t slots = 64;
+    while (slots < offers * 2) slots *= 2;
+    if (slots > table_.size()) {
+      table_.assign(slots, Slot{});
+      stamp_ = 0;
+    }
+    mask_ = table_.size() - 1;
+    ++stamp_;
+  }
+  void offer(Plans& next, const uint8_t* points, int levels, int worth, int choice) {
+    uint64_t h = static_cast<uint64_t>(levels) * 0x9E3779B97F4A7C15ull;
+    for (size_t k = 0; k < width_; k += 8) h = (h ^ Word(points + k)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+    for (size_t at = static_cast<size_t>(h) & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = table_[at];
+      if (slot.stamp != stamp_) {
+        slot = Slot{stamp_, static_cast<int>(next.size())};
+        next.add(points, width_, levels, worth, choice);
+        return;
+      }
+      const size_t p = static_cast<size_t>(slot.plan);
+      if (next.levels[p] == levels && SamePoints(points, next.points(p, width_))) {
+        if (worth > next.worth[p]) {
+          next.worth[p] = worth;
+          next.choice[p] = choice;
+        }
+        return;
+      }
+    }
+  }
+
+  static uint64_t Word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+  bool SamePoints(const uint8_t* x, const uint8_t* y) const {
+    for (size_t k = 0; k < width_; k += 8)
+      if (Word(x + k) != Word(y + k)) return false;
+    return true;
+  }
+
+  struct Slot {
+    uint32_t stamp = 0;
+    int plan = -1;
   };
 
   HeroRecord& hero_;
@@ -278,7 +365,12 @@ class PlausibleBuilder {
   int32_t minor_;
   GameTime repDelay_;
   std::span<const GameTime> reached_;
+  size_t width_ = 0;
   std::vector<std::vector<Choice>> steps_;
+  std::vector<Slot> table_;
+  size_t mask_ = 0;
+  uint32_t stamp_ = 0;
+  std::vector<uint8_t> scratch_;
 };
 
 void PlausibleBuild(HeroRecord& hero, const DotaData& data, int32_t dotaMinor, GameTime repDelay,

@@ -41,22 +41,31 @@ FileReadResult ReadInto(const std::filesystem::path& path, size_t maxBytes, Buff
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // One read into a buffer of the file's size; a file that grows meanwhile is read on, up to the
-  // limit and one byte beyond it to notice that it went past.
+  // limit and past it to notice that it went past. The end is confirmed by a read into a small
+  // buffer of its own, so that a file of the size it said is never copied into a larger buffer.
+  auto readError = [&]() -> FileReadResult {
+    const int e = errno;
+    ::close(fd);
+    out.clear();
+    return {FileReadError::kReadError, std::strerror(e)};
+  };
   size_t length = 0;
   out.resize(static_cast<size_t>(st.st_size));
   for (;;) {
     if (length == out.size()) {
-      if (out.size() > maxBytes) break;
-      out.resize(std::min(maxBytes + 1, std::max<size_t>(out.size() * 2, 65536)));
+      if (length > maxBytes) break;
+      uint8_t more[4096];
+      const ssize_t n = ::read(fd, more, sizeof more);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return readError();
+      if (n == 0) break;
+      out.insert(out.end(), more, more + n);
+      length += static_cast<size_t>(n);
+      continue;
     }
     const ssize_t n = ::read(fd, out.data() + length, out.size() - length);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      out.clear();
-      return {FileReadError::kReadError, std::strerror(e)};
-    }
+    if (n < 0) return readError();
     if (n == 0) break;
     length += static_cast<size_t>(n);
   }

@@ -35,6 +35,26 @@ InflateResult Inflater::inflate(std::span<const uint8_t> in, std::span<uint8_t> 
 InflateResult Inflater::inflateIsal(std::span<const uint8_t> in, std::span<uint8_t> out) {
   if (!isal_) isal_ = std::make_unique<IsalState>();
   inflate_state& s = isal_->state;
+  // The one-shot decoder writes straight into `out`. The streaming one decodes a stream that has
+  // not ended (every replay block: the game flushes without a final deflate block) into its own
+  // buffer and copies it out, keeping the window for a next call that never comes: a second pass
+  // over every byte. Its result is taken when it is unambiguous: the whole stream, or a full
+  // output with the input used up (a replay block); anything else is decoded again the old way,
+  // so both give the same bytes and the same verdict.
+  isal_inflate_init(&s);
+  s.crc_flag = ISAL_ZLIB;
+  s.next_in = const_cast<uint8_t*>(in.data());
+  s.avail_in = static_cast<uint32_t>(in.size());
+  s.next_out = out.data();
+  s.avail_out = static_cast<uint32_t>(out.size());
+  const int oneShot = isal_inflate_stateless(&s);
+  const size_t produced = out.size() - s.avail_out;
+  if (oneShot == ISAL_DECOMP_OK || (oneShot == ISAL_END_INPUT && produced == out.size())) {
+    InflateResult result;
+    result.produced = produced;
+    result.streamEnded = oneShot == ISAL_DECOMP_OK;
+    return result;
+  }
   isal_inflate_init(&s);
   s.crc_flag = ISAL_ZLIB;
   s.next_in = const_cast<uint8_t*>(in.data());

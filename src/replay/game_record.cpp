@@ -2,7 +2,9 @@
 // settings, the other players and the slot table.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/byte_reader.h"
 #include "core/text.h"
@@ -69,9 +71,10 @@ void ReplayData::reserveMore(size_t n) {
   size_t cap = bytes ? capacity : 1;
   if (bytes && cap >= length + n) return;
   while (cap < length + n) cap *= 2;
-  std::unique_ptr<uint8_t[]> grown(new uint8_t[cap]);
-  if (bytes && length) std::memcpy(grown.get(), bytes.get(), length);
-  bytes = std::move(grown);
+  void* grown = std::realloc(bytes.get(), cap);
+  if (!grown) throw std::bad_alloc();
+  (void)bytes.release();
+  bytes.reset(static_cast<uint8_t*>(grown));
   capacity = cap;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -53,9 +54,14 @@ struct ReplayLoadOptions {
 };
 
 // The decompressed data of all blocks: game record, then action stream. It grows by doubling and
-// keeps its capacity across loads.
+// keeps its capacity across loads. The bytes are malloc'ed so that growing can realloc: a large
+// buffer then moves by remapping its pages instead of being copied, and the pages that earlier
+// replays touched stay in use instead of being given back and faulted in anew.
 struct ReplayData {
-  std::unique_ptr<uint8_t[]> bytes;
+  struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t, FreeBytes> bytes;
   size_t capacity = 0;
   size_t length = 0;
   size_t pos = 0;  // read position

@@ -88,7 +88,8 @@ CutResult Replay::cutStream(std::span<const int32_t> selectedLines, bool allMess
     if (r.type == StreamRecordType::kTimeSlot && pings && !r.commandData.empty()) {
       const size_t removed = RemovePings(*this, table, r.commandDataOffset, r.commandData.size(), !allPings);
       if (removed) {
-        PutU16(&data.bytes[r.offset + 1], static_cast<uint16_t>(GetU16(&data.bytes[r.offset + 1]) - removed));
+        uint8_t* slotLength = data.bytes.get() + r.offset + 1;
+        PutU16(slotLength, static_cast<uint16_t>(GetU16(slotLength) - removed));
         result.pingsRemoved += static_cast<int32_t>(removed / kPingSize);
         records.reseat(data.view(), r.commandDataOffset + r.commandData.size() - removed);
       }

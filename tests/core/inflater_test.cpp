@@ -38,7 +38,8 @@ std::vector<uint8_t> Deflate(const std::vector<uint8_t>& plain, bool finish) {
 struct Case {
   const char* name;
   bool finish;
-  int damage;  // 0 none, 1 the last trailer byte, 2 a byte in the middle of the data
+  int damage;  // 0 none, 1 the last trailer byte, 2 a byte in the middle of the data, 3 the trailer cut
+               // off, 4 the stream cut in the middle
   bool streamEnded, badChecksum, complete;
 };
 
@@ -49,11 +50,15 @@ TEST(Inflater, BothBackendsAgreeOnWholeUnfinishedAndDamagedStreams) {
       {"no final block (replay block)", false, 0, false, false, true},
       {"bad trailer", true, 1, true, true, true},
       {"damaged data", true, 2, false, false, false},
+      {"no trailer", true, 3, false, false, true},
+      {"cut in the middle", true, 4, false, false, false},
   };
   for (const Case& c : cases) {
     auto packed = Deflate(plain, c.finish);
     if (c.damage == 1) packed.back() ^= 0x55;
     if (c.damage == 2) packed[packed.size() / 2] ^= 0xFF, packed[packed.size() / 2 + 1] ^= 0xFF;
+    if (c.damage == 3) packed.resize(packed.size() - 4);
+    if (c.damage == 4) packed.resize(packed.size() / 2);
     for (InflateBackend backend : {InflateBackend::kIsal, InflateBackend::kZlib}) {
       Inflater inflater(backend);
       for (int round = 0; round < 2; ++round) {  // the state is reused between streams

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "replay/actions/action_table.h"
 #include "replay/action_text.h"
@@ -19,6 +21,7 @@ namespace vantor {
 namespace {
 
 using test::Bytes;
+using test::PlayerActions;
 using test::ReplayBuilder;
 
 // A map that knows a few objects by id.
@@ -417,6 +420,60 @@ TEST(LogFile, LinesOfAFullLoad) {
   EXPECT_NE(basic.find("0x16: Change selection"), std::string::npos);
 
   EXPECT_EQ(LogOf(b, false, true), "");  // quick loads write nothing
+}
+
+// One Action is reused for a whole stream and a decode writes only the fields of its own kind:
+// every action must read the same whatever came before it, so the lines of a stream and of the
+// same actions in reverse order are the same lines.
+TEST(LogFile, AnActionReadsTheSameAfterAnyOther) {
+  for (uint32_t patch : {26u, 6u}) {
+    ReplayBuilder forward, backward;
+    forward.patch(patch, patch == 26 ? 6059 : 4656).human(1, "Alice", 0, 0).human(2, "Bob", 1, 1);
+    backward.patch(patch, patch == 26 ? 6059 : 4656).human(1, "Alice", 0, 0).human(2, "Bob", 1, 1);
+    const ReplayBuilder& b = forward;
+    std::vector<PlayerActions> actions = {
+        {1, b.ability(0x000D0021)},
+        {1, b.pointOrder(0x000D0012, 1, 2)},
+        {1, b.targetOrder(MakeObjectId("A0B7"), 3, 4)},
+        {1, b.giveItem(5, 6)},
+        {1, b.twoTargetOrder(MakeObjectId("A0B7"), 7, 8)},
+        {1, b.ability(0x000D0003)},
+        {2, b.selection(3)},
+        {2, b.assignGroup(2, 1)},
+        {2, b.selectGroup(9)},
+        {2, patch == 26 ? b.subgroup(MakeObjectId("Hpal")) : b.subgroupOld(1)},
+        {1, b.allyOptions(1, 0x5F)},
+        {1, b.transfer(1, 100, 50)},
+        {1, b.mapCommand("-apem")},
+        {1, b.ping(9, 10)},
+        {1, b.storeInteger("dr.x", "Data", "Hero1", 42)},
+        {1, b.storeString("a", "b", "c")},
+        {1, b.cheat(0x27)},
+        {1, b.cheat(0x20)},
+        {1, b.cheat(0x2E)},
+        {1, b.saveGame("save.w3z")},
+        {1, b.esc()},
+    };
+    forward.timeSlot(100, actions);
+    backward.timeSlot(100, std::vector<PlayerActions>(actions.rbegin(), actions.rend()));
+    std::vector<std::string> texts = Texts(Read(forward)), reversed = Texts(Read(backward));
+    ASSERT_GE(texts.size(), actions.size() - 2) << patch;
+    std::sort(texts.begin(), texts.end());
+    std::sort(reversed.begin(), reversed.end());
+    EXPECT_EQ(texts, reversed) << patch;
+    auto lines = [](const std::string& log) {
+      std::vector<std::string> out;
+      std::string current;
+      for (char c : log) {  // a selection's object lines belong to its first line
+        if (c != '\n') current += c;
+        else if (!current.starts_with("  ID:") || out.empty()) out.push_back(std::exchange(current, {}));
+        else out.back() += std::exchange(current, {});
+      }
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    EXPECT_EQ(lines(LogOf(forward, false)), lines(LogOf(backward, false))) << patch;
+  }
 }
 
 TEST(LogFile, OneFlagByteIsSignExtended) {

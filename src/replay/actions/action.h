@@ -76,8 +76,10 @@ struct Action {
 };
 
 // Decodes the action at the start of `bytes` (a player block from that action on) with the
-// layouts of `table` into `out` (player and time are left to the caller). False when the action
-// runs past the end of `bytes`.
+// layouts of `table` into `out` (player and time are left to the caller). Only the fields of the
+// action's kind are written (a unit order writes all the order fields, so that 0x10 has no
+// position); the fields of other kinds keep what earlier actions left there, as one Action is
+// reused for a whole stream. False when the action runs past the end of `bytes`.
 bool DecodeAction(std::span<const uint8_t> bytes, const ActionTable& table, Action& out);
 
 }  // namespace vantor

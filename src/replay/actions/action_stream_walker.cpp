@@ -30,12 +30,12 @@ bool ActionStreamWalker::next(StreamEvent& e) {
         if (decoded_ & ActionKindBit(kind)) {
           if (!DecodeAction(rest, table_, action_)) return cutBlock(rest, e);
         } else {
-          const std::optional<size_t> size = table_.length(rest);
-          if (!size) return cutBlock(rest, e);
+          const size_t size = table_.actionSize(rest);
+          if (size == 0) return cutBlock(rest, e);
           action_.kind = kind;
           action_.id = rest[0];
-          action_.bytes = rest.first(*size);
-          action_.byte = *size > 1 ? rest[1] : 0;
+          action_.bytes = rest.first(size);
+          action_.byte = size > 1 ? rest[1] : 0;
           type = StreamEventType::kMeasured;
         }
         blockPos_ += action_.bytes.size();

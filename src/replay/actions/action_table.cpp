@@ -94,18 +94,18 @@ ActionTable::ActionTable(uint32_t patch, uint16_t build) {
   set(0x70, K::kSyncStoredString, 0, 3);
   set(0x75, K::kUnnamed75, 1);
   if (patch >= kFirstKeyEventPatch) set(0x7A, K::kKeyEvent, 20);
+  for (ActionShape& shape : shapes_)
+    shape.size = shape.texts || shape.objectList ? 0 : static_cast<uint8_t>(1 + shape.fixed + shape.trailing);
 }
 
-std::optional<size_t> ActionTable::length(std::span<const uint8_t> bytes) const {
-  if (bytes.empty()) return std::nullopt;
-  const ActionShape& s = shapes_[bytes[0]];
+size_t ActionTable::variableSize(std::span<const uint8_t> bytes, const ActionShape& s) {
   size_t n = 1 + s.fixed;
-  if (n > bytes.size()) return std::nullopt;
+  if (n > bytes.size()) return 0;
   if (s.objectList) n += static_cast<size_t>(bytes[2] | (bytes[3] << 8)) * 8;
   for (int i = 0; i < s.texts; ++i)
-    if (!SkipText(bytes, n)) return std::nullopt;
+    if (!SkipText(bytes, n)) return 0;
   n += s.trailing;
-  if (n > bytes.size()) return std::nullopt;
+  if (n > bytes.size()) return 0;
   return n;
 }
 

@@ -70,6 +70,9 @@ struct ActionShape {
   uint8_t texts = 0;
   uint8_t trailing = 0;
   bool objectList = false;
+  // Filled by the table: the whole size (id included) of a shape without texts or object list,
+  // 0 for one whose size depends on its bytes.
+  uint8_t size = 0;
 };
 
 class ActionTable {
@@ -84,11 +87,26 @@ class ActionTable {
   // Two 32-bit values after a unit order's id (patch 7 on).
   bool hasAB() const { return hasAB_; }
 
-  // The size of the action at the start of `bytes` (its id included); nullopt when it runs past
-  // the end of `bytes`.
-  std::optional<size_t> length(std::span<const uint8_t> bytes) const;
+  // The size of the action at the start of `bytes` (its id included); 0 when it runs past the
+  // end of `bytes` (an action has at least its id). A plain number, not an optional: this is
+  // asked for every action of a stream.
+  size_t actionSize(std::span<const uint8_t> bytes) const {
+    if (bytes.empty()) return 0;
+    const ActionShape& s = shapes_[bytes[0]];
+    const size_t n = s.size != 0 ? s.size : variableSize(bytes, s);
+    return n <= bytes.size() ? n : 0;
+  }
+  // The same as an optional: nullopt when the action runs past the end of `bytes`.
+  std::optional<size_t> length(std::span<const uint8_t> bytes) const {
+    const size_t n = actionSize(bytes);
+    if (n == 0) return std::nullopt;
+    return n;
+  }
 
  private:
+  // The size of a shape with texts or an object list; 0 when it runs past the end.
+  static size_t variableSize(std::span<const uint8_t> bytes, const ActionShape& s);
+
   std::array<ActionShape, 256> shapes_;
   bool wideFlags_ = false;
   bool hasAB_ = false;
