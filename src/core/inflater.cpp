@@ -41,12 +41,16 @@ InflateResult Inflater::inflateIsal(std::span<const uint8_t> in, std::span<uint8
   // over every byte. Its result is taken when it is unambiguous: the whole stream, or a full
   // output with the input used up (a replay block); anything else is decoded again the old way,
   // so both give the same bytes and the same verdict.
-  isal_inflate_init(&s);
-  s.crc_flag = ISAL_ZLIB;
-  s.next_in = const_cast<uint8_t*>(in.data());
-  s.avail_in = static_cast<uint32_t>(in.size());
-  s.next_out = out.data();
-  s.avail_out = static_cast<uint32_t>(out.size());
+  // Both decoders start from the same state: the whole input, the whole output.
+  const auto begin = [&] {
+    isal_inflate_init(&s);
+    s.crc_flag = ISAL_ZLIB;
+    s.next_in = const_cast<uint8_t*>(in.data());
+    s.avail_in = static_cast<uint32_t>(in.size());
+    s.next_out = out.data();
+    s.avail_out = static_cast<uint32_t>(out.size());
+  };
+  begin();
   const int oneShot = isal_inflate_stateless(&s);
   const size_t produced = out.size() - s.avail_out;
   if (oneShot == ISAL_DECOMP_OK || (oneShot == ISAL_END_INPUT && produced == out.size())) {
@@ -55,12 +59,7 @@ InflateResult Inflater::inflateIsal(std::span<const uint8_t> in, std::span<uint8
     result.streamEnded = oneShot == ISAL_DECOMP_OK;
     return result;
   }
-  isal_inflate_init(&s);
-  s.crc_flag = ISAL_ZLIB;
-  s.next_in = const_cast<uint8_t*>(in.data());
-  s.avail_in = static_cast<uint32_t>(in.size());
-  s.next_out = out.data();
-  s.avail_out = static_cast<uint32_t>(out.size());
+  begin();
   int rc = isal_inflate(&s);
   InflateResult result;
   result.produced = out.size() - s.avail_out;
