@@ -12,6 +12,11 @@
 #   log.txt, log-basic.txt  the action log of a full load (--log), with and without --ignore-basic
 #   cut.txt              the cutter's report and the SHA-256 of each written file for: all messages
 #                        and pings, observer messages and pings, the first listed chat line
+#   text.txt             info --chat --events --timeline (the text form)
+#   report-*.txt         report in text, BB-code and HTML; the two built-in templates; chat as
+#                        text and RTF
+# and into OUT_DIR/library/ what the library commands print over the whole folder: the cache
+# (cache build, list), search, player statistics and the hero chart, from a data folder of its own.
 # compare prints the differing files and exits 1 when there are any.
 set -u
 
@@ -33,6 +38,14 @@ record() {
       { cat "$tmp/stdout"; echo "--- stderr"; cat "$tmp/stderr"; echo "--- exit $rc"; } >"$file"
     }
     run "$o/info.json" info --json "$replay"
+    run "$o/text.txt" info --chat --events --timeline "$replay"
+    run "$o/report-text.txt" report "$replay" --format text
+    run "$o/report-bbcode.txt" report "$replay" --format bbcode
+    run "$o/report-html.txt" report "$replay" --format html --html-page
+    run "$o/report-template1.txt" template --builtin 1 "$replay"
+    run "$o/report-template2.txt" template --builtin 2 "$replay"
+    run "$o/report-chat.txt" chat "$replay"
+    run "$o/report-chat-rtf.txt" chat "$replay" --format rtf
     run "$o/actions.txt" actions "$replay" --raw
     if [ -n "$map" ]; then run "$o/actions-named.txt" actions "$replay" --map "$map"; fi
     rm -f "$tmp/log.txt"
@@ -57,6 +70,31 @@ record() {
     first=$(awk 'NR == 1 && $1 ~ /^[0-9]+$/ { print $1 }' "$tmp/list.out")
     if [ -n "$first" ]; then cut_case "message $first" --message "$first"; fi
   done
+  library "$cli" "$dir" "$out/library" "$tmp"
+}
+
+# The library commands over the whole folder, in a data folder made for the run. The cache keeps
+# each file's path, so the folder's own path is written as DIR.
+library() {
+  local cli=$1 dir=$2 out=$3 tmp=$4
+  mkdir -p "$out"
+  local data="$tmp/data"
+  rm -rf "$data"
+  lib() {  # lib FILE ARGS...
+    local file=$1
+    shift
+    "$cli" "$@" --data-dir "$data" >"$tmp/stdout" 2>"$tmp/stderr"
+    local rc=$?
+    { cat "$tmp/stdout"; echo "--- stderr"; cat "$tmp/stderr"; echo "--- exit $rc"; } | sed -e "s|$dir/|DIR/|g" -e "s/([0-9.]* s, /(T s, /" >"$file"
+  }
+  lib "$out/cache-build.txt" cache build "$dir" -j 1
+  lib "$out/cache-list.json" cache list --json
+  lib "$out/search.json" search "$dir" --json
+  lib "$out/search-long.json" search "$dir" --min-length 40:00 --json
+  lib "$out/heroes.json" heroes --json
+  local player
+  player=$(grep -o '"name": *"[^"]*"' "$out/cache-list.json" | head -1 | sed 's/.*: *"//; s/"$//')
+  if [ -n "$player" ]; then lib "$out/stats.json" stats "$player" --json; fi
 }
 
 case "${1:-}" in
