@@ -21,6 +21,10 @@ import sys
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+# The machine may be shared: CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the build's jobs, as it
+# does for a plain "cmake --build"; ctest runs four tests at a time.
+JOBS = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "").strip() or str(os.cpu_count() or 1)
+CTEST_JOBS = "-j4"
 TARGETS = {"views": ["test_views"], "cli": ["test_cli", "vantor-cli"]}
 
 
@@ -69,8 +73,8 @@ def main():
     layers = sorted({layer for f in faults for layer in f["tests"]})
     targets = sorted({t for layer in layers for t in TARGETS.get(layer, [f"test_{layer}"])})
     if layers:
-        built = run(["cmake", "--build", args.build, "-j", str(os.cpu_count() or 1), "--target", *targets])
-        tested = run(["ctest", "--test-dir", args.build, "-j2", "--timeout", "900",
+        built = run(["cmake", "--build", args.build, "-j", JOBS, "--target", *targets])
+        tested = run(["ctest", "--test-dir", args.build, CTEST_JOBS, "--timeout", "900",
                       "-R", "^(" + "|".join(map(re.escape, layers)) + ")($|\\.)"]) if built.returncode == 0 else built
         if tested.returncode != 0:
             sys.exit("the tests fail before any fault is planted:\n" + tested.stdout[-3000:])
@@ -86,11 +90,11 @@ def main():
         layers = "|".join(re.escape(layer) for layer in f["tests"])
         try:
             path.write_text(original.replace(f["find"], f["repl"]), encoding="utf-8")
-            built = run(["cmake", "--build", args.build, "-j", str(os.cpu_count() or 1), "--target", *targets])
+            built = run(["cmake", "--build", args.build, "-j", JOBS, "--target", *targets])
             if built.returncode != 0:
                 verdict = "no build"
             else:
-                tested = run(["ctest", "--test-dir", args.build, "-j2", "--timeout", "900",
+                tested = run(["ctest", "--test-dir", args.build, CTEST_JOBS, "--timeout", "900",
                               "-R", f"^({layers})($|\\.)"])
                 if "No tests were found" in tested.stdout:
                     sys.exit(f"no tests match the layers {f['tests']}")
@@ -101,7 +105,7 @@ def main():
         print(f"[{n}/{len(faults)}] {verdict:9} {f['title']}", flush=True)
     # Leave the binaries built from the restored sources.
     if targets:
-        run(["cmake", "--build", args.build, "-j", str(os.cpu_count() or 1), "--target", *targets])
+        run(["cmake", "--build", args.build, "-j", JOBS, "--target", *targets])
     counted = [v for v, _ in results if v in ("killed", "SURVIVED")]
     killed = counted.count("killed")
     print()
