@@ -6,7 +6,9 @@ fault names, runs them with ctest and reports each fault as killed or survived, 
                           [--match TEXT] [--changed-since GIT-REF]
 
 --match keeps the faults whose title or file contains TEXT; --changed-since keeps those in files
-a change touched (git diff --name-only REF), so a change can be checked by what it touches.
+the branch changed since it left REF (the merge base of REF and HEAD against the work tree,
+uncommitted edits included), so a change can be checked by what it touches. Each kill names the
+tests that caught it.
 The tests of the layers named must pass before any fault is planted. The source tree is
 restored after every fault, also when the run is interrupted. A fault whose
 text is no longer in its file is "stale" and a fault that does not compile is "no build"; neither
@@ -66,12 +68,24 @@ def main():
     if args.match:
         faults = [f for f in faults if args.match in f["title"] or args.match in f["file"]]
     if args.changed_since:
-        changed = set(run(["git", "diff", "--name-only", args.changed_since]).stdout.split())
+        # From where this branch left REF, so that what REF did since is not counted as ours;
+        # against the work tree, so that edits not yet committed count too.
+        base = run(["git", "merge-base", args.changed_since, "HEAD"])
+        if base.returncode != 0:
+            sys.exit(f"--changed-since: no common commit with {args.changed_since!r}:\n{base.stdout}")
+        diff = run(["git", "diff", "--name-only", base.stdout.strip()])
+        if diff.returncode != 0:
+            sys.exit(f"--changed-since: git diff failed:\n{diff.stdout}")
+        changed = set(diff.stdout.split())
         faults = [f for f in faults if f["file"] in changed]
+    if not faults:
+        print("no fault of the list is in the files chosen")
+        return 0
     started = time.time()
     # The tests must pass on the sources as they are, or every fault would count as caught.
     layers = sorted({layer for f in faults for layer in f["tests"]})
     targets = sorted({t for layer in layers for t in TARGETS.get(layer, [f"test_{layer}"])})
+    all_targets = targets
     if layers:
         built = run(["cmake", "--build", args.build, "-j", JOBS, "--target", *targets])
         tested = run(["ctest", "--test-dir", args.build, CTEST_JOBS, "--timeout", "900",
@@ -99,13 +113,17 @@ def main():
                 if "No tests were found" in tested.stdout:
                     sys.exit(f"no tests match the layers {f['tests']}")
                 verdict = "killed" if tested.returncode != 0 else "SURVIVED"
+                if verdict == "killed":
+                    # Name the tests that caught it, so a kill by a flaky or unrelated test shows.
+                    failed = re.findall(r"^\s*\d+ - (\S+) \(", tested.stdout.split("tests FAILED:")[-1], re.M)
+                    caught = f"  <- {failed[0]}" + (f" (+{len(failed) - 1})" if len(failed) > 1 else "") if failed else ""
         finally:
             path.write_text(original, encoding="utf-8")
         results.append((verdict, f))
-        print(f"[{n}/{len(faults)}] {verdict:9} {f['title']}", flush=True)
+        print(f"[{n}/{len(faults)}] {verdict:9} {f['title']}{caught if verdict == 'killed' else ''}", flush=True)
     # Leave the binaries built from the restored sources.
-    if targets:
-        run(["cmake", "--build", args.build, "-j", JOBS, "--target", *targets])
+    if all_targets:
+        run(["cmake", "--build", args.build, "-j", JOBS, "--target", *all_targets])
     counted = [v for v, _ in results if v in ("killed", "SURVIVED")]
     killed = counted.count("killed")
     print()
