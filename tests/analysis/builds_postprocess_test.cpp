@@ -102,6 +102,20 @@ TEST(BuildsPostProcess, InventoryAssemblesRecipesMostExpensiveFirst) {
   EXPECT_EQ(InventoryAt(many, data, 100000, 6),
             (Slots{item("Boots of Speed"), item("Boots of Speed"), item("Boots of Speed"), item("Boots of Speed"),
                    item("Tango"), item("Tango")}));
+  // Different items of one price keep their purchase order, and past six slots the last bought
+  // of them is left out. (Boots and Gloves make no Power Treads without the Gauntlets.)
+  ItemBuild same;
+  GameTime t = 0;
+  for (const char* name : {"Gloves of Haste", "Boots of Speed", "Observer Wards", "Guardian Crown Recipe",
+                           "Observer Wards", "Guardian Crown Recipe", "Observer Wards"})
+    same.purchases[static_cast<size_t>(same.count++)] = {item(name), t += 1000};
+  ASSERT_EQ(data.ItemByIndex(item("Gloves of Haste"))->cost, data.ItemByIndex(item("Boots of Speed"))->cost);
+  ASSERT_EQ(data.ItemByIndex(item("Observer Wards"))->cost, data.ItemByIndex(item("Guardian Crown Recipe"))->cost);
+  EXPECT_EQ(InventoryAt(same, data, 4000, 6), (Slots{item("Gloves of Haste"), item("Boots of Speed"),
+                                                     item("Observer Wards"), item("Guardian Crown Recipe"), 0, 0}));
+  EXPECT_EQ(InventoryAt(same, data, 100000, 6),
+            (Slots{item("Gloves of Haste"), item("Boots of Speed"), item("Observer Wards"),
+                   item("Guardian Crown Recipe"), item("Observer Wards"), item("Guardian Crown Recipe")}));
 }
 
 TEST(BuildsPostProcess, RecipeCyclesAndBrokenRecipesTerminate) {

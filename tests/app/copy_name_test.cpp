@@ -10,6 +10,7 @@
 
 #include <fstream>
 
+#include "app/library/copying/batch_copy.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -208,6 +209,51 @@ TEST_F(CopyName, CopiesStayInTheTargetAndNamesStayVisible) {
   }
   EXPECT_TRUE(fs::is_empty(outside)) << "nothing was written outside the target";
   EXPECT_EQ(CleanNameValue("gepj\u202E.w3g \u2066x\u2069\u200F"), "gepj.w3g x");
+}
+
+// A batch stopped after its first replay: the progress says one done, the report names every
+// replay from the next one on as not copied. Run again, it copies those and finds the first
+// one already there; the progress counts every replay once, from 1.
+TEST_F(CopyName, BatchCopyStoppedBetweenTwoReplaysNamesEveryOneLeft) {
+  const fs::path from = dir_ / "from", to = dir_ / "to";
+  fs::create_directories(from);
+  std::vector<fs::path> files;
+  for (const char* name : {"a", "b", "c"}) {
+    files.push_back(from / (std::string(name) + ".w3g"));
+    std::ofstream(files.back()) << "replay " << name;
+  }
+  GameCache cache;
+  std::atomic<bool> stop{false};
+  std::vector<size_t> done;
+  std::vector<fs::path> destinations;
+  BatchCopyOptions options;
+  options.pattern = "<file>";
+  options.base = to;
+  options.stop = &stop;
+  options.progress = [&](size_t n, const fs::path&, const fs::path& destination) {
+    done.push_back(n);
+    destinations.push_back(destination);
+    if (n == 1) stop = true;
+  };
+  BatchCopyReport report = BatchCopy(cache, nullptr, files, options);
+  EXPECT_TRUE(report.stopped);
+  EXPECT_EQ(report.copied, 1u);
+  EXPECT_EQ(done, std::vector<size_t>{1});
+  EXPECT_EQ(destinations, std::vector<fs::path>{to / "a.w3g"});
+  EXPECT_EQ(report.notDone, (std::vector<fs::path>{files[1], files[2]}));
+  EXPECT_EQ(BatchCopySummary(report),
+            "1 copied\nCancelled: 2 replays not copied:\n" + files[1].string() + "\n" + files[2].string());
+
+  stop = false;
+  done.clear();
+  options.progress = [&](size_t n, const fs::path&, const fs::path&) { done.push_back(n); };
+  report = BatchCopy(cache, nullptr, files, options);
+  EXPECT_FALSE(report.stopped);
+  EXPECT_TRUE(report.notDone.empty());
+  EXPECT_EQ(report.copied, 2u);
+  EXPECT_EQ(report.alreadyThere, 1u);
+  EXPECT_EQ(done, (std::vector<size_t>{1, 2, 3}));
+  EXPECT_EQ(BatchCopySummary(report), "2 copied, 1 already there");
 }
 
 }  // namespace

@@ -105,6 +105,36 @@ TEST(PlayerStats, TotalsSumEachColumn) {
   EXPECT_EQ(SumPlayerGames({}).averageApm, 0);
 }
 
+// A game's lane kind counts the players of his own team on his lane (an enemy there does not
+// make a dual lane), and its average level is over the heroes that have one.
+TEST(PlayerStats, LaneKindAndAverageLevelOfTheGame) {
+  struct Case {
+    std::vector<P> players;  // "Me" first
+    std::vector<int> levels;
+    int laneKind, averageLevel;
+  };
+  const Case cases[] = {
+      // Alone on the top lane against two: solo.
+      {{{u"Me", 5, 0, 0, 0, 1}, {u"Foe", 6, 0, 0, 1, 1}, {u"Foe2", 7, 0, 0, 1, 1}}, {12, 6, 9}, 1, 9},
+      // With an ally on it and one foe: dual.
+      {{{u"Me", 5, 0, 0, 0, 1}, {u"Ally", 6, 0, 0, 0, 1}, {u"Foe", 7, 0, 0, 1, 1}}, {12, 6, 9}, 2, 9},
+      // A player without a hero (level 0) leaves the average alone.
+      {{{u"Me", 5, 0, 0, 0, 1}, {u"Ally", 6, 0, 0, 0, 3}, {u"Foe", 7, 0, 0, 1, 2}}, {12, 0, 6}, 1, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(&c - cases));
+    GameCache cache;
+    CacheEntry e = Game(1, c.players, 1);
+    for (size_t k = 0; k < c.levels.size(); ++k) e.players[k].heroLevel = static_cast<uint8_t>(c.levels[k]);
+    cache.put(e);
+    const std::vector<PlayerGameRow> rows = PlayerGames(cache, u"Me");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].laneKind, c.laneKind);
+    EXPECT_EQ(rows[0].averageLevel, c.averageLevel);
+    EXPECT_EQ(rows[0].level, 12);
+  }
+}
+
 TEST(PlayerStats, TheSameGameSavedTwiceCountsOnce) {
   GameCache cache;
   cache.put(Game(1, {{u"Me", 5, 3, 1, 0, 1}, {u"Foe", 7, 1, 3, 1, 2}}, 1));
@@ -143,6 +173,33 @@ TEST(LobbyAnalysis, PlayedTogetherCountsExactSets) {
   pair[1].name = "E";
   EXPECT_TRUE(AnalysePlayers(pair, cache, "/r/5.w3g").empty());
   EXPECT_EQ(AnalysePlayers(pair, cache).size(), 1u);
+}
+
+// Of two games of one kills-to-deaths ratio the better has more kills, and of two without kills
+// the one with fewer deaths; the order the games come in does not matter.
+TEST(LobbyAnalysis, BestAndWorstGamesOfEqualRatios) {
+  struct Case {
+    std::vector<std::pair<int, int>> games;  // kills, deaths
+    int bestKills, bestDeaths, worstKills, worstDeaths;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {0, 5}}, 0, 0, 0, 5}, {{{0, 5}, {0, 0}}, 0, 0, 0, 5},
+      {{{2, 1}, {4, 2}}, 4, 2, 2, 1}, {{{4, 2}, {2, 1}}, 4, 2, 2, 1},
+      {{{3, 0}, {1, 0}, {0, 3}}, 3, 0, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(&c - cases));
+    GameCache cache;
+    int t = 0;
+    for (const auto& [kills, deaths] : c.games) cache.put(Game(++t, {{u"A", 1, kills, deaths, 0, 1}}, 1));
+    std::vector<LobbyPlayer> players(1);
+    players[0].name = "A";
+    AnalysePlayers(players, cache);
+    const LobbyPlayer& a = players[0];
+    ASSERT_TRUE(a.hasKd);
+    EXPECT_EQ(std::make_pair(a.bestKills, a.bestDeaths), std::make_pair(c.bestKills, c.bestDeaths));
+    EXPECT_EQ(std::make_pair(a.worstKills, a.worstDeaths), std::make_pair(c.worstKills, c.worstDeaths));
+  }
 }
 
 // Replays copied into a folder at once carry one file time; they are still different games.
@@ -191,6 +248,12 @@ TEST(LobbyAnalysis, RowsOfAPictureAndOfAGame) {
   EXPECT_EQ(summary(rows), "1- 2(unreadable) 3- 4- 5- 7- 8- 9- 10- 11- 12(unreadable) 12- ");
   EXPECT_TRUE(rows[1].name.empty());
   EXPECT_EQ(LobbySideName(LobbySideOf(12)), std::string("Observers"));
+  // Colours 1-5 play for the Sentinel, 7-11 for the Scourge; 0 and 6 are the sides' own slots.
+  const std::pair<int, LobbySide> sides[] = {
+      {0, LobbySide::kObservers}, {1, LobbySide::kSentinel},  {5, LobbySide::kSentinel},
+      {6, LobbySide::kObservers}, {7, LobbySide::kScourge},   {11, LobbySide::kScourge},
+      {12, LobbySide::kObservers}, {-1, LobbySide::kObservers}};
+  for (const auto& [color, side] : sides) EXPECT_EQ(LobbySideOf(color), side) << color;
 
   GameReport game;
   auto add = [&](const char* name, int color, bool computer = false, bool observer = false) {
@@ -206,9 +269,12 @@ TEST(LobbyAnalysis, RowsOfAPictureAndOfAGame) {
   add("Sentinel1", 1);
   add("Bot", 7, true);
   add("Scourge7", 7);
+  add("Scourge11", 11);
+  add("Sentinel5", 5);
   EXPECT_EQ(summary(LobbyRowsOfGame(game)), "1- 2- 3- 4- 5- 7- 8- 9- 10- 11- ");  // not DotA: the empty lobby
   game.isDota = true;
-  EXPECT_EQ(summary(LobbyRowsOfGame(game)), "1Sentinel1 3Sentinel3 7Scourge7 9Scourge9 12Watcher ");
+  EXPECT_EQ(summary(LobbyRowsOfGame(game)),
+            "1Sentinel1 3Sentinel3 5Sentinel5 7Scourge7 9Scourge9 11Scourge11 12Watcher ");
 }
 
 TEST(HeroChart, CountsAndGames) {
@@ -225,7 +291,7 @@ TEST(HeroChart, CountsAndGames) {
   EXPECT_EQ(taverns.heroes[0], (std::vector<int>{2, 1}));
   EXPECT_EQ(taverns.heroes[6], (std::vector<int>{3}));
   GameCache cache;
-  cache.put(Game(1, {{u"Me", 10, 1, 1, 0, 1}, {u"You", 20, 1, 1, 1, 1}}, 1, "-apem"));
+  cache.put(Game(1, {{u"Me", 10, 4, 1, 0, 1}, {u"You", 20, 1, 1, 1, 1}}, 1, "-apem"));
   cache.put(Game(2, {{u"me", 10, -1, -1, 0, 1}, {u"X", 200, 1, 1, 1, 1}}, 1, "-ar"));  // 200 is above 127
   auto counts = CountHeroGames(cache, data, {});
   EXPECT_EQ(counts[10], 2);
@@ -235,7 +301,7 @@ TEST(HeroChart, CountsAndGames) {
   EXPECT_EQ(CountHeroGames(cache, data, {u"M", ""})[10], 0);             // whole names only
   std::vector<HeroGameRow> games = HeroGames(cache, 10, {u"me", "em"});  // the mode filter does not apply
   ASSERT_EQ(games.size(), 2u);
-  EXPECT_EQ(games[0].score, "1/1");
+  EXPECT_EQ(games[0].score, "4/1");  // kills first
   EXPECT_EQ(games[1].score, "");
   EXPECT_EQ(FirstOwnName(u"Me,Myself I"), u"Me");
 }

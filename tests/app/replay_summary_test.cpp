@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/library/cache/cache_builder.h"
+#include "core/text.h"
 #include "core/version_number.h"
+#include "export/game_report.h"
 #include "gamedata/resource_archive.h"
 #include "support/dota_fixtures.h"
 #include "support/test_paths.h"
@@ -73,6 +75,47 @@ TEST(ReplaySummary, QuickLoadSummarisesEveryReplayAsTheFullLoad) {
     for (const CachePlayer& p : f.entry.players) sawHero = sawHero || p.heroNumber != 0;
   }
   EXPECT_TRUE(sawHero) << "no DotA game was analysed";
+}
+
+// The library's statistics pages show the cached rows, the game's own pages the game report: for
+// the same real game a player's APM (over his own time in the game, also when he left early),
+// level, build cost, lane and leave time must read the same in both.
+TEST(ReplaySummary, CachedPlayerFiguresAreTheGameReports) {
+  const fs::path replays = test::TestDataDir() / "replays" / "dota";
+  if (!fs::exists(replays)) GTEST_SKIP() << "no test data";
+  MemoryResourceArchive archive;
+  ASSERT_TRUE(test::FillArchiveFromFolder(archive, fs::path(VANTOR_SOURCE_DIR) / "resources"));
+  DotaDataStore store(archive);
+  DotaAnalysisConfig config;
+  config.dotaVersion = ParseVersion("6.84");
+  ReplaySummaryReader reader(store, config, SummaryLoad::kFull);
+  bool sawLeaver = false, sawLevel = false;
+  for (const fs::path& file : CollectReplayFiles({replays})) {
+    SCOPED_TRACE(file.filename().string());
+    const SummaryResult read = reader.read(file);
+    if (!read.ok) continue;
+    const GameReport game = BuildGameReport(reader.replay());
+    for (int k = 0; k < read.entry.playerCount; ++k) {
+      const CachePlayer& row = read.entry.players[static_cast<size_t>(k)];
+      const std::string name = Utf16ToUtf8(row.name);
+      const PlayerReport* p = nullptr;
+      for (const PlayerReport& q : game.players)
+        if (q.name == name) p = &q;
+      ASSERT_NE(p, nullptr) << name;
+      SCOPED_TRACE(name);
+      EXPECT_EQ(row.apm, static_cast<int>(p->apm.value_or(0)));
+      EXPECT_EQ(row.leaveTime, p->timeInGame);
+      EXPECT_EQ(row.buildCost, static_cast<int32_t>(p->buildCost));
+      EXPECT_EQ(row.lane, p->lane);
+      if (row.heroNumber != 0) {
+        EXPECT_EQ(row.heroLevel, p->level);
+      }
+      sawLeaver = sawLeaver || (p->timeInGame < game.length && p->actionCount > 0);
+      sawLevel = sawLevel || row.heroLevel > 1;
+    }
+  }
+  EXPECT_TRUE(sawLeaver) << "no player left before the end: the early leaver's APM went unchecked";
+  EXPECT_TRUE(sawLevel);
 }
 
 }  // namespace

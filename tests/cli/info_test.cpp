@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_args.h"
 #include "support/cli_runner.h"
 #include "support/replay_builder.h"
 #include "support/test_paths.h"
@@ -133,6 +134,22 @@ TEST(CliInfo, ThreadsKeepTheOrderOfTheFiles) {
     Result r = test::RunCli(args);
     EXPECT_EQ(r.status, 1) << bad;
     EXPECT_NE(r.err.find("-j"), std::string::npos) << bad;
+  }
+}
+
+// "-j N" takes 1 to 64 threads, written as plain digits; anything else is refused and leaves
+// the count as it was.
+TEST(CliArgs, JobCountsRunFromOneTo64) {
+  const std::pair<const char*, int> taken[] = {{"1", 1}, {"9", 9}, {"64", 64}};
+  for (const auto& [text, n] : taken) {
+    int jobs = -7;
+    EXPECT_TRUE(cli::ParseJobs(text, jobs)) << text;
+    EXPECT_EQ(jobs, n) << text;
+  }
+  for (const char* text : {"0", "65", "99", "100", "064", "-1", "+2", " 2", "2 ", "x", ""}) {
+    int jobs = -7;
+    EXPECT_FALSE(cli::ParseJobs(text, jobs)) << text;
+    EXPECT_EQ(jobs, -7) << text;
   }
 }
 

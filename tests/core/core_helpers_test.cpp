@@ -102,6 +102,19 @@ TEST(Text, RepairForOutput) {
       {"\x1B]0;title\x07", "\x1B]0;title\x07", "\\x1B]0;title\\x07"},            // window title
       {"a\tb\r\nd\x7F\x08", "a\tb\r\nd\x7F\x08", "a\tb\r\nd\\x7F\\x08"},
       {"\xC2\x9B" "31m", "\xC2\x9B" "31m", "\\u009B31m"},                         // C1 CSI
+      // The C1 controls end to end, and the first character past them.
+      {"\xC2\x80", "\xC2\x80", "\\u0080"},
+      {"\xC2\x9F", "\xC2\x9F", "\\u009F"},
+      {"\xC2\xA0", "\xC2\xA0", "\xC2\xA0"},
+      // Each length's smallest code point, and the overlong form just below it.
+      {"\xC1\xBF", "\uFFFD\uFFFD", "\uFFFD\uFFFD"},                                // U+007F in two bytes
+      {"\xE0\xA0\x80", "\xE0\xA0\x80", "\xE0\xA0\x80"},                         // U+0800
+      {"\xE0\x9F\xBF", "\uFFFD\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD"},             // U+07FF in three
+      {"\xF0\x90\x80\x80", "\xF0\x90\x80\x80", "\xF0\x90\x80\x80"},           // U+10000
+      {"\xF0\x8F\xBF\xBF", "\uFFFD\uFFFD\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // U+FFFF in four
+      // The last code point there is, and the first past it.
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+      {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD\uFFFD"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ValidUtf8(c.in), c.valid) << c.in;
