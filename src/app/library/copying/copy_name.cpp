@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "app/library/cache/game_cache.h"
 #include "core/game_time.h"
+#include "core/local_time.h"
 #include "core/text.h"
 #include "core/version_number.h"
 
@@ -61,15 +61,6 @@ bool IsPatternChar(unsigned char c) {
   return c >= 32 && c <= 127 && c != '/' && c != ':' && c != '?' && c != '<' && c != '>' && c != '|';
 }
 
-std::string LocalTime(int64_t seconds, const char* format) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  if (!localtime_r(&t, &tm)) return {};
-  char text[64];
-  size_t n = std::strftime(text, sizeof text, format, &tm);
-  return std::string(text, n);
-}
-
 // The player number (1-10) of a slot colour; 0 for other colours.
 int PlayerNumberOfColor(int color) {
   if (color >= 1 && color <= 5) return color;
@@ -106,9 +97,9 @@ std::string TagValue(const CopyNameSource& s, std::string_view tag, bool& number
     return "?";
   }
   const int64_t fileTime = FileModificationTime(s.path);
-  if (tag == "date") return LocalTime(fileTime, "%Y-%m-%d");
-  if (tag == "date2") return LocalTime(fileTime, "%d-%m-%Y");
-  if (tag == "time") return LocalTime(fileTime, "%H_%M");
+  if (tag == "date") return FormatLocalTime(fileTime, "%Y-%m-%d");
+  if (tag == "date2") return FormatLocalTime(fileTime, "%d-%m-%Y");
+  if (tag == "time") return FormatLocalTime(fileTime, "%H_%M");
   if (tag == "file") return CleanNameValue(s.path.stem().string());
   if (tag == "path") {
     std::string folder = s.path.parent_path().string();

@@ -1,7 +1,6 @@
 #include "app/library/statistics/player_stats.h"
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <unordered_set>
 
@@ -9,6 +8,7 @@
 #include "analysis/dota_data_store.h"
 #include "app/library/cache/duplicate_games.h"
 #include "core/game_time.h"
+#include "core/local_time.h"
 #include "core/text.h"
 
 namespace vantor {
@@ -183,18 +183,6 @@ PlayerTotals SumPlayerGames(const std::vector<PlayerGameRow>& rows) {
   return t;
 }
 
-namespace {
-
-std::string LocalDate(int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[32];
-  return std::string(text, std::strftime(text, sizeof text, "%d/%m/%Y %H:%M", &tm));
-}
-
-}  // namespace
-
 std::shared_ptr<const DotaData> GameTables::of(int mapVersion) {
   if (!store_) return nullptr;
   VersionNumber version = mapVersion > 0 ? store_->ClosestVersion(static_cast<VersionNumber>(mapVersion)) : 0;
@@ -225,7 +213,7 @@ std::array<std::string, kPlayerGameColumns> PlayerGameTexts(const PlayerGameRow&
           FormatGameTime(r.length, 3),
           std::to_string(r.apm),
           Utf16ToUtf8(r.gameName),
-          LocalDate(r.date)};
+          FormatLocalTime(r.date, "%d/%m/%Y %H:%M")};
 }
 
 std::string PlayerTotalsText(const std::string& player, const PlayerTotals& t, const std::string& favouriteHeroName) {
