@@ -221,7 +221,7 @@ QWidget* SettingsDlg::generalTab() {
   addCheck(grid, row++, 0, "Automatically view new replays", &SettingsValues::autoView);
   addCheck(grid, row++, 0, "Automatically copy new replays", &SettingsValues::autoCopy);
   addText(grid, row, "Copy to file:", &SettingsValues::copyFormat);
-  grid->addWidget(Button("Help", [this] { QMessageBox::information(this, "Help", kCopyPatternHelp); }), row++, 4);
+  grid->addWidget(Button("Help", [this] { QMessageBox::information(this, "Help", CopyPatternHelp()); }), row++, 4);
   addCheck(grid, row++, 0, "Minimize to system tray", &SettingsValues::useTray);
   addCheck(grid, row++, 0, "Check for updates automatically (once in a day)", &SettingsValues::autoUpdate);
   association_ = new QCheckBox("Set this program as default for opening replays");

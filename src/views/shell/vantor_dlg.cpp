@@ -274,7 +274,7 @@ QWidget* VantorDlg::buildListPane() {
     copySelection(context_.settings.copyFormat, fs::path(context_.settings.replayPath));
   };
   auto* help = new QPushButton("Help");
-  connect(help, &QPushButton::clicked, [this] { QMessageBox::information(this, "Help", kCopyPatternHelp); });
+  connect(help, &QPushButton::clicked, [this] { QMessageBox::information(this, "Help", CopyPatternHelp()); });
   buttons->addWidget(explore_);
   buttons->addWidget(search_);
   buttons->addWidget(batchPattern_, 1);
