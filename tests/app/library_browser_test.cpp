@@ -83,16 +83,16 @@ TEST(NaturalOrder, DigitRunsCompareByValueAndCaseIsIgnored) {
 
 TEST(FileSystemLibrary, ListsFoldersFirstThenReplaysAndHidesTheRest) {
   fs::path root = test::MakeTempDir("browser_listing");
-  for (const char* f : {"game10.w3g", "Game1.W3G", "game2.w3g", "notes.txt", ".hidden.w3g", "zeta/a.w3g", "Alpha/b.w3g"})
+  for (const char* f :
+       {"game10.w3g", "Game1.W3G", "game2.w3g", "notes.txt", ".hidden.w3g", "zeta/a.w3g", "Alpha/b.w3g"})
     Touch(root / f);
-  fs::create_directory(root / "folder.w3g");          // a folder, whatever its name
+  fs::create_directory(root / "folder.w3g");                 // a folder, whatever its name
   fs::create_symlink(root / "gone", root / "dangling.w3g");  // a link to nothing is no replay
   FileSystemLibrary library;
   FolderContents listing = library.listFolder(root);
   std::vector<std::string> names;
   for (const LibraryEntry& e : listing.entries) names.push_back(e.name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"Alpha", "folder.w3g", "zeta", "Game1.W3G", "game2.w3g", "game10.w3g"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "folder.w3g", "zeta", "Game1.W3G", "game2.w3g", "game10.w3g"}));
   EXPECT_EQ(listing.entriesRead, 11);  // "." and ".." and every entry, hidden ones included
   EXPECT_TRUE(listing.hasParent);
   EXPECT_FALSE(library.listFolder("/").hasParent);
@@ -147,7 +147,7 @@ TEST(LibraryTreeModel, RootLabelIsTheLastFolderNameCapitalised) {
 TEST(LibraryTreeModel, DateTreeGroupsByLocalYearMonthAndDay) {
   TimeZone zone("ABC-10");  // ten hours east of UTC, no daylight saving
   fs::path root = test::MakeTempDir("browser_dates") / "replays";
-  const int64_t morning = LocalTimeSeconds(2024, 3, 15, 9, 0, 0);   // 23:00 UTC on the 14th
+  const int64_t morning = LocalTimeSeconds(2024, 3, 15, 9, 0, 0);     // 23:00 UTC on the 14th
   const int64_t lastNight = LocalTimeSeconds(2024, 3, 14, 23, 0, 0);  // 13:00 UTC on the 14th
   Touch(root / "first.w3g", morning - 3600);
   Touch(root / "late.w3g", lastNight);
@@ -211,11 +211,12 @@ TEST(FileOperations, NewFolderAndRenameNeverReplaceAnything) {
     bool isReplay;
     RenameResult result;
   };
-  for (Case c : {Case{"a", "what?", true, RenameResult::kInvalidName}, Case{"a", "../a", true, RenameResult::kInvalidName},
-                 Case{"a", "..", false, RenameResult::kInvalidName}, Case{"a", "", true, RenameResult::kInvalidName},
-                 Case{"a", "b", true, RenameResult::kExists}, Case{"New Folder", "New Folder (1)", false, RenameResult::kExists},
-                 Case{"gone", "c", true, RenameResult::kNotFound}, Case{"../a", "c", true, RenameResult::kNotFound},
-                 Case{"a", "c", true, RenameResult::kDone}}) {
+  for (Case c :
+       {Case{"a", "what?", true, RenameResult::kInvalidName}, Case{"a", "../a", true, RenameResult::kInvalidName},
+        Case{"a", "..", false, RenameResult::kInvalidName}, Case{"a", "", true, RenameResult::kInvalidName},
+        Case{"a", "b", true, RenameResult::kExists}, Case{"New Folder", "New Folder (1)", false, RenameResult::kExists},
+        Case{"gone", "c", true, RenameResult::kNotFound}, Case{"../a", "c", true, RenameResult::kNotFound},
+        Case{"a", "c", true, RenameResult::kDone}}) {
     EXPECT_EQ(RenameEntry(dir, c.from, c.to, c.isReplay), c.result) << c.from << " -> " << c.to;
   }
   EXPECT_EQ(Contents(dir / "c.w3g"), "a");
@@ -326,7 +327,8 @@ TEST(GameCacheLibrary, CachedColumnsAtOnceMissingOnesReadOnceAndMergedOnTheOwner
   cache.put(entry);
   PostedCalls posted;
   // A factory without readers: every replay it is given fails to read.
-  GameCacheLibrary library(cache, [] { return std::unique_ptr<ReplaySummaryReader>(); }, posted.poster());
+  GameCacheLibrary library(
+      cache, [] { return std::unique_ptr<ReplaySummaryReader>(); }, posted.poster());
   int arrivals = 0;
   library.onColumnsAvailable = [&] { ++arrivals; };
   std::optional<CachedColumns> cached = library.cachedColumns(dir / "cached.w3g");
@@ -351,7 +353,8 @@ TEST(GameCacheLibrary, AMergePostedAfterTheLibraryIsGoneDoesNothing) {
   PostedCalls posted;
   std::vector<std::function<void()>> calls;
   {
-    GameCacheLibrary library(cache, [] { return std::unique_ptr<ReplaySummaryReader>(); }, posted.poster());
+    GameCacheLibrary library(
+        cache, [] { return std::unique_ptr<ReplaySummaryReader>(); }, posted.poster());
     library.onColumnsAvailable = [] { ADD_FAILURE() << "merged into a library that is gone"; };
     EXPECT_FALSE(library.cachedColumns(dir / "new.w3g"));
     calls = posted.takeWhenPosted();

@@ -25,7 +25,8 @@ fs::path FreeName(const fs::path& folder, const fs::path& name) {
 
 // A name of an entry of the folder itself: not empty, no separator, not "." or "..".
 bool IsEntryName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
 }  // namespace
