@@ -86,7 +86,7 @@ const std::array<VantorDlg::PageInfo, VantorDlg::kPageCount> VantorDlg::kPages =
 }};
 
 VantorDlg::VantorDlg(DesktopContext& context)
-    : QWidget(nullptr), context_(context), library_(MakeLibrary(context)), replay_(std::make_unique<Replay>()) {
+    : QWidget(nullptr), context_(context), library_(MakeLibrary(context)) {
   setWindowTitle("Vantor");
   setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
   setAcceptDrops(true);
@@ -143,16 +143,16 @@ VantorDlg::VantorDlg(DesktopContext& context)
   // A player picked in the builds view is shown in the actions view, and the other way round.
   pages_[3]->onPlayerPicked = [this](int id) { pages_[4]->selectPlayer(id); };
   // The game info page shows a player's build (his actions in games without builds) or actions.
-  gameInfo_->onPlayerPicked = [this](int id) { showPlayerOn(hasReplay_ && replay_->isDota ? 3 : 4, id); };
+  gameInfo_->onPlayerPicked = [this](int id) { showPlayerOn(hasReplay_ && opener_.replay().isDota ? 3 : 4, id); };
   gameInfo_->onShowActions = [this](int id) { showPlayerOn(4, id); };
   pages_[4]->onPlayerPicked = [this](int id) {
-    if (hasReplay_ && replay_->isDota) pages_[3]->selectPlayer(id);
+    if (hasReplay_ && opener_.replay().isDota) pages_[3]->selectPlayer(id);
   };
   // Any page may ask for a moment of the game: the timeline moves there and comes to the front.
   for (ReplayPage* page : pages_) {
     page->onSeekRequested = [this](GameTime time) {
       pages_[2]->seekTo(time);
-      if (hasReplay_ && replay_->isDota) tabs_->setCurrentWidget(pages_[2]);
+      if (hasReplay_ && opener_.replay().isDota) tabs_->setCurrentWidget(pages_[2]);
     };
   }
   setTabSet(true);
@@ -396,7 +396,7 @@ int VantorDlg::currentPage() const {
 void VantorDlg::showPlayerOn(int page, int playerId) {
   if (page != 3 && page != 4) return;
   // The builds view takes a player only in a DotA game.
-  if (page == 3 && !(hasReplay_ && replay_->isDota)) return;
+  if (page == 3 && !(hasReplay_ && opener_.replay().isDota)) return;
   pages_[static_cast<size_t>(page)]->selectPlayer(playerId);
   tabs_->setCurrentWidget(pages_[static_cast<size_t>(page)]);
 }
@@ -468,40 +468,30 @@ bool VantorDlg::openReplay(const fs::path& path) {
   // The analysis and the load as the settings say now (they may have changed in the settings
   // view); "Always perform the selected action" in the "No data" question changes the settings.
   context_.analysis->config() = context_.analysisConfig();
-  ReplayLoadOptions options = context_.app->loadOptions(context_.analysis.get());
-  options.dotaVersion = context_.dotaVersion;
-  replay_->reset();
-  bool loaded = reader_.loadFile(*replay_, path, options);
+  opener_.setAnalysis(context_.analysis.get());
+  GameOpenSteps steps;
+  steps.summary = context_.store != nullptr;  // the game cache keeps the summary of every replay opened
+  OpenedGame opened = context_.app->openGame(opener_, path, steps);
   context_.settings.dataMode = context_.analysis->config().dataSettings.dataMode;
   context_.settings.dataSave = context_.analysis->config().dataSettings.dataSave;
-  if (!loaded && reader_.error() == ReplayError::kMapData) {
-    // A DotA game whose version has no data tables: shown as any other game.
-    options.hooks = nullptr;
-    replay_->reset();
-    loaded = reader_.loadFile(*replay_, path, options);
-  }
-  if (!loaded) {
-    gameInfo_->showFailure(kFailedToParseReplay, QString::fromStdString(reader_.errorText()));
+  if (!opened.ok()) {
+    gameInfo_->showFailure(kFailedToParseReplay, QString::fromStdString(opened.error));
     return false;
   }
-  replay_->setFileInfo(path);
   replayPath_ = path;
-  if (context_.store) {  // the game cache keeps the summary of every replay opened
-    const DotaData& tables = replay_->dotaData ? *replay_->dotaData : *context_.store->EmptyData();
+  if (context_.store) {
     // Tiles stand in for the icons of this version that no art was imported for.
     std::shared_ptr<const DotaData> newest = NewestDotaData(context_);
-    AddDrawnTiles(context_.icons, tables, *context_.store->common(), newest.get());
+    AddDrawnTiles(context_.icons, opener_.tables(), *context_.store->common(), newest.get());
     GameCache& cache = context_.gameCache;
-    const CacheEntry& entry = cache.entry(cache.store(SummariseReplay(*replay_, tables), path));
-    cache.setGameKey(entry.path, entry.fileTime, GameKeyOf(*replay_));
+    const CacheEntry& entry = cache.entry(cache.store(opened.summary, path));
+    cache.setGameKey(entry.path, entry.fileTime, opened.gameKey);
   }
   hasReplay_ = true;
-  setTabSet(replay_->isDota);
+  setTabSet(opener_.replay().isDota);
   tabs_->setCurrentIndex(0);
-  GameReportOptions reportOptions = context_.app->reportOptions();
-  reportOptions.file = path.string();
-  report_ = std::make_unique<GameReport>(BuildGameReport(*replay_, reportOptions));
-  shown_ = std::make_unique<ShownGame>(ShownGame{*replay_, *report_, path, context_});
+  report_ = std::make_unique<GameReport>(std::move(*opened.report));
+  shown_ = std::make_unique<ShownGame>(ShownGame{opener_.replay(), *report_, path, context_});
   for (ReplayPage* page : pages_) page->showGame(shown_.get());
   setWindowTitle(QString("Vantor - %1").arg(QString::fromStdString(path.filename().string())));
   return true;
@@ -614,7 +604,7 @@ void VantorDlg::checkNewReplay() {
     openAddress(path);
   }
   if (tray_->isVisible() && (s.autoView || s.autoCopy)) {
-    QString name = s.autoView && hasReplay_ ? QString::fromUtf8(replay_->gameName.c_str()) : QString();
+    QString name = s.autoView && hasReplay_ ? QString::fromUtf8(opener_.replay().gameName.c_str()) : QString();
     tray_->showMessage("New replay", name, QSystemTrayIcon::Information, 10000);
   }
 }
