@@ -92,7 +92,31 @@ VantorDlg::VantorDlg(DesktopContext& context)
   setAcceptDrops(true);
   icons_.load(context_.icons);
 
-  // The path bar.
+  QLayout* pathRow = buildPathBar();
+  QWidget* left = buildTreePane();
+  rightPane_ = new QStackedWidget;
+  listPane_ = buildListPane();
+  rightPane_->addWidget(listPane_);
+  buildReplayTabs();
+  buildToolViews();
+  auto* splitter = new QSplitter;
+  splitter->addWidget(left);
+  splitter->addWidget(rightPane_);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({260, 740});
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(pathRow);
+  layout->addWidget(splitter, 1);
+
+  bindKeys();
+  watcher_.setInterval(1000);
+  connect(&watcher_, &QTimer::timeout, [this] { checkNewReplay(); });
+  buildTray();
+}
+
+// The path bar with "Browse" and "Open".
+QLayout* VantorDlg::buildPathBar() {
   pathBar_ = new QLineEdit;
   auto* browseButton = new QPushButton("Browse");
   auto* openButton = new QPushButton("Open");
@@ -104,7 +128,11 @@ VantorDlg::VantorDlg(DesktopContext& context)
   pathRow->addWidget(browseButton);
   pathRow->addWidget(openButton);
 
-  // The tree with "By date" and "Refresh" under it.
+  return pathRow;
+}
+
+// The tree with "By date" and "Refresh" under it.
+QWidget* VantorDlg::buildTreePane() {
   tree_ = new LibraryTree(*library_);
   tree_->onNodeSelected = [this](uint32_t kind, const QString& key) { onNodeSelected(kind, key); };
   byDate_ = new QCheckBox("By date");
@@ -124,10 +152,11 @@ VantorDlg::VantorDlg(DesktopContext& context)
   treeButtons->addWidget(refresh);
   leftLayout->addLayout(treeButtons);
 
-  // The right pane's views.
-  rightPane_ = new QStackedWidget;
-  listPane_ = buildListPane();
-  rightPane_->addWidget(listPane_);
+  return left;
+}
+
+// The replay's tabs, and how a player or a moment picked on one page reaches the others.
+void VantorDlg::buildReplayTabs() {
   tabs_ = new QTabWidget;
   // Every tab stays in view with its whole label: the tab bar claims the width it needs (the tree
   // gives way) rather than hiding tabs behind scroll arrows.
@@ -157,6 +186,10 @@ VantorDlg::VantorDlg(DesktopContext& context)
   }
   setTabSet(true);
   rightPane_->addWidget(tabs_);
+}
+
+// The settings, the player statistics, the screenshot analysis and the hero chart.
+void VantorDlg::buildToolViews() {
   settings_ = new SettingsDlg(context_);
   settings_->onReplayFolderChanged = [this] {
     rebuildTree();
@@ -199,17 +232,9 @@ VantorDlg::VantorDlg(DesktopContext& context)
   rightPane_->addWidget(screenshot_);
   rightPane_->addWidget(heroChart_);
 
-  auto* splitter = new QSplitter;
-  splitter->addWidget(left);
-  splitter->addWidget(rightPane_);
-  splitter->setStretchFactor(0, 0);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({260, 740});
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(pathRow);
-  layout->addWidget(splitter, 1);
+}
 
-  // Keys.
+void VantorDlg::bindKeys() {
   auto* openKey = new QShortcut(QKeySequence::Open, this);
   connect(openKey, &QShortcut::activated, [this] { browse(); });
   auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
@@ -229,9 +254,6 @@ VantorDlg::VantorDlg(DesktopContext& context)
       selectTab((tabs_->currentIndex() + tabs_->count() - 1) % tabs_->count());
   });
 
-  watcher_.setInterval(1000);
-  connect(&watcher_, &QTimer::timeout, [this] { checkNewReplay(); });
-  buildTray();
 }
 
 VantorDlg::~VantorDlg() {

@@ -119,7 +119,12 @@ class VantorDlg : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  QLayout* buildPathBar();
+  QWidget* buildTreePane();
   QWidget* buildListPane();
+  void buildReplayTabs();
+  void buildToolViews();
+  void bindKeys();
   void buildTray();
   void onNodeSelected(uint32_t kind, const QString& key);
   // No tree node is current or highlighted (what is shown has no node).
