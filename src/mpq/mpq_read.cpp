@@ -165,23 +165,19 @@ MpqLibrary::~MpqLibrary() {
 }
 
 const char* MpqErrorText(int code) {
-  switch (code) {
-    case 0: return "The operation was completed successfully";
-    case -1: return "The MPQ library was not initialized";
-    case -2: return "File was not found";
-    case -3: return "File is not an MPQ archive";
-    case -4: return "Failed to read archive";
-    case -5: return "Invalid parameters specified";
-    case -6: return "Unknown compression method or invalid data";
-    case -7: return "End of file reached";
-    case -8: return "Could not generate file encryption seed";
-    case -9: return "Failed to write archive";
-    case -10: return "Hash table full";
-    case -11: return "Denied access to file";
-    case -12: return "Archive/file has been opened as readonly";
-    case -13: return "Failed to compress data";
-    default: return "Unknown error";
-  }
+  // Indexed by the code's negation: kMpqOk, kMpqNotInitialized, ... kMpqCompressFailed.
+  static constexpr const char* kTexts[] = {
+      "The operation was completed successfully", "The MPQ library was not initialized",
+      "File was not found",                       "File is not an MPQ archive",
+      "Failed to read archive",                   "Invalid parameters specified",
+      "Unknown compression method or invalid data", "End of file reached",
+      "Could not generate file encryption seed",  "Failed to write archive",
+      "Hash table full",                          "Denied access to file",
+      "Archive/file has been opened as readonly", "Failed to compress data",
+  };
+  static_assert(std::size(kTexts) == -kMpqCompressFailed + 1, "a text for every code");
+  if (code > kMpqOk || code < kMpqCompressFailed) return "Unknown error";
+  return kTexts[-code];
 }
 
 int MpqInit(MpqLibrary& lib) {
