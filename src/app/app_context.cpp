@@ -41,11 +41,13 @@ bool AppContext::openResources(std::string* error) {
   auto openArchive = [&](const fs::path& path, std::string* why) -> std::unique_ptr<ResourceArchive> {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return std::make_unique<DirectoryResourceArchive>(path);
-    std::string reason;
-    auto mpq = MpqResourceArchive::Open(path, false, &reason);
-    if (!mpq) *why = path.string() + ": " + (reason.empty() ? "not an MPQ archive" : reason);
-    opened = mpq.get();
-    return mpq;
+    Result<std::unique_ptr<MpqResourceArchive>> mpq = MpqResourceArchive::Open(path, false);
+    if (!mpq) {
+      *why = path.string() + ": " + mpq.error().message();
+      return nullptr;
+    }
+    opened = mpq->get();
+    return std::move(*mpq);
   };
   std::error_code ec;
   std::string why;
@@ -84,7 +86,11 @@ bool AppContext::openResources(std::string* error) {
   return true;
 }
 
-bool AppContext::loadCommonData(std::string* error) { return store_->LoadCommonData(error); }
+bool AppContext::loadCommonData(std::string* error) {
+  Result<void> loaded = store_->LoadCommonData();
+  if (!loaded && error) *error = loaded.error().message();
+  return loaded.ok();
+}
 
 void AppContext::loadSettings() {
   configLoad_ = config_.Load();
@@ -111,8 +117,10 @@ const FileSource* AppContext::gameFiles(std::string* error) {
     gameFilesTried_ = true;
     if (settings_.warPath.empty())
       gameFilesError_ = "no Warcraft III folder is set (the setting \"warPath\")";
+    else if (Result<std::unique_ptr<FileSource>> files = OpenGameFiles(settings_.warPath))
+      gameFiles_ = std::move(*files);
     else
-      gameFiles_ = OpenGameFiles(settings_.warPath, &gameFilesError_);
+      gameFilesError_ = files.error().message();
   }
   if (!gameFiles_ && error) *error = gameFilesError_;
   return gameFiles_.get();

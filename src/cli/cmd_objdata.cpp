@@ -49,11 +49,11 @@ int RunObjdata(int argc, char** argv) {
   std::string why;
   GameFolder game;
   if (!OpenGameFolder(args, game, &why)) return Fail(why);
-  auto map = OpenMapFiles(args.positional()[0], &why);
-  if (!map) return Fail(why);
+  Result<std::unique_ptr<FileSource>> map = OpenMapFiles(args.positional()[0]);
+  if (!map) return Fail(map.error());
   LayeredFileSource files;
   if (game.files) files.addLayer(*game.files);
-  files.addLayer(*map);
+  files.addLayer(**map);
 
   uint32_t flags = 0;
   std::vector<ObjectDataKind> kinds;

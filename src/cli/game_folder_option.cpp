@@ -14,16 +14,23 @@ bool OpenGameFolder(const CliArgs& args, GameFolder& game, std::string* error) {
   if (!game.app) return false;
   if (auto war3 = args.value("--war3")) {
     game.folder = *war3;
-    game.files = OpenGameFiles(game.folder, error);
-    return game.files != nullptr;
+    Result<std::unique_ptr<FileSource>> files = OpenGameFiles(game.folder);
+    if (!files) {
+      if (error) *error = files.error().message();
+      return false;
+    }
+    game.files = std::move(*files);
+    return true;
   }
   game.folder = game.app->settings().warPath;
   if (game.folder.empty()) return true;
-  std::string why;
-  game.files = OpenGameFiles(game.folder, &why);
-  if (!game.files) {
-    std::fprintf(stderr, "vantor-cli: warning: the Warcraft III folder of the settings: %s\n", why.c_str());
+  Result<std::unique_ptr<FileSource>> files = OpenGameFiles(game.folder);
+  if (!files) {
+    std::fprintf(stderr, "vantor-cli: warning: the Warcraft III folder of the settings: %s\n",
+                 files.error().message().c_str());
     game.folder.clear();
+  } else {
+    game.files = std::move(*files);
   }
   return true;
 }

@@ -51,8 +51,9 @@ TEST_F(AppContextResources, WritesGoIntoResourcesMpqAndPackingGivesBackReplacedR
     EXPECT_TRUE(app->compactResources());
     EXPECT_LT(fs::file_size(dir_ / "resources.mpq") + first.size() / 2, unpacked);
   }
-  auto archive = MpqResourceArchive::Open(dir_ / "resources.mpq");
-  ASSERT_TRUE(archive);
+  auto opened = MpqResourceArchive::Open(dir_ / "resources.mpq");
+  ASSERT_TRUE(opened) << opened.error().message();
+  auto& archive = *opened;
   std::vector<uint8_t> read;
   ASSERT_TRUE(archive->readFile("dota\\6.99.txt", read));
   EXPECT_EQ(read, second);
@@ -68,8 +69,9 @@ TEST_F(AppContextResources, KeptUnchangedWritesStayInMemory) {
     EXPECT_TRUE(app->compactResources());
   }
   EXPECT_EQ(fs::file_size(dir_ / "resources.mpq"), size);
-  auto archive = MpqResourceArchive::Open(dir_ / "resources.mpq");
-  ASSERT_TRUE(archive);
+  auto opened = MpqResourceArchive::Open(dir_ / "resources.mpq");
+  ASSERT_TRUE(opened) << opened.error().message();
+  auto& archive = *opened;
   std::vector<uint8_t> read;
   EXPECT_FALSE(archive->readFile("dota\\6.99.txt", read));
 }
