@@ -164,11 +164,9 @@ QLineEdit* SettingsDlg::addText(QGridLayout* grid, int row, const char* label, s
   return edit;
 }
 
-QWidget* SettingsDlg::generalTab() {
-  auto* page = new QWidget;
-  auto* grid = new QGridLayout(page);
-  int row = 0;
-  // The Warcraft III folder.
+// "Warcraft III folder:" with its field, "Reset" (the folder found in the Wine prefix) and
+// "Browse...".
+void SettingsDlg::addWarcraftFolderRows(QGridLayout* grid, int& row) {
   grid->addWidget(new QLabel("Warcraft III folder:"), row++, 0, 1, 4);
   auto* warPath = new QLineEdit;
   warPath->setMaxLength(255);
@@ -196,7 +194,10 @@ QWidget* SettingsDlg::generalTab() {
                            changed();
                          }),
                   row++, 3);
-  // The replay folder: taken only by "Update".
+}
+
+// "Replay folder:": the field is taken only by "Update" (the tree is built anew for it).
+void SettingsDlg::addReplayFolderRows(QGridLayout* grid, int& row) {
   grid->addWidget(new QLabel("Replay folder:"), row++, 0, 1, 4);
   replayFolder_ = new QLineEdit;
   grid->addWidget(replayFolder_, row, 0, 1, 2);
@@ -215,19 +216,10 @@ QWidget* SettingsDlg::generalTab() {
                          }),
                   row, 3);
   grid->addWidget(Button("Update", [this] { updateReplayFolder(replayFolder_->text()); }), row++, 4);
-  addNumber(grid, row++, "Maximum number of files:", &SettingsValues::maxFiles);
-  addCheck(grid, row++, 0, "View replays in windowed mode", &SettingsValues::viewWindow);
-  addText(grid, row++, "Game launch command (%s: the replay):", &SettingsValues::gameCommand);
-  addCheck(grid, row++, 0, "Automatically view new replays", &SettingsValues::autoView);
-  addCheck(grid, row++, 0, "Automatically copy new replays", &SettingsValues::autoCopy);
-  addText(grid, row, "Copy to file:", &SettingsValues::copyFormat);
-  grid->addWidget(Button("Help", [this] { QMessageBox::information(this, "Help", kCopyPatternHelp); }), row++, 4);
-  addCheck(grid, row++, 0, "Minimize to system tray", &SettingsValues::useTray);
-  addCheck(grid, row++, 0, "Check for updates automatically (once in a day)", &SettingsValues::autoUpdate);
-  association_ = new QCheckBox("Set this program as default for opening replays");
-  grid->addWidget(association_, row++, 0, 1, 4);
-  QObject::connect(association_, &QCheckBox::clicked, [this](bool on) { updateAssociation(on); });
-  addCheck(grid, row++, 0, "Show details in folder view", &SettingsValues::showDetails);
+}
+
+// "Select columns": the folder list's columns and the game cache.
+QGroupBox* SettingsDlg::columnsBox() {
   auto* columns = new QGroupBox("Select columns");
   auto* columnGrid = new QGridLayout(columns);
   struct Column {
@@ -256,7 +248,29 @@ QWidget* SettingsDlg::generalTab() {
   auto* cache = new QGridLayout;
   columnGrid->addLayout(cache, 4, 0, 1, 2);
   addCheck(cache, 0, 0, "Save game cache (speeds up parsing file info)", &SettingsValues::saveCache);
-  grid->addWidget(columns, row++, 0, 1, 5);
+  return columns;
+}
+
+QWidget* SettingsDlg::generalTab() {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  int row = 0;
+  addWarcraftFolderRows(grid, row);
+  addReplayFolderRows(grid, row);
+  addNumber(grid, row++, "Maximum number of files:", &SettingsValues::maxFiles);
+  addCheck(grid, row++, 0, "View replays in windowed mode", &SettingsValues::viewWindow);
+  addText(grid, row++, "Game launch command (%s: the replay):", &SettingsValues::gameCommand);
+  addCheck(grid, row++, 0, "Automatically view new replays", &SettingsValues::autoView);
+  addCheck(grid, row++, 0, "Automatically copy new replays", &SettingsValues::autoCopy);
+  addText(grid, row, "Copy to file:", &SettingsValues::copyFormat);
+  grid->addWidget(Button("Help", [this] { QMessageBox::information(this, "Help", kCopyPatternHelp); }), row++, 4);
+  addCheck(grid, row++, 0, "Minimize to system tray", &SettingsValues::useTray);
+  addCheck(grid, row++, 0, "Check for updates automatically (once in a day)", &SettingsValues::autoUpdate);
+  association_ = new QCheckBox("Set this program as default for opening replays");
+  grid->addWidget(association_, row++, 0, 1, 4);
+  QObject::connect(association_, &QCheckBox::clicked, [this](bool on) { updateAssociation(on); });
+  addCheck(grid, row++, 0, "Show details in folder view", &SettingsValues::showDetails);
+  grid->addWidget(columnsBox(), row++, 0, 1, 5);
   addCheck(grid, row++, 0, "Enable URL in path bar (make sure to type http://)", &SettingsValues::enableUrl);
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);
