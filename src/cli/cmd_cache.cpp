@@ -161,8 +161,7 @@ int RunCache(int argc, char** argv) {
   const auto& pos = args.positional();
   if (pos.empty()) return Fail("usage: vantor-cli cache build|list|show ...");
   LibraryContext library;
-  std::string error;
-  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  if (Result<void> opened = OpenLibrary(args, library); !opened) return Fail(opened.error());
   if (pos[0] == "build") return Build(args, library);
   if (pos[0] == "list") return List(args, library);
   if (pos[0] == "show") return Show(args, library);

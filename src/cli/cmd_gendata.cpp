@@ -68,8 +68,7 @@ int RunGendata(int argc, char** argv) {
   if (args.positional().size() != 1) return Fail(kUsage);
   const std::string mapPath = args.positional()[0];
   GameFolder game;
-  std::string why;
-  if (!OpenGameFolder(args, game, &why)) return Fail(why);
+  if (Result<void> opened = OpenGameFolder(args, game); !opened) return Fail(opened.error());
   if (args.has("--sellers")) return ListSellers(mapPath, game.files.get());
 
   auto versionText = args.value("--version");

@@ -57,9 +57,8 @@ int RunLobby(int argc, char** argv) {
     return Fail("usage: vantor-cli lobby SCREENSHOT.png [--font SHEET.png] [--json] [--data-dir D]");
   Result<RgbImage> picture = ReadPicture(args.positional()[0]);
   if (!picture) return Fail(picture.error());
-  std::string error;
   LibraryContext library;
-  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  if (Result<void> opened = OpenLibrary(args, library); !opened) return Fail(opened.error());
   GlyphSheet sheet;
   if (const auto font = args.value("--font")) {
     Result<RgbImage> sheetImage = ReadPicture(*font);

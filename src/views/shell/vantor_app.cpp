@@ -91,7 +91,7 @@ bool VantorApp::openResources() {
       CopyFileSafely(options_.shippedResources, resources);
     if (!fs::exists(resources, ec)) return false;
   }
-  if (!context_->app->openResources(nullptr)) return false;
+  if (!context_->app->openResources()) return false;
   context_->resourcesOpened();
   fs::path patch = context_->folder.file("patch.mpq");
   if (options_.data.empty() && fs::exists(patch, ec)) {
