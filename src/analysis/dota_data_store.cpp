@@ -151,9 +151,9 @@ Result<std::shared_ptr<const DotaData>> DotaDataStore::EnsureVersionData(Version
   if (!generator) return fail("No data for DotA " + versionText + ": building data from a map is not available");
   if (map.empty()) return fail("No data for DotA " + versionText + ": no map to build it from");
   if (Result<void> built = generator->generate(map, target, *this); !built) {
-    const std::string& reason = built.error().message();
+    const std::string& message = built.error().message();
     return fail("Failed to build data for DotA " + versionText + " from " + map +
-                (reason.empty() ? "" : ": " + reason));
+                (message.empty() ? "" : ": " + message));
   }
   auto data = LoadDataFile(target);
   if (!data) return fail("Failed to load the data built for DotA " + versionText);

@@ -7,8 +7,11 @@
 //   Result<void> WriteOutput(...);         use(*image) / image->width / image.value()
 //
 // A caller that adds what it was doing puts it in front: Error("reading x: " + e.message()).
+// A batch that goes on after a failure (copying, deleting, reading a folder of replays) lists
+// the files that failed as FileFailure.
 // (std::expected is C++23; this is the small part of it that Vantor uses.)
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -25,6 +28,12 @@ class Error {
 
  private:
   std::string message_;
+};
+
+// One file of a batch that could not be handled, and why.
+struct FileFailure {
+  std::filesystem::path path;
+  std::string reason;
 };
 
 template <typename T>
