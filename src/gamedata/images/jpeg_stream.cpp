@@ -35,9 +35,35 @@ void OnJpegProgress(j_common_ptr info) {
   }
 }
 
-// No C++ object with a destructor lives in this frame between setjmp and the libjpeg calls (the
-// sink's answers end before the next call), so the jump skips nothing; the reason of a refusal
-// goes to `refusal`, which lives with the caller.
+// The sink's answers and the reader's own refusals, each made outside the frame that calls
+// setjmp (noinline), so that no string lives in that frame: the reason goes to `refusal`.
+[[gnu::noinline]] bool Begin(JpegSink& sink, jpeg_decompress_struct& info, std::string& refusal) {
+  Result<void> begun = sink.begin(info);
+  if (!begun) refusal = begun.error().message();
+  return begun.ok();
+}
+[[gnu::noinline]] bool Start(JpegSink& sink, const jpeg_decompress_struct& info, std::string& refusal) {
+  Result<void> started = sink.start(info);
+  if (!started) refusal = started.error().message();
+  return started.ok();
+}
+[[gnu::noinline]] bool CheckHeader(bool header, int components, std::string& refusal) {
+  if (!header) {
+    refusal = "the JPEG data hold no picture";
+    return false;
+  }
+  if (components < 1 || components > 4) {
+    refusal = "the JPEG picture has " + std::to_string(components) + " colour components";
+    return false;
+  }
+  return true;
+}
+[[gnu::noinline]] void NoRowBuffer(JDIMENSION y, std::string& refusal) {
+  refusal = "no room for row " + std::to_string(y) + " of the JPEG picture";
+}
+
+// No C++ object with a destructor lives in this frame between setjmp and the libjpeg calls, so
+// the jump skips nothing; the sink's own objects live with its caller.
 bool Read(const uint8_t* data, size_t size, JpegSink& sink, JpegErrors& errors, std::string& refusal) {
   jpeg_decompress_struct info;
   std::memset(&info, 0, sizeof info);
@@ -54,20 +80,12 @@ bool Read(const uint8_t* data, size_t size, JpegSink& sink, JpegErrors& errors, 
   info.progress = &progress;
   jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
   const bool header = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
-  if (!header || info.num_components < 1 || info.num_components > 4) {
-    refusal = header ? "the JPEG picture has " + std::to_string(info.num_components) + " colour components"
-                     : "the JPEG data hold no picture";
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  if (Result<void> begun = sink.begin(info); !begun) {
-    refusal = begun.error().message();
+  if (!CheckHeader(header, info.num_components, refusal) || !Begin(sink, info, refusal)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
   jpeg_start_decompress(&info);
-  if (Result<void> started = sink.start(info); !started) {
-    refusal = started.error().message();
+  if (!Start(sink, info, refusal)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -75,7 +93,7 @@ bool Read(const uint8_t* data, size_t size, JpegSink& sink, JpegErrors& errors, 
     const JDIMENSION y = info.output_scanline;
     JSAMPROW target = sink.rowBuffer(y);
     if (!target) {
-      refusal = "no room for row " + std::to_string(y) + " of the JPEG picture";
+      NoRowBuffer(y, refusal);
       jpeg_destroy_decompress(&info);
       return false;
     }
