@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/library/browser/detail_columns.h"
 #include "app/library/copying/copy_name.h"
 #include "app/platform_defaults.h"
 #include "views/settings/chat_preview.h"
@@ -222,19 +223,16 @@ void SettingsDlg::addReplayFolderRows(QGridLayout* grid, int& row) {
 QGroupBox* SettingsDlg::columnsBox() {
   auto* columns = new QGroupBox("Select columns");
   auto* columnGrid = new QGridLayout(columns);
-  struct Column {
-    const char* label;
-    int bit;
-    int row, column;
-  };
-  const Column kColumns[] = {{"Date saved", 0x1, 0, 0},  {"File size", 0x2, 0, 1},    {"Game name", 0x4, 2, 0},
-                             {"Game ratio", 0x10, 2, 1}, {"Game length", 0x20, 3, 0}, {"Game mode", 0x40, 3, 1}};
+  // Two to a row: the file's columns on top, the game cache's under the warning.
   auto* warning = new QLabel("Warning: the following options require parsing every file and may slow down viewing.");
   warning->setWordWrap(true);
   columnGrid->addWidget(warning, 1, 0, 1, 2);
-  for (const Column& c : kColumns) {
-    auto* box = new QCheckBox(c.label);
-    columnGrid->addWidget(box, c.row, c.column);
+  int fileColumns = 0, cacheColumns = 0;
+  for (const DetailColumn& c : DetailColumns()) {
+    auto* box = new QCheckBox(c.title);
+    int& placed = c.fromCache ? cacheColumns : fileColumns;
+    columnGrid->addWidget(box, (c.fromCache ? 2 : 0) + placed / 2, placed % 2);
+    ++placed;
     int bit = c.bit;
     QObject::connect(box, &QCheckBox::toggled, [this, bit](bool on) {
       int value = on ? context_.settings.selColumns | bit : context_.settings.selColumns & ~bit;
@@ -263,7 +261,7 @@ QWidget* SettingsDlg::generalTab() {
   addCheck(grid, row++, 0, "Automatically view new replays", &SettingsValues::autoView);
   addCheck(grid, row++, 0, "Automatically copy new replays", &SettingsValues::autoCopy);
   addText(grid, row, "Copy to file:", &SettingsValues::copyFormat);
-  grid->addWidget(Button("Help", [this] { QMessageBox::information(this, "Help", kCopyPatternHelp); }), row++, 4);
+  grid->addWidget(Button("Help", [this] { QMessageBox::information(this, "Help", CopyPatternHelp()); }), row++, 4);
   addCheck(grid, row++, 0, "Minimize to system tray", &SettingsValues::useTray);
   addCheck(grid, row++, 0, "Check for updates automatically (once in a day)", &SettingsValues::autoUpdate);
   association_ = new QCheckBox("Set this program as default for opening replays");

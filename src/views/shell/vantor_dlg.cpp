@@ -41,7 +41,6 @@
 #include "views/replay/builds/player_info_dlg.h"
 #include "views/tools/player_stats_dlg.h"
 #include "views/replay/present/present_dlg.h"
-#include "views/library/replay_library.h"
 #include "views/tools/screenshot_dlg.h"
 #include "views/library/search_dlg.h"
 #include "views/settings/settings_dlg.h"
@@ -55,14 +54,6 @@ namespace {
 
 // Pages of the short tab set, shown for games that are not DotA.
 constexpr int kOtherGamePages[] = {0, 1, 4, 10};
-
-// The library over the game cache; it reads missing summaries with the program's DotA tables,
-// and never asks the user or builds data for them.
-std::unique_ptr<ReplayLibrary> MakeLibrary(DesktopContext& context) {
-  SummaryReaderFactory makeReader;
-  if (context.store) makeReader = SummaryReaders(context, MissingData::kOnlyShippedTables);
-  return std::make_unique<GameCacheLibrary>(context.gameCache, std::move(makeReader));
-}
 
 QString ToQString(const fs::path& path) { return QString::fromStdString(path.string()); }
 
@@ -86,7 +77,7 @@ const std::array<VantorDlg::PageInfo, VantorDlg::kPageCount> VantorDlg::kPages =
 }};
 
 VantorDlg::VantorDlg(DesktopContext& context)
-    : QWidget(nullptr), context_(context), library_(MakeLibrary(context)) {
+    : QWidget(nullptr), context_(context), library_(MakeDesktopLibrary(context)) {
   setWindowTitle("Vantor");
   setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
   setAcceptDrops(true);
@@ -305,7 +296,7 @@ QWidget* VantorDlg::buildListPane() {
     copySelection(context_.settings.copyFormat, fs::path(context_.settings.replayPath));
   };
   auto* help = new QPushButton("Help");
-  connect(help, &QPushButton::clicked, [this] { QMessageBox::information(this, "Help", kCopyPatternHelp); });
+  connect(help, &QPushButton::clicked, [this] { QMessageBox::information(this, "Help", CopyPatternHelp()); });
   buttons->addWidget(explore_);
   buttons->addWidget(search_);
   buttons->addWidget(batchPattern_, 1);

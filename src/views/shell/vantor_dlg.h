@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/library/browser/browser_kinds.h"
 #include "app/library/copying/batch_copy.h"
 #include "app/library/copying/replay_watcher.h"
 #include "app/library/cache/cache_builder.h"
@@ -23,7 +24,6 @@
 #include "app/game_opener.h"
 #include "views/widgets/color_list.h"
 #include "views/shell/desktop_context.h"
-#include "views/library/library_kinds.h"
 #include "views/replay/replay_page.h"
 
 class QCheckBox;
