@@ -16,6 +16,8 @@
 #include "core/game_time.h"
 #include "core/text.h"
 #include "core/version_number.h"
+#include "export/game_winner.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
@@ -142,8 +144,8 @@ std::string TagValue(const CopyNameSource& s, std::string_view tag, bool& number
     if (tag == "sentinel") return std::to_string(r->builds.sentinelCount);
     if (tag == "scourge") return std::to_string(r->builds.scourgeCount);
     if (tag == "winner") {
-      int w = r->mapEvents.mapWinner;
-      return w == 0 ? "Unknown" : (w == 1 || w == -1) ? "Sentinel" : (w == 2 || w == -2) ? "Scourge" : "";
+      const DotaWinner w = DecodeDotaWinner(r->mapEvents.mapWinner);
+      return w.side >= 0 ? DotaSideName(w.side) : "Unknown";
     }
     if (HasStats(*r)) {
       if (tag == "sentinel kills") return std::to_string(r->builds.sentinelScore);
@@ -171,7 +173,7 @@ std::string TagValue(const CopyNameSource& s, std::string_view tag, bool& number
     return hero && hero->heroNumber ? CleanNameValue(hero->shortName) : std::string();
   }
   if (word == "win") {
-    int team = WinningTeam(r->mapEvents.mapWinner);
+    int team = DecodeDotaWinner(r->mapEvents.mapWinner).side;
     if (team < 0) return {};
     return p->team == team ? "Won" : "Lost";
   }
