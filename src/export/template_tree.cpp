@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/game_time.h"
+#include "core/local_time.h"
 #include "export/report_facts.h"
 #include "replay/side_and_race_names.h"
 
@@ -133,9 +134,7 @@ class TreeBuilder {
     TemplateNode* replay = e_->addChild(root, "replay", title);
     e_->addChild(replay, "name", title);
     e_->addChild(replay, "saver", g_.saverId && !g_.saverName.empty() ? Safe(g_.saverName) : "Unknown");
-    std::time_t t = static_cast<std::time_t>(g_.fileTime);
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const std::tm tm = LocalCalendar(g_.fileTime);
     static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
