@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <array>
+#include <span>
 
 #include "app/platform_defaults.h"
 #include "app/wine_registry.h"
@@ -47,9 +49,12 @@ QImage ImageOf(const std::optional<Image>& image) { return image && !image->empt
 QString ApmText(const PlayerReport& p) { return p.apm ? QString::number(*p.apm) : QString("?"); }
 
 // The players' list's columns: in DotA games the heroes with their figures, in other games the
-// teams. The columns are addressed by the names below.
-enum DotaColumn { kName, kHero, kLevel, kCost, kKills, kDeaths, kAssists, kCreeps, kDenies, kNeutrals, kLane, kApm, kLeft, kItems };
-enum OtherColumn { kTeam = 1, kOtherApm, kOtherLeft };
+// teams. The columns are addressed by the names below; the tables list them in the same order.
+enum DotaColumn {
+  kName, kHero, kLevel, kCost, kKills, kDeaths, kAssists, kCreeps, kDenies, kNeutrals, kLane, kApm, kLeft, kItems,
+  kDotaColumnCount
+};
+enum OtherColumn { kTeam = 1, kOtherApm, kOtherLeft, kOtherColumnCount };
 
 // A header keeps the list's own alignment (kDefault) or is set to one side; the rows' figures are
 // set to the right.
@@ -66,7 +71,7 @@ struct PlayerColumn {
   std::optional<int32_t> PlayerReport::*value = nullptr;
 };
 
-const std::vector<PlayerColumn> kDotaColumns = {
+constexpr std::array<PlayerColumn, kDotaColumnCount> kDotaColumns = {{
     {"Name"},
     {"Hero"},
     {"Level", Align::kRight},
@@ -81,8 +86,13 @@ const std::vector<PlayerColumn> kDotaColumns = {
     {"APM", Align::kRight},
     {"Left", Align::kRight},
     {"Items", Align::kLeft},
-};
-const std::vector<PlayerColumn> kOtherColumns = {{"Name"}, {"Team"}, {"APM", Align::kRight}, {"Left", Align::kRight}};
+}};
+constexpr std::array<PlayerColumn, kOtherColumnCount> kOtherColumns = {{
+    {"Name"},
+    {"Team"},
+    {"APM", Align::kRight},
+    {"Left", Align::kRight},
+}};
 
 }  // namespace
 
@@ -274,7 +284,8 @@ void GameInfoDlg::fillPicture() {
 
 void GameInfoDlg::fillPlayers() {
   const GameReport& report = game_->report;
-  const std::vector<PlayerColumn>& columns = report.isDota ? kDotaColumns : kOtherColumns;
+  const std::span<const PlayerColumn> columns = report.isDota ? std::span<const PlayerColumn>(kDotaColumns)
+                                                              : std::span<const PlayerColumn>(kOtherColumns);
   players_->setColumnCount(static_cast<int>(columns.size()));
   QStringList titles;
   for (const PlayerColumn& column : columns) titles << column.title;
