@@ -10,6 +10,7 @@
 
 #include "analysis/dota_data.h"
 #include "core/local_time.h"
+#include "replay/side_and_race_names.h"
 #include "views/library/desktop_library.h"
 
 namespace vantor {
@@ -125,7 +126,7 @@ QComboBox* SearchDlg::makeHeroBox(DesktopContext& context) {
       if (heroes.empty()) continue;
       const TavernInfo* tavern = common->TavernByIndex(t);
       // A tavern's name is a heading, not a choice.
-      box->addItem(IconPixmap(context, tavern->side ? "RedBullet" : "GreenBullet"),
+      box->addItem(IconPixmap(context, SideNamesOf(tavern->side ? kSentinelSide : kScourgeSide).bullet),
                    QString::fromStdString(tavern->name), -1);
       if (model) model->item(box->count() - 1)->setFlags(Qt::NoItemFlags);
       for (const HeroInfo* hero : heroes)

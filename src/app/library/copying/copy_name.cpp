@@ -17,6 +17,8 @@
 #include "core/local_time.h"
 #include "core/text.h"
 #include "core/version_number.h"
+#include "export/game_winner.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
@@ -108,8 +110,8 @@ std::string DotaVersion(const TagInput& in) {
 }
 
 std::string Winner(const TagInput& in) {
-  const int w = in.replay->mapEvents.mapWinner;
-  return w == 0 ? "Unknown" : (w == 1 || w == -1) ? "Sentinel" : (w == 2 || w == -2) ? "Scourge" : "";
+  const DotaWinner w = DecodeDotaWinner(in.replay->mapEvents.mapWinner);
+  return w.side >= 0 ? DotaSideName(w.side) : "Unknown";
 }
 
 // The source's folder below "replayPath", with a trailing "/"; the whole folder when it is not
@@ -136,7 +138,7 @@ std::string HeroName(const TagInput& in) {
 }
 
 std::string WonOrLost(const TagInput& in) {
-  const int team = WinningTeam(in.replay->mapEvents.mapWinner);
+  const int team = DecodeDotaWinner(in.replay->mapEvents.mapWinner).side;
   if (team < 0) return {};
   return in.player->team == team ? "Won" : "Lost";
 }
