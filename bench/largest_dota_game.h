@@ -40,7 +40,7 @@ struct LoadedGame {
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     test::FillArchiveFromFolder(archive, fs::path(VANTOR_SOURCE_DIR) / "resources");
     store = std::make_unique<DotaDataStore>(archive);
-    store->LoadCommonData();
+    (void)store->LoadCommonData();  // without tables the games load without DotA names
     DotaAnalysisConfig config;
     config.dotaVersion = MakeVersion(6, 84);
     DotaAnalysis analysis(*store, config);

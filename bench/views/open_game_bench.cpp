@@ -35,7 +35,12 @@ void BM_OpenGameOnEveryPage(benchmark::State& state) {
   AppContextOptions options;
   options.dataDir = (std::filesystem::temp_directory_path() / "vantor-bench-unused").string();
   options.resources = std::filesystem::path(VANTOR_SOURCE_DIR) / "resources";
-  DesktopContext context(AppContext::Open(options, nullptr));
+  Result<std::unique_ptr<AppContext>> app = AppContext::Open(options);
+  if (!app) {
+    state.SkipWithError(app.error().message().c_str());
+    return;
+  }
+  DesktopContext context(std::move(*app));
   std::vector<std::unique_ptr<ReplayPage>> pages;
   pages.push_back(std::make_unique<GameInfoDlg>());
   pages.push_back(std::make_unique<ChatView>());

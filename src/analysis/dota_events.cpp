@@ -9,15 +9,14 @@
 #include "analysis/hero_builds.h"
 #include "core/text.h"
 #include "replay/replay.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
 namespace {
 
-constexpr const char* kSideNames[2] = {"Sentinel", "Scourge"};
 constexpr const char* kLaneNames[3] = {"top", "middle", "bottom"};
 constexpr const char* kBarracksNames[2] = {"melee", "ranged"};
-constexpr const char* kSideLetters[2] = {"s", "u"};
 
 // Texts of the tables for numbers the map sent; out of range: empty.
 const char* TableText(const char* const* table, int size, int i) { return i >= 0 && i < size ? table[i] : ""; }
@@ -211,12 +210,13 @@ void Building(DotaEventContext& c, bool tower, int side, int second, int third, 
   }
   if (c.parse.quick) return;
 
-  const char* sideLetter = value == 0 ? "s" : value == 6 ? "u" : nullptr;
-  if (!IsPlayer(killer) && !sideLetter) return;
+  // A side's own creeps and towers (slot colours 0 and 6) are named by the side's mark.
+  const char sideMark = value == 0 ? SideNamesOf(kSentinelSide).mark : value == 6 ? SideNamesOf(kScourgeSide).mark : '\0';
+  if (!IsPlayer(killer) && !sideMark) return;
   const bool killerScourge = value >= 6;
   const bool denied = (side == 0 && !killerScourge) || (side == 1 && killerScourge);
   const char* verb = denied ? "denied" : "destroyed";
-  const char* sideName = TableText(kSideNames, 2, side);
+  const char* sideName = DotaSideName(side);
   const char* laneName = TableText(kLaneNames, 3, lane);
   if (tower) {
     if (IsPlayer(killer)) {
@@ -224,8 +224,8 @@ void Building(DotaEventContext& c, bool tower, int side, int second, int third, 
       r.addMessage(kEventTower, killer, t, "%s %s level %d tower was %s by @%d|%d@%s.", sideName, laneName, level, verb,
                    killer, k.color, DisplayName(r, killer).c_str());
     } else {
-      r.addMessage(kEventTower, killer, t, "%s %s level %d tower was %s by @%s@.", sideName, laneName, level, verb,
-                   sideLetter);
+      r.addMessage(kEventTower, killer, t, "%s %s level %d tower was %s by @%c@.", sideName, laneName, level, verb,
+                   sideMark);
     }
   } else {
     const char* kind = TableText(kBarracksNames, 2, barracks);
@@ -234,8 +234,8 @@ void Building(DotaEventContext& c, bool tower, int side, int second, int third, 
       r.addMessage(kEventBarracks, killer, t, "%s %s %s barracks were %s by @%d|%d@%s.", sideName, laneName, kind, verb,
                    killer, k.color, DisplayName(r, killer).c_str());
     } else {
-      r.addMessage(kEventBarracks, killer, t, "%s %s %s barracks were %s by @%s@.", sideName, laneName, kind, verb,
-                   sideLetter);
+      r.addMessage(kEventBarracks, killer, t, "%s %s %s barracks were %s by @%c@.", sideName, laneName, kind, verb,
+                   sideMark);
     }
   }
 }
@@ -286,7 +286,7 @@ void DraftKey(DataReport& d) {
       r.addMessage(ban ? kEventBan : kEventPick, 0, d.t, "@%d|%d@%s has %s %s", captain, r.player(captain).color,
                    r.player(captain).name.c_str(), verb, heroName);
     else
-      r.addMessage(ban ? kEventBan : kEventPick, 0, d.t, "@%s@ has %s %s", kSideLetters[side - 1], verb, heroName);
+      r.addMessage(ban ? kEventBan : kEventPick, 0, d.t, "@%c@ has %s %s", SideNamesOf(side - 1).mark, verb, heroName);
   }
 }
 
@@ -689,8 +689,8 @@ std::string RenderEventText(const Replay& replay, std::string_view s) {
       continue;
     }
     // Three-character side items.
-    if (i + 2 < s.size() && s[i + 2] == '@' && (s[i + 1] == 's' || s[i + 1] == 'u' || s[i + 1] == 'n')) {
-      out += s[i + 1] == 's' ? "The Sentinel" : s[i + 1] == 'u' ? "The Scourge" : "Neutral Creeps";
+    if (i + 2 < s.size() && s[i + 2] == '@' && SideOfTextMark(s[i + 1]) >= 0) {
+      out += SideNamesOf(SideOfTextMark(s[i + 1])).title;
       i += 3;
       continue;
     }

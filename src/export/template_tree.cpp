@@ -7,6 +7,7 @@
 #include "core/game_time.h"
 #include "core/local_time.h"
 #include "export/report_facts.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
@@ -27,7 +28,7 @@ class TreeBuilder {
     replaySubtree(root);
     // Teams and players.
     for (int side = 0; side < 2; ++side)
-      e_->teamNodes[static_cast<size_t>(side)] = e_->newNode("team", side ? "Scourge" : "Sentinel");
+      e_->teamNodes[static_cast<size_t>(side)] = e_->newNode("team", DotaSideName(side));
     for (const PlayerReport& p : g_.players) e_->playerNodes[p.id] = e_->newNode("player", Safe(p.name));
     for (const PlayerReport& p : g_.players) fillPlayer(p);
     // Player lists of the game and the teams.
@@ -49,8 +50,8 @@ class TreeBuilder {
       TemplateList* list = e_->makeList(e_->addChild(team, "players", "players"), "player");
       for (uint8_t id : sideIds(side)) list->items.push_back(e_->playerNodes[id]);
       e_->addChild(team, "size", Num(static_cast<int64_t>(list->items.size())));
-      e_->addChild(team, "name", side ? "Scourge" : "Sentinel");
-      e_->addChild(team, "color", RgbText(PlayerGameColor(side ? 6 : 0)));
+      e_->addChild(team, "name", DotaSideName(side));
+      e_->addChild(team, "color", RgbText(PlayerGameColor(SideNamesOf(side).color)));
       const TeamReport* report = SideTeam(g_, side);
       // A side without a player in its colour range has an empty captain.
       if (report && report->captain && e_->playerNodes[report->captain])

@@ -92,7 +92,7 @@ TEST_F(CopyName, Tags) {
       {"<patch> <version> <map>", "1.21 6.49b DotA Allstars 6.49b.w3g"},
       {"<sentinel>v<scourge> <sentinel kills>-<scourge kills>", "1v1 12-7.w3g"},
       {"<length>", "1:05:54.w3g"},
-      {"<winner>", ".w3g"},  // judged by position: no winner text
+      {"<winner>", "Scourge.w3g"},  // judged by position, as <win ...> judges it
       {"<win 1> <win 6> <win host> <win saver>", "Lost Won Lost Won.w3g"},
       {"<player 1>,<kills 1>,<kills 6>,<kills host>", "Host,3,6,3.w3g"},
       {"<player saver>|<player 6>", ".w3g"},  // a name of dots inserts nothing

@@ -10,6 +10,7 @@
 
 #include "analysis/dota_data.h"
 #include "core/local_time.h"
+#include "replay/side_and_race_names.h"
 #include "views/library/desktop_library.h"
 
 namespace vantor {
@@ -125,7 +126,7 @@ QComboBox* SearchDlg::makeHeroBox(DesktopContext& context) {
       if (heroes.empty()) continue;
       const TavernInfo* tavern = common->TavernByIndex(t);
       // A tavern's name is a heading, not a choice.
-      box->addItem(IconPixmap(context, tavern->side ? "RedBullet" : "GreenBullet"),
+      box->addItem(IconPixmap(context, SideNamesOf(tavern->side ? kSentinelSide : kScourgeSide).bullet),
                    QString::fromStdString(tavern->name), -1);
       if (model) model->item(box->count() - 1)->setFlags(Qt::NoItemFlags);
       for (const HeroInfo* hero : heroes)
@@ -135,12 +136,11 @@ QComboBox* SearchDlg::makeHeroBox(DesktopContext& context) {
   return box;
 }
 
-std::optional<SearchCriteria> SearchDlg::readCriteria(QString* error, QWidget** field) const {
+Result<SearchCriteria> SearchDlg::readCriteria(QWidget** field) const {
   SearchCriteria c;
-  auto fail = [&](const char* message, QWidget* at) -> std::optional<SearchCriteria> {
-    if (error) *error = message;
+  auto fail = [&](const char* message, QWidget* at) -> Result<SearchCriteria> {
     if (field) *field = at;
-    return std::nullopt;
+    return Error(message);
   };
   c.fileNameMatch = static_cast<TextMatch>(fileMatch->currentIndex());
   c.fileName = fileName->text().toStdString();
@@ -189,11 +189,10 @@ std::optional<SearchCriteria> SearchDlg::readCriteria(QString* error, QWidget** 
 }
 
 void SearchDlg::search() {
-  QString error;
   QWidget* field = nullptr;
-  std::optional<SearchCriteria> read = readCriteria(&error, &field);
+  Result<SearchCriteria> read = readCriteria(&field);
   if (!read) {
-    QMessageBox::critical(this, "Error", error);
+    QMessageBox::critical(this, "Error", QString::fromStdString(read.error().message()));
     if (field) field->setFocus();
     return;
   }

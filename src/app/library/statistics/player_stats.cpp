@@ -10,6 +10,7 @@
 #include "core/game_time.h"
 #include "core/local_time.h"
 #include "core/text.h"
+#include "export/game_winner.h"
 
 namespace vantor {
 
@@ -73,7 +74,7 @@ std::vector<PlayerGameRow> PlayerGames(const GameCache& cache, std::u16string_vi
       row.averageGold = n ? static_cast<int>(goldSum / n) : 0;
       row.level = p.heroLevel;
       row.averageLevel = levelled ? static_cast<int>(levelSum / levelled) : 0;
-      int winner = WinningTeam(e.winner);
+      int winner = DecodeDotaWinner(e.winner).side;
       row.result = winner < 0 ? 2 : winner == p.team ? 0 : 1;
       row.left = p.leaveTime;
       row.length = e.length;
