@@ -36,8 +36,18 @@ fi
 # One data folder path for every recording: the settings pages show it.
 home=/tmp/vantor-screenshot-home
 rm -rf "$home"
+# The demo game is written anew by each build: drawn from a copy with a fixed file time, as the
+# folder list shows the time.
+fixed=/tmp/vantor-screenshot-games
+rm -rf "$fixed"
+mkdir -p "$fixed"
 for game in "${games[@]}"; do
   name=$(basename "$game" .w3g)
+  if [[ $game == "$build"/* ]]; then
+    cp "$game" "$fixed/"
+    game=$fixed/$(basename "$game")
+    touch -d "2026-01-01 12:00:00" "$game"
+  fi
   VANTOR_HOME="$home" QT_QPA_PLATFORM=offscreen "$build/src/vantor" --screenshot "$out/$name" "$game" >/dev/null
 done
 echo "pictures of ${#games[@]} games in $out"

@@ -7,10 +7,25 @@ namespace vantor {
 
 namespace {
 
-constexpr std::array<std::string_view, kActionCategoryCount> kCategoryNames = {
-    "Right click",    "Select / deselect", "Select group hotkey",   "Assign group hotkey", "Use ability",
-    "Basic commands", "Select subgroup",   "Give item / drop item", "ESC pressed",         "Other",
+// Each category's label and the player's counter of it, in display order; "Other" has no counter
+// of its own (it is what the counted actions leave).
+struct ActionCategory {
+  std::string_view name;
+  uint32_t ReplayPlayer::*count;
 };
+constexpr std::array<ActionCategory, kActionCategoryCount> kCategories = {{
+    {"Right click", &ReplayPlayer::rightClicks},
+    {"Select / deselect", &ReplayPlayer::selects},
+    {"Select group hotkey", &ReplayPlayer::groupSelects},
+    {"Assign group hotkey", &ReplayPlayer::groupAssigns},
+    {"Use ability", &ReplayPlayer::abilityUses},
+    {"Basic commands", &ReplayPlayer::basicCommands},
+    {"Select subgroup", &ReplayPlayer::subgroupSelects},
+    {"Give item / drop item", &ReplayPlayer::itemGives},
+    {"ESC pressed", &ReplayPlayer::escPresses},
+    {"Other", nullptr},
+}};
+constexpr int kOtherCategory = kActionCategoryCount - 1;
 
 const std::vector<ActionRecord>* HistoryOf(const Replay& replay, const ReplayPlayer& player) {
   if (player.orderIndex < 0 || player.orderIndex >= kActionHistoryLists) return nullptr;
@@ -21,17 +36,14 @@ const std::vector<ActionRecord>* HistoryOf(const Replay& replay, const ReplayPla
 
 std::string_view ActionCategoryName(int position) {
   if (position < 0 || position >= kActionCategoryCount) return {};
-  return kCategoryNames[static_cast<size_t>(position)];
+  return kCategories[static_cast<size_t>(position)].name;
 }
 
 uint32_t ActionCategoryCount(const ReplayPlayer& p, int position) {
-  const std::array<uint32_t, 9> counted = {p.rightClicks,   p.selects,         p.groupSelects,
-                                           p.groupAssigns,  p.abilityUses,     p.basicCommands,
-                                           p.subgroupSelects, p.itemGives,     p.escPresses};
-  if (position >= 0 && position < 9) return counted[static_cast<size_t>(position)];
-  if (position != 9) return 0;
+  if (position < 0 || position >= kActionCategoryCount) return 0;
+  if (position != kOtherCategory) return p.*kCategories[static_cast<size_t>(position)].count;
   uint64_t sum = 0;
-  for (uint32_t c : counted) sum += c;
+  for (int c = 0; c < kOtherCategory; ++c) sum += p.*kCategories[static_cast<size_t>(c)].count;
   return p.actionCount > sum ? static_cast<uint32_t>(p.actionCount - sum) : 0;
 }
 

@@ -15,9 +15,8 @@ namespace vantor {
 
 inline constexpr int kActionCategoryCount = 10;
 
-// The categories in their display order: "Right click", "Select / deselect", "Select group
-// hotkey", "Assign group hotkey", "Use ability", "Basic commands", "Select subgroup", "Give item /
-// drop item", "ESC pressed", "Other". Empty for a position outside 0-9.
+// The label of a category in display order ("Right click" first, "Other" last); empty for a
+// position outside 0-9.
 std::string_view ActionCategoryName(int position);
 
 // The player's count in a category (0 outside 0-9). "Other" is every counted action that falls

@@ -55,6 +55,7 @@ class DotaAnalysis : public ReplayAnalysisHooks {
   // Why the last ensureVersionData failed.
   const std::string& error() const { return error_; }
   const DotaAnalysisConfig& config() const { return config_; }
+  DotaDataStore& store() const { return store_; }
   DotaAnalysisConfig& config() { return config_; }
 
  private:

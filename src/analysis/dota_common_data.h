@@ -30,7 +30,7 @@ inline constexpr int kMaxForumItemTags = 255;
 
 struct TavernInfo {
   std::string name;  // the tavern unit's name in the map
-  int side = 0;      // non-zero: Sentinel tavern (green bullet); 0: Scourge (red bullet)
+  int side = 0;      // non-zero: a Sentinel tavern; 0: a Scourge tavern
 };
 
 // Icon name -> text, keyed without regard to ASCII case, as a character trie.

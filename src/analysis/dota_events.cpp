@@ -9,15 +9,14 @@
 #include "analysis/hero_builds.h"
 #include "core/text.h"
 #include "replay/replay.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
 namespace {
 
-constexpr const char* kSideNames[2] = {"Sentinel", "Scourge"};
 constexpr const char* kLaneNames[3] = {"top", "middle", "bottom"};
 constexpr const char* kBarracksNames[2] = {"melee", "ranged"};
-constexpr const char* kSideLetters[2] = {"s", "u"};
 
 // Texts of the tables for numbers the map sent; out of range: empty.
 const char* TableText(const char* const* table, int size, int i) { return i >= 0 && i < size ? table[i] : ""; }
@@ -211,12 +210,13 @@ void Building(DotaEventContext& c, bool tower, int side, int second, int third, 
   }
   if (c.parse.quick) return;
 
-  const char* sideLetter = value == 0 ? "s" : value == 6 ? "u" : nullptr;
-  if (!IsPlayer(killer) && !sideLetter) return;
+  // A side's own creeps and towers (slot colours 0 and 6) are named by the side's mark.
+  const char sideMark = value == 0 ? SideNamesOf(kSentinelSide).mark : value == 6 ? SideNamesOf(kScourgeSide).mark : '\0';
+  if (!IsPlayer(killer) && !sideMark) return;
   const bool killerScourge = value >= 6;
   const bool denied = (side == 0 && !killerScourge) || (side == 1 && killerScourge);
   const char* verb = denied ? "denied" : "destroyed";
-  const char* sideName = TableText(kSideNames, 2, side);
+  const char* sideName = DotaSideName(side);
   const char* laneName = TableText(kLaneNames, 3, lane);
   if (tower) {
     if (IsPlayer(killer)) {
@@ -224,8 +224,8 @@ void Building(DotaEventContext& c, bool tower, int side, int second, int third, 
       r.addMessage(kEventTower, killer, t, "%s %s level %d tower was %s by @%d|%d@%s.", sideName, laneName, level, verb,
                    killer, k.color, DisplayName(r, killer).c_str());
     } else {
-      r.addMessage(kEventTower, killer, t, "%s %s level %d tower was %s by @%s@.", sideName, laneName, level, verb,
-                   sideLetter);
+      r.addMessage(kEventTower, killer, t, "%s %s level %d tower was %s by @%c@.", sideName, laneName, level, verb,
+                   sideMark);
     }
   } else {
     const char* kind = TableText(kBarracksNames, 2, barracks);
@@ -234,120 +234,200 @@ void Building(DotaEventContext& c, bool tower, int side, int second, int third, 
       r.addMessage(kEventBarracks, killer, t, "%s %s %s barracks were %s by @%d|%d@%s.", sideName, laneName, kind, verb,
                    killer, k.color, DisplayName(r, killer).c_str());
     } else {
-      r.addMessage(kEventBarracks, killer, t, "%s %s %s barracks were %s by @%s@.", sideName, laneName, kind, verb,
-                   sideLetter);
+      r.addMessage(kEventBarracks, killer, t, "%s %s %s barracks were %s by @%c@.", sideName, laneName, kind, verb,
+                   sideMark);
     }
   }
 }
 
-void DataKey(DotaEventContext& c, std::string_view key, int32_t value) {
-  Replay& r = c.replay;
-  ActionParseState& s = c.parse;
-  const GameTime t = s.time;
-  const bool messages = !s.quick;
-  DotaMapEvents& ev = r.mapEvents;
-  const uint8_t kId = PlayerOfSlot(s, value);
-  ReplayPlayer& k = r.player(kId);
+// One report of the mission "Data": the key names the event (most keys carry a number after
+// their name: "Hero3", "Tower011", "Level7"), the value mostly names a slot.
+struct DataReport {
+  DotaEventContext& c;
+  Replay& r;
+  ActionParseState& s;
+  GameTime t;
+  bool messages;           // a full load: the event is also a message of the chat log
+  std::string_view key;    // the whole key
+  std::string_view rest;   // the key after its name
+  int32_t value;
+  uint8_t kId;             // the player of the slot the value names
+  ReplayPlayer& k;
+};
 
-  if (key == "GameStart") {
-    r.gameStartTime = t;
-  } else if (StartsWith(key, "Pool")) {
-    if (const HeroInfo* hero = DraftHero(c.data, value)) AppendDraft(ev.heroPool, ev.heroPoolCount, hero->index);
-  } else if (StartsWith(key, "Ban") || StartsWith(key, "Pick")) {
-    const bool ban = key[1] == 'a';
-    const int64_t number = TailNumber(key.substr(ban ? 3 : 4));
-    const int side = number < 6 ? 1 : 2;
-    const HeroInfo* hero = DraftHero(c.data, value);
-    if (ev.firstDraftSide == 0) ev.firstDraftSide = side;
-    if (hero) {
-      if (ban)
-        AppendDraft(ev.bans[static_cast<size_t>(side - 1)], ev.banCount[static_cast<size_t>(side - 1)], hero->index);
-      else
-        AppendDraft(ev.picks[static_cast<size_t>(side - 1)], ev.pickCount[static_cast<size_t>(side - 1)], hero->index);
-    }
-    // A report naming no hero of the tables makes no message: it would name nobody.
-    if (messages && hero) {
-      const char* heroName = hero->shortName.c_str();
-      const uint8_t captain = SideCaptain(r, side);
-      const char* verb = ban ? "banned" : "picked";
-      if (captain)
-        r.addMessage(ban ? kEventBan : kEventPick, 0, t, "@%d|%d@%s has %s %s", captain, r.player(captain).color,
-                     r.player(captain).name.c_str(), verb, heroName);
-      else
-        r.addMessage(ban ? kEventBan : kEventPick, 0, t, "@%s@ has %s %s", kSideLetters[side - 1], verb, heroName);
-    }
-  } else if (StartsWith(key, "Hero")) {
-    ev.reportedFigures |= kFigureKills | kFigureDeaths;
-    HeroKill(c, PlayerOfSlot(s, TailNumber(key.substr(4))), kId, value);
-  } else if (StartsWith(key, "Assist")) {
-    ev.reportedFigures |= kFigureAssists;
-    Assist(c, PlayerOfSlot(s, TailNumber(key.substr(6))), kId);
-  } else if (StartsWith(key, "Tower") || StartsWith(key, "Rax")) {
-    const bool tower = key[0] == 'T';
-    std::string_view digits = key.substr(tower ? 5 : 3);
-    if (digits.size() != 3 || !IsDigit(digits[0]) || !IsDigit(digits[1]) || !IsDigit(digits[2])) return;
-    Building(c, tower, digits[0] - '0', digits[1] - '0', digits[2] - '0', value);
-  } else if (StartsWith(key, "Courier")) {
-    const uint8_t owner = PlayerOfSlot(s, TailNumber(key.substr(7)));
-    if (!messages) return;
-    const ReplayPlayer& o = r.player(owner);
-    if (IsPlayer(kId))
-      r.addMessage(kEventCourier, kId, t, "@%d|%d@%s's courier was killed by @%d|%d@%s.", owner, o.color, o.name.c_str(), kId,
-                   k.color, k.name.c_str());
-    else if (value == 0 || value == 6)
-      r.addMessage(kEventCourier, kId, t, "@%d|%d@%s's courier was killed by @%s@.", owner, o.color, o.name.c_str(),
-                   value == 0 ? "s" : "u");
-  } else if (key == "Tree") {
-    if (messages) r.addMessage(kEventTreeThrone, 0, t, "The World Tree is at %d%%!", value);
-  } else if (key == "Throne") {
-    if (messages) r.addMessage(kEventTreeThrone, 0, t, "The Frozen Throne is at %d%%!", value);
-  } else if (key == "Roshan") {
-    if (messages) r.addMessage(kEventRoshan, 0, t, "Roshan has been slain by @%s@!", value == 0 ? "s" : "u");
-  } else if (key == "AegisOn") {
-    if (messages)
-      r.addMessage(kEventAegis, 0, t, "@%d|%d@%s has acquired Aegis of the Immortal", kId, k.color, DisplayName(r, kId).c_str());
-  } else if (key == "AegisOff") {
-    if (messages)
-      r.addMessage(kEventAegis, 0, t, "@%d|%d@%s has lost the Aegis of the Immortal", kId, k.color, DisplayName(r, kId).c_str());
-  } else if (StartsWith(key, "Mode")) {
-    MatchModeKeywords(r, key.substr(4));
-    if (!messages) return;
-    if (value != 0)
-      r.addMessage(kEventMode, 0, t, "@%d|%d@%s has selected %s mode", kId, k.color, k.name.c_str(), r.gameModeText.c_str());
+void GameStartKey(DataReport& d) { d.r.gameStartTime = d.t; }
+
+void PoolKey(DataReport& d) {
+  DotaMapEvents& ev = d.r.mapEvents;
+  if (const HeroInfo* hero = DraftHero(d.c.data, d.value)) AppendDraft(ev.heroPool, ev.heroPoolCount, hero->index);
+}
+
+// "Ban<n>" and "Pick<n>": the draft of captains mode; numbers 1-5 are the Sentinel's turns.
+void DraftKey(DataReport& d) {
+  Replay& r = d.r;
+  DotaMapEvents& ev = r.mapEvents;
+  const bool ban = d.key[1] == 'a';
+  const int64_t number = TailNumber(d.rest);
+  const int side = number < 6 ? 1 : 2;
+  const HeroInfo* hero = DraftHero(d.c.data, d.value);
+  if (ev.firstDraftSide == 0) ev.firstDraftSide = side;
+  if (hero) {
+    if (ban)
+      AppendDraft(ev.bans[static_cast<size_t>(side - 1)], ev.banCount[static_cast<size_t>(side - 1)], hero->index);
     else
-      r.addMessage(kEventMode, 0, t, "Game mode automatically set to %s", r.gameModeText.c_str());
-  } else if (StartsWith(key, "RuneStore")) {
-    const int rune = static_cast<int>(TailNumber(key.substr(9)));
-    s.storedRune[kId] = rune;
-    if (messages) r.addMessage(kEventRune, 0, t, "@%d|%d@%s has bottled the @r%d@ rune", kId, k.color, k.name.c_str(), rune);
-  } else if (StartsWith(key, "RuneUse")) {
-    const int rune = static_cast<int>(TailNumber(key.substr(7)));
-    if (!messages) return;
-    if (rune == s.storedRune[kId]) {
-      s.storedRune[kId] = 0;
-      r.addMessage(kEventRune, 0, t, "@%d|%d@%s has used the stored @r%d@ rune", kId, k.color, k.name.c_str(), rune);
-    } else {
-      r.addMessage(kEventRune, 0, t, "@%d|%d@%s has acquired a @r%d@ rune", kId, k.color, k.name.c_str(), rune);
-    }
-  } else if (StartsWith(key, "Level")) {
-    // The map counts up to level 25; the times list holds 32 entries, so higher reports stop there.
-    int64_t target = TailNumber(key.substr(5));
-    if (target > kMaxLevelTimes) target = kMaxLevelTimes;
-    DotaPlayerStats& ks = k.mapStats;
-    while (ks.level < target) {
-      if (ks.level >= 0) ks.levelTimes[static_cast<size_t>(ks.level)] = t;
-      ++ks.level;
-    }
-  } else if (StartsWith(key, "CK")) {
-    int32_t kills = 0, denies = 0, neutrals = 0;
-    std::string_view rest = key.substr(2);
-    if (ReadSigned(rest, kills) && Expect(rest, 'D') && ReadSigned(rest, denies) && Expect(rest, 'N') &&
-        ReadSigned(rest, neutrals)) {
-      r.mapEvents.reportedFigures |= kFigureCreepKills | kFigureCreepDenies | kFigureNeutralKills;
-      k.mapStats.creepKills = kills;
-      k.mapStats.creepDenies = denies;
-      k.mapStats.neutralKills = neutrals;
-    }
+      AppendDraft(ev.picks[static_cast<size_t>(side - 1)], ev.pickCount[static_cast<size_t>(side - 1)], hero->index);
+  }
+  // A report naming no hero of the tables makes no message: it would name nobody.
+  if (d.messages && hero) {
+    const char* heroName = hero->shortName.c_str();
+    const uint8_t captain = SideCaptain(r, side);
+    const char* verb = ban ? "banned" : "picked";
+    if (captain)
+      r.addMessage(ban ? kEventBan : kEventPick, 0, d.t, "@%d|%d@%s has %s %s", captain, r.player(captain).color,
+                   r.player(captain).name.c_str(), verb, heroName);
+    else
+      r.addMessage(ban ? kEventBan : kEventPick, 0, d.t, "@%c@ has %s %s", SideNamesOf(side - 1).mark, verb, heroName);
+  }
+}
+
+// "Hero<victim>": the value's slot killed the victim.
+void HeroKey(DataReport& d) {
+  d.r.mapEvents.reportedFigures |= kFigureKills | kFigureDeaths;
+  HeroKill(d.c, PlayerOfSlot(d.s, TailNumber(d.rest)), d.kId, d.value);
+}
+
+void AssistKey(DataReport& d) {
+  d.r.mapEvents.reportedFigures |= kFigureAssists;
+  Assist(d.c, PlayerOfSlot(d.s, TailNumber(d.rest)), d.kId);
+}
+
+// "Tower<side><level><lane>" and "Rax<side><lane><kind>", three digits.
+void BuildingKey(DataReport& d) {
+  const bool tower = d.key[0] == 'T';
+  std::string_view digits = d.rest;
+  if (digits.size() != 3 || !IsDigit(digits[0]) || !IsDigit(digits[1]) || !IsDigit(digits[2])) return;
+  Building(d.c, tower, digits[0] - '0', digits[1] - '0', digits[2] - '0', d.value);
+}
+
+// "Courier<owner>": the value names the killer's slot, 0 and 6 the two sides' creeps.
+void CourierKey(DataReport& d) {
+  Replay& r = d.r;
+  const uint8_t owner = PlayerOfSlot(d.s, TailNumber(d.rest));
+  if (!d.messages) return;
+  const ReplayPlayer& o = r.player(owner);
+  if (IsPlayer(d.kId))
+    r.addMessage(kEventCourier, d.kId, d.t, "@%d|%d@%s's courier was killed by @%d|%d@%s.", owner, o.color, o.name.c_str(),
+                 d.kId, d.k.color, d.k.name.c_str());
+  else if (d.value == 0 || d.value == 6)
+    r.addMessage(kEventCourier, d.kId, d.t, "@%d|%d@%s's courier was killed by @%s@.", owner, o.color, o.name.c_str(),
+                 d.value == 0 ? "s" : "u");
+}
+
+void TreeKey(DataReport& d) {
+  if (d.messages) d.r.addMessage(kEventTreeThrone, 0, d.t, "The World Tree is at %d%%!", d.value);
+}
+
+void ThroneKey(DataReport& d) {
+  if (d.messages) d.r.addMessage(kEventTreeThrone, 0, d.t, "The Frozen Throne is at %d%%!", d.value);
+}
+
+void RoshanKey(DataReport& d) {
+  if (d.messages) d.r.addMessage(kEventRoshan, 0, d.t, "Roshan has been slain by @%s@!", d.value == 0 ? "s" : "u");
+}
+
+void AegisOnKey(DataReport& d) {
+  if (d.messages)
+    d.r.addMessage(kEventAegis, 0, d.t, "@%d|%d@%s has acquired Aegis of the Immortal", d.kId, d.k.color,
+                   DisplayName(d.r, d.kId).c_str());
+}
+
+void AegisOffKey(DataReport& d) {
+  if (d.messages)
+    d.r.addMessage(kEventAegis, 0, d.t, "@%d|%d@%s has lost the Aegis of the Immortal", d.kId, d.k.color,
+                   DisplayName(d.r, d.kId).c_str());
+}
+
+// "Mode<keywords>": the value is nonzero when a player chose the mode, zero when the map set it.
+void ModeKey(DataReport& d) {
+  Replay& r = d.r;
+  MatchModeKeywords(r, d.rest);
+  if (!d.messages) return;
+  if (d.value != 0)
+    r.addMessage(kEventMode, 0, d.t, "@%d|%d@%s has selected %s mode", d.kId, d.k.color, d.k.name.c_str(),
+                 r.gameModeText.c_str());
+  else
+    r.addMessage(kEventMode, 0, d.t, "Game mode automatically set to %s", r.gameModeText.c_str());
+}
+
+void RuneStoreKey(DataReport& d) {
+  const int rune = static_cast<int>(TailNumber(d.rest));
+  d.s.storedRune[d.kId] = rune;
+  if (d.messages)
+    d.r.addMessage(kEventRune, 0, d.t, "@%d|%d@%s has bottled the @r%d@ rune", d.kId, d.k.color, d.k.name.c_str(), rune);
+}
+
+void RuneUseKey(DataReport& d) {
+  const int rune = static_cast<int>(TailNumber(d.rest));
+  if (!d.messages) return;
+  if (rune == d.s.storedRune[d.kId]) {
+    d.s.storedRune[d.kId] = 0;
+    d.r.addMessage(kEventRune, 0, d.t, "@%d|%d@%s has used the stored @r%d@ rune", d.kId, d.k.color, d.k.name.c_str(),
+                   rune);
+  } else {
+    d.r.addMessage(kEventRune, 0, d.t, "@%d|%d@%s has acquired a @r%d@ rune", d.kId, d.k.color, d.k.name.c_str(), rune);
+  }
+}
+
+void LevelKey(DataReport& d) {
+  // The map counts up to level 25; the times list holds 32 entries, so higher reports stop there.
+  int64_t target = TailNumber(d.rest);
+  if (target > kMaxLevelTimes) target = kMaxLevelTimes;
+  DotaPlayerStats& ks = d.k.mapStats;
+  while (ks.level < target) {
+    if (ks.level >= 0) ks.levelTimes[static_cast<size_t>(ks.level)] = d.t;
+    ++ks.level;
+  }
+}
+
+// "CK<kills>D<denies>N<neutrals>": the creep figures of the value's slot.
+void CreepKey(DataReport& d) {
+  int32_t kills = 0, denies = 0, neutrals = 0;
+  std::string_view rest = d.rest;
+  if (ReadSigned(rest, kills) && Expect(rest, 'D') && ReadSigned(rest, denies) && Expect(rest, 'N') &&
+      ReadSigned(rest, neutrals)) {
+    d.r.mapEvents.reportedFigures |= kFigureCreepKills | kFigureCreepDenies | kFigureNeutralKills;
+    d.k.mapStats.creepKills = kills;
+    d.k.mapStats.creepDenies = denies;
+    d.k.mapStats.neutralKills = neutrals;
+  }
+}
+
+// The keys of the mission "Data", matched in this order: a whole key, or a name followed by its
+// number.
+struct DataKeyRule {
+  std::string_view name;
+  bool whole;
+  void (*handle)(DataReport&);
+};
+constexpr DataKeyRule kDataKeys[] = {
+    {"GameStart", true, GameStartKey}, {"Pool", false, PoolKey},         {"Ban", false, DraftKey},
+    {"Pick", false, DraftKey},         {"Hero", false, HeroKey},         {"Assist", false, AssistKey},
+    {"Tower", false, BuildingKey},     {"Rax", false, BuildingKey},      {"Courier", false, CourierKey},
+    {"Tree", true, TreeKey},           {"Throne", true, ThroneKey},      {"Roshan", true, RoshanKey},
+    {"AegisOn", true, AegisOnKey},     {"AegisOff", true, AegisOffKey},  {"Mode", false, ModeKey},
+    {"RuneStore", false, RuneStoreKey}, {"RuneUse", false, RuneUseKey},  {"Level", false, LevelKey},
+    {"CK", false, CreepKey},
+};
+
+void DataKey(DotaEventContext& c, std::string_view key, int32_t value) {
+  for (const DataKeyRule& rule : kDataKeys) {
+    if (rule.whole ? key != rule.name : !StartsWith(key, rule.name)) continue;
+    ActionParseState& s = c.parse;
+    const uint8_t kId = PlayerOfSlot(s, value);
+    DataReport report{c, c.replay, s, s.time, !s.quick, key, key.substr(rule.name.size()), value, kId,
+                      c.replay.player(kId)};
+    rule.handle(report);
+    return;
   }
 }
 
@@ -609,8 +689,8 @@ std::string RenderEventText(const Replay& replay, std::string_view s) {
       continue;
     }
     // Three-character side items.
-    if (i + 2 < s.size() && s[i + 2] == '@' && (s[i + 1] == 's' || s[i + 1] == 'u' || s[i + 1] == 'n')) {
-      out += s[i + 1] == 's' ? "The Sentinel" : s[i + 1] == 'u' ? "The Scourge" : "Neutral Creeps";
+    if (i + 2 < s.size() && s[i + 2] == '@' && SideOfTextMark(s[i + 1]) >= 0) {
+      out += SideNamesOf(SideOfTextMark(s[i + 1])).title;
       i += 3;
       continue;
     }

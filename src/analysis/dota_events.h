@@ -119,8 +119,9 @@ uint8_t SideCaptain(const Replay& replay, int side);
 uint8_t PlayerOfSlot(const ActionParseState& parse, int64_t slotColor);
 
 // The event markup of a system message as plain text: player items become the player's name,
-// sides "Sentinel", "Scourge", "Neutral creeps", runes their names, sprees and multi-kills their
-// words ("is on a killing spree!", "Double Kill!"). Unknown or broken items are kept as written.
+// sides their titles ("The Sentinel", "Neutral Creeps"), runes their names, sprees and
+// multi-kills their words ("is on a killing spree!", "Double Kill!"). Unknown or broken items
+// are kept as written.
 std::string RenderEventText(const Replay& replay, std::string_view markup);
 
 }  // namespace vantor

@@ -165,4 +165,8 @@ GameReportOptions AppContext::reportOptions() const {
   return options;
 }
 
+OpenedGame AppContext::openGame(GameOpener& opener, const std::filesystem::path& path, const GameOpenSteps& steps) {
+  return opener.open(path, loadOptions(opener.analysis()), reportOptions(), steps);
+}
+
 }  // namespace vantor

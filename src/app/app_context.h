@@ -15,6 +15,7 @@
 #include "analysis/dota_data_store.h"
 #include "app/config_store.h"
 #include "app/data_folder.h"
+#include "app/game_opener.h"
 #include "app/settings_values.h"
 #include "export/game_report.h"
 #include "gamedata/file_source.h"
@@ -100,6 +101,9 @@ class AppContext {
   ReplayLoadOptions loadOptions(ReplayAnalysisHooks* hooks);
   // The options of a game report ("smoothGold").
   GameReportOptions reportOptions() const;
+  // Opens a replay with `opener` (its analysis and DotA version), the load and the report as
+  // these settings say: app/game_opener.h.
+  OpenedGame openGame(GameOpener& opener, const std::filesystem::path& path, const GameOpenSteps& steps = {});
 
  private:
   AppContext() = default;

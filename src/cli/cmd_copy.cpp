@@ -25,7 +25,7 @@ int RunCopy(int argc, char** argv) {
                   {"--move", "--dry-run", "--json", "--help-pattern"}))
     return Fail(args.error());
   if (args.has("--help-pattern")) {
-    std::printf("%s\n", kCopyPatternHelp);
+    std::printf("%s\n", CopyPatternHelp());
     return 0;
   }
   if (args.positional().empty() || !args.value("--to"))

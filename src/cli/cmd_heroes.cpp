@@ -61,7 +61,7 @@ int RunHeroes(int argc, char** argv) {
   for (int t = 0; t < kChartTaverns; ++t) {
     const TavernInfo* tavern = common ? common->TavernByIndex(taverns.tavern[static_cast<size_t>(t)]) : nullptr;
     std::string tavernName = tavern ? tavern->name : "";
-    if (!json) std::printf("%s %s\n", t < 6 ? "Sentinel" : "Scourge", tavernName.c_str());
+    if (!json) std::printf("%s %s\n", DotaSideName(TavernBoxSide(t)), tavernName.c_str());
     for (int index : taverns.heroes[static_cast<size_t>(t)]) {
       const HeroInfo* hero = data->HeroByIndex(index);
       int games = counts[static_cast<size_t>(hero->heroNumber & 0xFF)];

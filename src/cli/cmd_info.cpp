@@ -17,19 +17,17 @@
 #include "cli/report_output.h"
 #include "core/ordered_work.h"
 #include "export/game_report.h"
-#include "replay/replay.h"
-#include "replay/replay_reader.h"
+#include "app/game_opener.h"
 #include "cli/json_text.h"
 
 namespace vantor::cli {
 
 namespace {
 
-// One thread's reader, scratch replay and DotA analysis.
+// One thread's DotA analysis and the opener (reader and scratch replay) that loads through it.
 struct InfoWorker {
-  ReplayReader reader;
-  std::unique_ptr<Replay> replay = std::make_unique<Replay>();
   std::unique_ptr<DotaAnalysis> analysis;
+  std::unique_ptr<GameOpener> opener;
 };
 
 // What a worker found out about one file; printed on the main thread in the order of the files.
@@ -64,35 +62,23 @@ int RunInfo(int argc, char** argv) {
   const std::vector<std::string>& files = args.positional();
   jobs = std::min<int>(jobs, static_cast<int>(files.size()));
   std::vector<InfoWorker> workers(static_cast<size_t>(std::max(jobs, 1)));
-  for (size_t w = 0; w < workers.size(); ++w)
+  for (size_t w = 0; w < workers.size(); ++w) {
     workers[w].analysis = w == 0 ? std::move(dota.analysis) : dota.newAnalysis();
+    workers[w].opener = std::make_unique<GameOpener>(workers[w].analysis.get());
+  }
 
   // A full load: the counts of chat lines, pings and system messages need it.
   auto load = [&](size_t index, int worker) {
-    InfoWorker& w = workers[static_cast<size_t>(worker)];
-    const std::string& file = files[index];
-    ReplayLoadOptions options = dota.app->loadOptions(w.analysis.get());
-    options.dotaVersion = dota.dotaVersion;
+    GameOpenSteps steps;
+    steps.apmSeriesWidth = kInfoApmSeriesWidth;
+    OpenedGame opened = dota.app->openGame(*workers[static_cast<size_t>(worker)].opener, files[index], steps);
     InfoResult result;
-    w.replay->reset();
-    bool loaded = w.reader.loadFile(*w.replay, file, options);
-    if (!loaded && w.reader.error() == ReplayError::kMapData) {
-      // A DotA game without data tables for its version: shown as any other game, with a note.
-      result.dotaProblem = w.analysis->error().empty() ? w.reader.errorText() : w.analysis->error();
-      ReplayLoadOptions plain = options;
-      plain.hooks = nullptr;
-      w.replay->reset();
-      loaded = w.reader.loadFile(*w.replay, file, plain);
-    }
-    if (!loaded) {
-      result.error = w.reader.errorText();
+    result.dotaProblem = std::move(opened.withoutAnalysis);
+    if (!opened.ok()) {
+      result.error = std::move(opened.error);
       return result;
     }
-    w.replay->setFileInfo(file);
-    GameReportOptions reportOptions = dota.app->reportOptions();
-    reportOptions.file = file;
-    reportOptions.apmSeriesWidth = kInfoApmSeriesWidth;
-    result.report = BuildGameReport(*w.replay, reportOptions);
+    result.report = std::move(opened.report);
     return result;
   };
 

@@ -10,7 +10,7 @@
 
 #include "app/http_client.h"
 #include "app/library/statistics/player_stats.h"
-#include "app/library/browser/replay_browser.h"
+#include "app/library/browser/replay_library.h"
 #include "app/replay_opening.h"
 #include "cli/library_context.h"
 #include "core/game_time.h"
@@ -99,12 +99,14 @@ int RunOpen(int argc, char** argv) {
       return 0;
     }
     case AddressKind::kFolder: {
-      FolderListing listing = ListFolder(target.text);
+      const fs::path folder = target.text;
+      FolderContents listing = FileSystemLibrary().listFolder(folder);
       if (listing.hasParent && !json) std::printf("  [Up One Level]\n");
-      for (const FolderEntry& e : listing.entries) {
-        std::string shown = e.isFolder ? e.name : e.path.stem().string();
+      for (const LibraryEntry& e : listing.entries) {
+        std::string shown = e.isFolder ? e.name : fs::path(e.name).stem().string();
         if (json)
-          std::printf("%s\n", JsonText(nlohmann::ordered_json{{"path", e.path.string()}, {"folder", e.isFolder}}).c_str());
+          std::printf("%s\n",
+                      JsonText(nlohmann::ordered_json{{"path", (folder / e.name).string()}, {"folder", e.isFolder}}).c_str());
         else
           std::printf("  %s%s\n", shown.c_str(), e.isFolder ? "/" : "");
       }

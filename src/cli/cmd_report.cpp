@@ -87,7 +87,7 @@ int RunReport(int argc, char** argv) {
     std::shared_ptr<const DotaData> newest =
         store.NewestVersion() ? store.LoadVersionData(store.NewestVersion()) : nullptr;
     if (newest) AddDrawnTiles(icons, *newest, game.common());
-    if (game.replay->dotaData) AddDrawnTiles(icons, *game.replay->dotaData, game.common(), newest.get());
+    if (game.replay().dotaData) AddDrawnTiles(icons, *game.replay().dotaData, game.common(), newest.get());
     text = PreviewPage(&game.report, game.common(), game.settings, request, &icons);
   } else {
     text = GenerateReport(&game.report, game.common(), game.settings, request);

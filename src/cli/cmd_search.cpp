@@ -15,6 +15,7 @@
 #include "app/library/search/search_criteria.h"
 #include "cli/library_context.h"
 #include "core/game_time.h"
+#include "core/local_time.h"
 #include "core/text.h"
 #include "cli/json_text.h"
 
@@ -43,19 +44,11 @@ int64_t ParseDuration(const std::string& text) {
 
 // "YYYY-MM-DD" in local time at the given clock time; -1 when not a date.
 int64_t ParseDate(const std::string& text, int hour, int minute, int second) {
-  std::tm tm{};
   int y = 0, m = 0, d = 0;
   char tail = 0;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
     return -1;
-  tm.tm_year = y - 1900;
-  tm.tm_mon = m - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&tm));
+  return LocalTimeSeconds(y, m, d, hour, minute, second);
 }
 
 int HeroNumberByName(LibraryContext& library, const std::string& name) {

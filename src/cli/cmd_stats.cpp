@@ -8,12 +8,32 @@
 
 #include "analysis/dota_data.h"
 #include "app/library/statistics/player_stats.h"
+#include "cli/json_text.h"
 #include "cli/library_context.h"
 #include "core/game_time.h"
 #include "core/text.h"
-#include "cli/json_text.h"
 
 namespace vantor::cli {
+
+namespace {
+
+// A row as one line: each column in its width, one space apart; a column of any length is set
+// off by two spaces.
+std::string RowLine(const PlayerGameRow& row, const std::string& heroName) {
+  std::string line;
+  for (const PlayerGameColumn& column : kPlayerGameColumns) {
+    const std::string text = column.text(row, heroName);
+    if (!column.width) {
+      line += "  " + text;
+      continue;
+    }
+    if (&column != &kPlayerGameColumns.front()) line += ' ';
+    line += FormatText(column.rightAligned ? "%*s" : "%-*s", column.width, text.c_str());
+  }
+  return line;
+}
+
+}  // namespace
 
 int RunStats(int argc, char** argv) {
   CliArgs args;
@@ -26,12 +46,13 @@ int RunStats(int argc, char** argv) {
   int column = 0;
   if (auto sort = args.value("--sort")) {
     column = -1;
-    for (int i = 0; i < kPlayerGameColumns; ++i)
-      if (EqualsNoCase(kPlayerGameColumnTitles[static_cast<size_t>(i)], *sort)) column = i;
-    if (column < 0)
-      return Fail(
-          "--sort: one of Hero, K-D, CS, Lane, Gold, Avg. Gold, Level, Avg. Lvl, Score, Result, "
-          "Left, Length, APM, Game name, Game date");
+    std::string titles;
+    for (int i = 0; i < kPlayerGameColumnCount; ++i) {
+      const char* title = kPlayerGameColumns[static_cast<size_t>(i)].title;
+      if (EqualsNoCase(title, *sort)) column = i;
+      titles += (i ? ", " : "") + std::string(title);
+    }
+    if (column < 0) return Fail("--sort: one of " + titles);
   }
   PlayerAliases aliases(library.settings().playerAliases);
   std::u16string name = Utf8ToUtf16(args.positional()[0]);
@@ -43,27 +64,15 @@ int RunStats(int argc, char** argv) {
   PlayerTotals totals = SumPlayerGames(rows);
   if (args.has("--json")) {
     for (const PlayerGameRow& r : rows) {
-      nlohmann::ordered_json j{{"path", r.path},
-                               {"name", Utf16ToUtf8(r.name)},
-                               {"hero", tables.heroName(r.mapVersion, r.heroNumber)},
-                               {"heroNumber", r.heroNumber},
-                               {"kills", r.kills},
-                               {"deaths", r.deaths},
-                               {"creepKills", r.creepKills},
-                               {"creepDenies", r.creepDenies},
-                               {"lane", LaneKindText(r.laneKind)},
-                               {"gold", r.gold},
-                               {"averageGold", r.averageGold},
-                               {"level", r.level},
-                               {"averageLevel", r.averageLevel},
-                               {"ownScore", r.ownScore},
-                               {"enemyScore", r.enemyScore},
-                               {"result", ResultText(r.result)},
-                               {"leftMs", r.left},
-                               {"lengthMs", r.length},
-                               {"apm", r.apm},
-                               {"gameName", Utf16ToUtf8(r.gameName)},
-                               {"fileTime", r.date}};
+      const std::string hero = tables.heroName(r.mapVersion, r.heroNumber);
+      nlohmann::ordered_json j{{"path", r.path}, {"name", Utf16ToUtf8(r.name)}};
+      for (const PlayerGameColumn& column : kPlayerGameColumns) {
+        for (const PlayerGameField& field : column.fields) {
+          if (field.key)
+            j[field.key] =
+                field.number ? nlohmann::ordered_json(field.number(r)) : nlohmann::ordered_json(column.text(r, hero));
+        }
+      }
       std::printf("%s\n", JsonText(j).c_str());
     }
     nlohmann::ordered_json t{
@@ -79,12 +88,8 @@ int RunStats(int argc, char** argv) {
     std::printf("%s\n", JsonText(t).c_str());
     return 0;
   }
-  for (const PlayerGameRow& r : rows) {
-    auto t = PlayerGameTexts(r, tables.heroName(r.mapVersion, r.heroNumber));
-    std::printf("%-22s %-7s %-9s %-9s %6s %6s %3s %3s %-7s %-4s %-8s %-8s %4s  %s  %s\n", t[0].c_str(), t[1].c_str(),
-                t[2].c_str(), t[3].c_str(), t[4].c_str(), t[5].c_str(), t[6].c_str(), t[7].c_str(), t[8].c_str(),
-                t[9].c_str(), t[10].c_str(), t[11].c_str(), t[12].c_str(), t[13].c_str(), t[14].c_str());
-  }
+  for (const PlayerGameRow& r : rows)
+    std::printf("%s\n", RowLine(r, tables.heroName(r.mapVersion, r.heroNumber)).c_str());
   std::printf("%s\n", PlayerTotalsText(args.positional()[0], totals, heroName(totals.favouriteHero)).c_str());
   return 0;
 }

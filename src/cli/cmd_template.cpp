@@ -31,8 +31,8 @@ int RunTemplate(int argc, char** argv) {
       return Fail(args.positional().front() + ": " + read.message);
     text = NormalizeTemplateText(raw);
   }
-  if (!game.replay->isDota) return Fail(args.positional().back() + ": Replay is not DotA game");
-  auto engine = BuildTemplateTree(*game.replay, game.report, game.common(), game.settings);
+  if (!game.replay().isDota) return Fail(args.positional().back() + ": Replay is not DotA game");
+  auto engine = BuildTemplateTree(game.replay(), game.report, game.common(), game.settings);
   // A user's web page template gets its values escaped; the built-in ones make forum text.
   const TemplateOutput output = !builtin && IsHtmlTemplate(args.positional().front(), text) ? TemplateOutput::kHtml
                                                                                              : TemplateOutput::kText;

@@ -3,34 +3,22 @@
 #include <cstdio>
 
 #include "core/text.h"
-#include "replay/replay_reader.h"
 
 namespace vantor::cli {
 
 bool LoadGame(const CliArgs& args, const std::string& file, LoadedGame& game, std::string* error) {
   if (!SetUpDota(args, game.dota, error)) return false;
   game.settings.relTime = !args.has("--abs-time");
-  game.replay = std::make_unique<Replay>();
-  ReplayReader reader;
-  ReplayLoadOptions options = game.dota.app->loadOptions(game.dota.analysis.get());
-  options.dotaVersion = game.dota.dotaVersion;
-  bool loaded = reader.loadFile(*game.replay, file, options);
-  if (!loaded && reader.error() == ReplayError::kMapData) {
-    std::string problem = game.dota.analysis->error().empty() ? reader.errorText() : game.dota.analysis->error();
-    std::fprintf(stderr, "vantor-cli: %s: %s; read without the DotA analysis\n", file.c_str(), problem.c_str());
-    ReplayLoadOptions plain = options;
-    plain.hooks = nullptr;
-    game.replay->reset();
-    loaded = reader.loadFile(*game.replay, file, plain);
-  }
-  if (!loaded) {
-    if (error) *error = file + ": " + reader.errorText();
+  game.opener = std::make_unique<GameOpener>(game.dota.analysis.get());
+  OpenedGame opened = game.dota.app->openGame(*game.opener, file);
+  if (!opened.withoutAnalysis.empty())
+    std::fprintf(stderr, "vantor-cli: %s: %s; read without the DotA analysis\n", file.c_str(),
+                 opened.withoutAnalysis.c_str());
+  if (!opened.ok()) {
+    if (error) *error = file + ": " + opened.error;
     return false;
   }
-  game.replay->setFileInfo(file);
-  GameReportOptions reportOptions = game.dota.app->reportOptions();
-  reportOptions.file = file;
-  game.report = BuildGameReport(*game.replay, reportOptions);
+  game.report = std::move(*opened.report);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/cli_args.h"
+#include "app/game_opener.h"
 #include "cli/dota_options.h"
 #include "export/game_report.h"
 #include "export/report_settings.h"
@@ -18,9 +19,10 @@ namespace vantor::cli {
 
 struct LoadedGame {
   DotaSetup dota;
-  std::unique_ptr<Replay> replay;
+  std::unique_ptr<GameOpener> opener;
   GameReport report;  // the model of the loaded replay
   ReportSettings settings;
+  const Replay& replay() const { return opener->replay(); }
   const DotaCommonData& common() const { return *dota.app->dotaData().common(); }
 };
 

@@ -9,6 +9,7 @@
 #include "cli/report_output.h"
 #include "core/game_time.h"
 #include "core/text.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor::cli {
 
@@ -76,21 +77,6 @@ std::string MessageLine(const GameReport& g, const ReportMessage& m) {
   if (m.mode == kChatSystem) return time + "  * " + m.text;
   if (m.mode == kChatCommand) return time + "  " + name + " (command): " + m.text;
   return time + "  [" + ChatModeName(m.mode) + "] " + name + ": " + m.text;
-}
-
-const char* WinnerText(const GameReport& g) {
-  switch (g.winnerSource) {
-    case WinnerSource::kMap:
-      return "reported by the map";
-    case WinnerSource::kChat:
-      return "judging by chat";
-    case WinnerSource::kPosition:
-      return "judging by position";
-    case WinnerSource::kLeaveRecords:
-      return "judging by the leave records";
-    default:
-      return "";
-  }
 }
 
 void PrintPlayers(const GameReport& g) {
@@ -202,7 +188,7 @@ void PrintDota(const GameReport& g, const ReportOutputOptions& options) {
   Print("  DotA %s (version from the %s), mode %s\n", g.dotaVersionText.c_str(), g.dotaVersionGrounds.c_str(),
               g.gameMode.c_str());
   if (g.winnerTeam == 0 || g.winnerTeam == 1)
-    Print("  DotA winner: %s (%s)\n", SideName(g.winnerTeam), WinnerText(g));
+    Print("  DotA winner: %s (%s)\n", DotaSideTitle(g.winnerTeam), WinnerSourcePhrase(g.winnerSource));
   else
     Print("  DotA winner: unknown\n");
   Print("  Game start %s, creeps spawn %s, map end %s\n", g.gameStartTime ? Time(*g.gameStartTime).c_str() : "?",
@@ -219,7 +205,7 @@ void PrintDota(const GameReport& g, const ReportOutputOptions& options) {
   }
   const DraftReport& d = g.draft;
   if (!d.empty()) {
-    Print("  Draft (first %s):", d.firstSide >= 0 ? SideName(d.firstSide) : "?");
+    Print("  Draft (first %s):", d.firstSide >= 0 ? DotaSideTitle(d.firstSide) : "?");
     if (!d.pool.empty()) {
       Print(" pool");
       for (size_t i = 0; i < d.pool.size(); ++i) Print("%s %s", i ? "," : "", d.pool[i].name.c_str());
@@ -230,7 +216,7 @@ void PrintDota(const GameReport& g, const ReportOutputOptions& options) {
       Print(" %s", list == &d.bans ? "bans" : "picks");
       for (size_t i = 0; i < list->size(); ++i)
         Print("%s %s (%s)", i ? "," : "", (*list)[i].hero.name.c_str(),
-                    (*list)[i].side == 0 ? "Sentinel" : "Scourge");
+                    DotaSideName((*list)[i].side));
       Print(";");
     }
     Print("\n");

@@ -5,6 +5,7 @@
 #include "core/game_time.h"
 #include "core/text.h"
 #include "export/report_facts.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
@@ -142,10 +143,9 @@ std::vector<MarkupPiece> ParseEventMarkup(const Replay& replay, const GameReport
     i = at;
     char k = at + 1 < n ? text[at + 1] : '\0';
     char close = at + 2 < n ? text[at + 2] : '\0';
-    if ((k == 's' || k == 'u' || k == 'n') && close == '@') {
-      int color = k == 's' ? 0 : k == 'u' ? 6 : 12;
-      std::string_view name = k == 's' ? "The Sentinel" : k == 'u' ? "The Scourge" : "Neutral Creeps";
-      pieces.push_back({std::string(name), true, PlayerColorIndex(color), PlayerGameColor(color)});
+    if (const int side = SideOfTextMark(k); side >= 0 && close == '@') {
+      const SideNames& names = SideNamesOf(side);
+      pieces.push_back({names.title, true, PlayerColorIndex(names.color), PlayerGameColor(names.color)});
       i = at + 3;
       continue;
     }
@@ -418,8 +418,8 @@ std::string ChatLogText(const Replay& replay, const GameReport& game, ChatFilter
       line += "\n";
     }
     if (!line.empty()) {
-      if (previous != 0 && static_cast<uint32_t>(previous) + 30000u < static_cast<uint32_t>(m.time))
-        line.insert(0, "\n");
+      // An empty line before a message that follows a pause of more than 30 seconds.
+      if (previous != 0 && static_cast<uint32_t>(previous) + 30000u < static_cast<uint32_t>(m.time)) out += '\n';
       out += line;
     }
     previous = m.time;
@@ -510,20 +510,20 @@ std::vector<ColorBoxItem> ChatPlayerChoices(const Replay& replay, const GameRepo
       item.label = p.name.str() + " (" + (hero ? hero->name : std::string("No Hero")) + ")";
       item.icon = hero ? hero->icon : "Empty";
     } else {
-      static constexpr std::string_view kRaceIcons[] = {"Empty", "human", "orc", "nightelf", "undead", "random"};
       item.label = p.name.str();
-      item.icon = p.race < 6 ? kRaceIcons[p.race] : kRaceIcons[0];
+      item.icon = RaceIconName(p.race);
     }
     items.push_back(std::move(item));
   };
   if (replay.isDota) {
-    items.push_back({kWhite, kPickSentinel, "RedBullet", "The Sentinel"});
-    if (const TeamReport* team = SideTeam(game, 0))
-      for (uint8_t id : team->playerIds) player(id);
-    items.push_back({kWhite, kPickScourge, "GreenBullet", "The Scourge"});
-    if (const TeamReport* team = SideTeam(game, 1))
-      for (uint8_t id : team->playerIds) player(id);
-    items.push_back({kWhite, kPickNeutral, "random", "Neutral Creeps"});
+    // Each side's heading (a pick of its whole side) with its players, then the neutral creeps.
+    constexpr int32_t kSidePicks[] = {kPickSentinel, kPickScourge, kPickNeutral};
+    for (int side : {kSentinelSide, kScourgeSide, kNeutralCreepsSide}) {
+      const SideNames& names = SideNamesOf(side);
+      items.push_back({kWhite, kSidePicks[side], names.bullet, names.title});
+      if (const TeamReport* team = SideTeam(game, side))
+        for (uint8_t id : team->playerIds) player(id);
+    }
   } else {
     for (uint8_t id : replay.orderedIds()) player(id);
   }

@@ -10,6 +10,7 @@
 #include "export/report_facts.h"
 #include "gamedata/images/icon_store.h"
 #include "gamedata/images/png_file.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
@@ -236,7 +237,9 @@ class ReportWriter {
         m_(kMarkups[static_cast<int>(form)]),
         opt_(OptionsOf(q.value)),
         pictures_(m_.bbCode ? nullptr : pictures) {
-    known_ = g_.mapWinner != 0;
+    // The figures columns and the score come with a winner, reported or guessed.
+    const DotaWinner winner = DecodeDotaWinner(g_.mapWinner);
+    known_ = winner.side >= 0 || winner.reported;
     icons_ = form_ != Form::kText && (opt_ & kOptIcons);
     playDota_ = form_ == Form::kBbCode && (q_.extra & kExtraPlayDotaIcons);
     colored_ = form_ != Form::kText && (opt_ & kOptColored);
@@ -341,9 +344,10 @@ class ReportWriter {
       line("Game score", FormatText("%d/%d", *SideScore(0), *SideScore(1)));
     int winner = g_.winnerTeam;
     if ((opt_ & kOptWinner) && winner >= 0) {
-      std::string side = winner ? "Scourge" : "Sentinel";
+      const SideNames& names = SideNamesOf(winner ? kScourgeSide : kSentinelSide);
+      const std::string side = names.name;
       if (m_.table)
-        line("Winner", inColor(winner ? 6 : 0, side));
+        line("Winner", inColor(names.color, side));
       else
         out_ += std::string(m_.spoilerOpen) + "Winner: " + side + std::string(m_.spoilerEnd);
     }
@@ -373,7 +377,8 @@ class ReportWriter {
     bool blank =
         form_ == Form::kText ? !out_.empty() : form_ == Form::kBbCode && (side == 1 || (!byLane && !out_.empty()));
     if (blank) out_ += "\n";
-    listRow(large(side ? "Scourge:" : "Sentinel:", side ? 6 : 0));
+    const SideNames& names = SideNamesOf(side);
+    listRow(large(std::string(names.name) + ":", names.color));
   }
 
   void playerList() {

@@ -6,31 +6,19 @@
 #include "core/game_time.h"
 #include "core/text.h"
 #include "export/report_facts.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
 namespace {
 
-// The winner as the DotA map or the guesses tell it; empty for codes that name nothing.
-std::string DotaWinnerText(int32_t mapWinner) {
-  switch (mapWinner) {
-    case 1:
-      return "Sentinel";
-    case 2:
-      return "Scourge";
-    case -1:
-      return "Sentinel (judging by chat)";
-    case -2:
-      return "Scourge (judging by chat)";
-    case -3:
-      return "Sentinel (judging by position)";
-    case -4:
-      return "Scourge (judging by position)";
-    case 0:
-      return "Unknown";
-    default:
-      return {};
-  }
+// The winner as the DotA map or the guesses tell it: "Sentinel", "Scourge (judging by chat)",
+// "Unknown"; empty for a winner report that names no side.
+std::string DotaWinnerText(const DotaWinner& winner) {
+  if (winner.side < 0) return winner.reported ? std::string() : std::string("Unknown");
+  std::string text = DotaSideName(winner.side);
+  if (winner.source != WinnerSource::kMap) text += std::string(" (") + WinnerSourcePhrase(winner.source) + ")";
+  return text;
 }
 
 std::string Figure(const std::optional<int32_t>& value) { return value ? std::to_string(*value) : std::string("?"); }
@@ -67,11 +55,12 @@ std::vector<GameFact> GameInfoFacts(const Replay& replay, const GameReport& game
   if (game.isDota) {
     const TeamReport* sentinel = SideTeam(game, 0);
     const TeamReport* scourge = SideTeam(game, 1);
-    if (game.mapWinner > 0 && sentinel && scourge) {
+    const DotaWinner winner = DecodeDotaWinner(game.mapWinner);
+    if (winner.reported && sentinel && scourge) {
       add("Players", FormatText("%zuv%zu", sentinel->playerIds.size(), scourge->playerIds.size()));
       add("Game score (may be wrong)", Figure(sentinel->score) + "/" + Figure(scourge->score));
     }
-    if (std::string winner = DotaWinnerText(game.mapWinner); !winner.empty()) add("Winner", std::move(winner));
+    if (std::string text = DotaWinnerText(winner); !text.empty()) add("Winner", std::move(text));
     if (!observers.empty()) add("Observers", observerNames);
   } else {
     if (game.winnerTeam < 0)
@@ -115,9 +104,19 @@ std::string PlayerStatsLine(const GameReport& game, const PlayerReport& player) 
   }
   out += ", lane: " + std::string(ReportLaneName(player.lane));
   out += ", APM: " + (player.apm ? std::to_string(*player.apm) : std::string("?"));
-  const bool left = player.id < 128 && player.hasLeft && player.leaveTime < game.length;
-  out += ", left: " + (left ? FormatGameTime(player.leaveTime, kTimeHours | kTimeSeconds) : std::string("End"));
+  out += ", left: " + LeaveText(game, player);
   return out;
+}
+
+std::string LeaveText(const GameReport& game, const PlayerReport& player) {
+  // Leaving as the replay ends is staying to the end.
+  const bool left = player.id < 128 && player.hasLeft && player.leaveTime < game.length;
+  return left ? FormatGameTime(player.leaveTime, kTimeHours | kTimeSeconds) : std::string("End");
+}
+
+bool ListsFigure(const GameReport& game, ReportedFigure figure) {
+  if (figure != kFigureAssists && figure != kFigureNeutralKills) return true;
+  return game.statsFromMap;
 }
 
 }  // namespace vantor

@@ -1,7 +1,8 @@
 #pragma once
 // What the game info page reads: the list of the game's facts (field and value, in the order the
-// page shows them), the matchup line that goes to the clipboard, and one player's figures as a
-// line of text. The front ends print these texts as they are.
+// page shows them), the matchup line that goes to the clipboard, one player's figures as a line
+// of text, when each player left, and which figures the players' list has columns for. The front
+// ends print these texts as they are.
 
 #include <string>
 #include <vector>
@@ -30,9 +31,19 @@ std::vector<GameFact> GameInfoFacts(const Replay& replay, const GameReport& game
 std::string MatchupText(const GameReport& game, const DotaCommonData* common);
 
 // One player's figures on one line:
-// "Name (Hero), level 16, build cost 9450, KDA: 7-3-12, CS: 120/15, lane: Mid, APM: 95, left: End".
+// "Name (Hero), level 16, build cost 9450, KDA: 7-3-12, CS: 120/15, lane: Mid, APM: 95, left: End"
+// (LeaveText).
 // A figure the map did not report reads "?"; without any reported statistics the KDA and CS parts
 // are left out.
 std::string PlayerStatsLine(const GameReport& game, const PlayerReport& player);
+
+// When the player left: his leave time ("31:35", "1:05:36"), or "End" for a player who stayed to
+// the end of the replay.
+std::string LeaveText(const GameReport& game, const PlayerReport& player);
+
+// Whether the players' list has a column for a figure: kills, deaths and the creep figures always
+// (a figure the map did not report reads "?"); assists and neutral kills, which the later maps
+// added to their reports, when the game carries the map's (or the hosting platform's) statistics.
+bool ListsFigure(const GameReport& game, ReportedFigure figure);
 
 }  // namespace vantor

@@ -7,6 +7,7 @@
 #include "analysis/dota_events.h"
 #include "analysis/game_mode.h"
 #include "analysis/hero_builds.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
@@ -38,31 +39,14 @@ ReportItem ItemOf(const DotaData& data, int32_t index, GameTime time) {
 // melee and 12-14 ranged barracks by lane, 15-16 the towers beside the main building, 17 the main
 // building; the Scourge's from 18 on.
 std::string BuildingName(int index) {
-  static const char* const kSides[] = {"Sentinel", "Scourge"};
   static const char* const kLanes[] = {"top", "middle", "bottom"};
   const int side = index / 18, i = index % 18;
-  std::string name = kSides[side];
+  std::string name = DotaSideName(side);
   if (i < 9) return name + " " + kLanes[i / 3] + " level " + std::to_string(i % 3 + 1) + " tower";
   if (i < 12) return name + " " + kLanes[i - 9] + " melee barracks";
   if (i < 15) return name + " " + kLanes[i - 12] + " ranged barracks";
   if (i < 17) return name + " level 4 tower";
-  return side == 0 ? "Sentinel World Tree" : "Scourge Frozen Throne";
-}
-
-WinnerSource SourceOfMapWinner(int32_t mapWinner) {
-  switch (mapWinner) {
-    case 1:
-    case 2:
-      return WinnerSource::kMap;
-    case kSentinelByChat:
-    case kScourgeByChat:
-      return WinnerSource::kChat;
-    case kSentinelByPosition:
-    case kScourgeByPosition:
-      return WinnerSource::kPosition;
-    default:
-      return WinnerSource::kNone;
-  }
+  return name + (side == kSentinelSide ? " World Tree" : " Frozen Throne");
 }
 
 // The sides of a draft in order: for bans the first side's i-th at 2i and the other's at 2i + 1;
@@ -112,6 +96,41 @@ ReportSkill RejectedSkillOf(const DotaData& data, int32_t ability, ObjectId id, 
   return skill;
 }
 
+// The resolved skill build of a hero, one entry per level: the click behind each level, and each
+// skill's own level counted per skill.
+std::vector<ReportSkill> SkillBuildOf(const HeroRecord& record, const DotaData& data) {
+  std::array<const SkillClick*, kMaxHeroLevels> clickAt{};
+  for (int i = 0; i < record.skillClickCount && i < kSkillClickCapacity; ++i) {
+    const SkillClick& click = record.skillClicks[static_cast<size_t>(i)];
+    if (click.level >= 0 && click.level < kMaxHeroLevels) clickAt[static_cast<size_t>(click.level)] = &click;
+  }
+  std::vector<ReportSkill> skills;
+  std::vector<std::string> seen;
+  for (int level = 0; level < record.levelCount && level < kMaxHeroLevels; ++level) {
+    ReportSkill skill;
+    skill.level = level + 1;
+    skill.abilityIndex = record.skillAtLevel[static_cast<size_t>(level)];
+    skill.time = record.levelTime[static_cast<size_t>(level)];
+    if (const AbilityInfo* a = data.AbilityByIndex(skill.abilityIndex); a && a->index) {
+      skill.name = a->name;
+      skill.slot = a->slot;
+      skill.icon = a->icon;
+    }
+    if (const SkillClick* click = clickAt[static_cast<size_t>(level)]) {
+      const AbilityInfo* a = data.AbilityByIndex(skill.abilityIndex);
+      if (click->id != 0)
+        skill.id = ObjectIdToText(click->id);
+      else if (a && a->index && !a->ids.empty())
+        skill.id = ObjectIdToText(a->ids.front());
+      const std::string key = skill.abilityIndex != 0 ? "#" + std::to_string(skill.abilityIndex) : skill.id;
+      seen.push_back(key);
+      skill.skillLevel = static_cast<int32_t>(std::count(seen.begin(), seen.end(), key));
+    }
+    skills.push_back(std::move(skill));
+  }
+  return skills;
+}
+
 void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const ReplayPlayer& p, const GameReport& game,
               const GameReportOptions& options) {
   const uint32_t figures = r.mapEvents.reportedFigures;
@@ -139,35 +158,7 @@ void FillDota(const Replay& r, const DotaData& data, PlayerReport& pr, const Rep
       pr.hero = HeroOf(*hero);
     else if (record->heroType == 0 && record->unitType != 0)
       pr.hero = ReportHero{0, UnknownHeroName(record->unitType), {}, ObjectIdToText(record->unitType), 0, {}};
-    // The click behind each level, and each skill's own level counted per skill.
-    std::array<const SkillClick*, kMaxHeroLevels> clickAt{};
-    for (int i = 0; i < record->skillClickCount && i < kSkillClickCapacity; ++i) {
-      const SkillClick& click = record->skillClicks[static_cast<size_t>(i)];
-      if (click.level >= 0 && click.level < kMaxHeroLevels) clickAt[static_cast<size_t>(click.level)] = &click;
-    }
-    std::vector<std::string> seen;
-    for (int level = 0; level < record->levelCount && level < kMaxHeroLevels; ++level) {
-      ReportSkill skill;
-      skill.level = level + 1;
-      skill.abilityIndex = record->skillAtLevel[static_cast<size_t>(level)];
-      skill.time = record->levelTime[static_cast<size_t>(level)];
-      if (const AbilityInfo* a = data.AbilityByIndex(skill.abilityIndex); a && a->index) {
-        skill.name = a->name;
-        skill.slot = a->slot;
-        skill.icon = a->icon;
-      }
-      if (const SkillClick* click = clickAt[static_cast<size_t>(level)]) {
-        const AbilityInfo* a = data.AbilityByIndex(skill.abilityIndex);
-        if (click->id != 0)
-          skill.id = ObjectIdToText(click->id);
-        else if (a && a->index && !a->ids.empty())
-          skill.id = ObjectIdToText(a->ids.front());
-        const std::string key = skill.abilityIndex != 0 ? "#" + std::to_string(skill.abilityIndex) : skill.id;
-        seen.push_back(key);
-        skill.skillLevel = static_cast<int32_t>(std::count(seen.begin(), seen.end(), key));
-      }
-      pr.skills.push_back(std::move(skill));
-    }
+    pr.skills = SkillBuildOf(*record, data);
     for (int i = 0; i < record->skillClickCount && i < kSkillClickCapacity; ++i) {
       const SkillClick& click = record->skillClicks[static_cast<size_t>(i)];
       if (click.level >= 0) continue;
@@ -284,26 +275,6 @@ const char* LaneName(int lane) {
   return Lookup(kNames, lane, "unknown");
 }
 
-const char* SideName(int side) {
-  static const char* const kNames[] = {"The Sentinel", "The Scourge"};
-  return Lookup(kNames, side, "");
-}
-
-const char* WinnerSourceName(WinnerSource source) {
-  switch (source) {
-    case WinnerSource::kMap:
-      return "map";
-    case WinnerSource::kChat:
-      return "chat";
-    case WinnerSource::kPosition:
-      return "position";
-    case WinnerSource::kLeaveRecords:
-      return "leaveRecords";
-    default:
-      return "none";
-  }
-}
-
 std::string PatchText(const ReplayHeader& h) {
   if (h.patchVersion >= 10000) {
     uint32_t minor = h.patchVersion - 10000;
@@ -326,11 +297,6 @@ std::string StripMarkup(std::string_view text) {
     out += text[i];
   }
   return out;
-}
-
-int ResolvedWinnerTeam(const Replay& r) {
-  if (r.winnerTeam == 15) return r.saverId != 0 ? r.players[static_cast<uint8_t>(r.saverId)].team : -1;
-  return r.winnerTeam;
 }
 
 GameTime TimeInGame(const Replay& r, const ReplayPlayer& p) {
@@ -407,10 +373,10 @@ std::string DotaVersionGrounds(const Replay& r) {
   return "";
 }
 
-}  // namespace
+// ---- the sections of a report
 
-GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
-  GameReport g;
+// The file and the game record: names, settings, the saver.
+void FillGameRecord(const Replay& r, const GameReportOptions& options, GameReport& g) {
   g.file = options.file;
   g.fileDateTime = r.fileDateTimeText.str();
   g.fileTime = r.fileTime;
@@ -430,7 +396,10 @@ GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
   g.randomRaces = r.randomRaces;
   g.saverId = static_cast<uint8_t>(r.saverId);
   if (r.saverId != 0) g.saverName = r.players[g.saverId].name.str();
+}
 
+// Every message with the counts by kind; in DotA the map's system messages also as plain text.
+void FillMessages(const Replay& r, GameReport& g) {
   for (const ChatMessage& m : r.messages) {
     if (m.isChatLine())
       ++g.chatLines;
@@ -452,122 +421,112 @@ GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
     if (r.isDota && m.mode == kChatSystem)
       g.events.push_back({m.time, m.eventType, m.playerId, RenderEventText(r, m.text.view())});
   }
+}
 
-  // The winner, once: the DotA map's report or guess first, then the game record.
-  g.winnerTeam = ResolvedWinnerTeam(r);
-  if (g.winnerTeam >= 0) g.winnerSource = WinnerSource::kLeaveRecords;
-  if (r.isDota) {
-    g.mapWinner = r.mapEvents.mapWinner;
-    if (WinnerSource source = SourceOfMapWinner(g.mapWinner); source != WinnerSource::kNone) {
-      g.winnerSource = source;
-      g.winnerTeam = g.mapWinner == 1 || g.mapWinner == kSentinelByChat || g.mapWinner == kSentinelByPosition ? 0 : 1;
-    } else if (g.winnerTeam != 0 && g.winnerTeam != 1) {
-      g.winnerTeam = -1;
-      g.winnerSource = WinnerSource::kNone;
-    }
+// The DotA version, which tables read the game and how well they fit, the mode, the map's
+// reports of start, end and figures.
+void FillDotaFacts(const Replay& r, GameReport& g) {
+  g.isDota = true;
+  g.mapWinner = r.mapEvents.mapWinner;
+  g.dotaVersion = r.dotaVersion;
+  g.dotaVersionText = r.dotaVersion > 0 ? FormatVersion(r.dotaVersion) : "unknown";
+  g.dotaVersionSource = r.dotaVersionSource;
+  g.dotaVersionGrounds = DotaVersionGrounds(r);
+  if (const FitFigures fit = VersionFitOf(r); fit.seen > 0) {
+    g.dotaIdsKnown = fit.known;
+    g.dotaIdsSeen = fit.seen;
+    g.dotaVersionFit = static_cast<double>(fit.known) / fit.seen;
   }
-  if (g.winnerTeam < 0) g.winnerSource = WinnerSource::kNone;
+  g.gameMode = r.gameModeText.str();
+  g.skillMixing = r.builds.skillMixing;
+  if (r.gameStartTime != 0) g.gameStartTime = r.gameStartTime;
+  g.creepSpawnTime = CreepSpawnTime(r);
+  // The winner report ends the game: when it came before the last action, the post-processing
+  // made it the end time and kept the end of the stream in mapEndTime.
+  if (DecodeDotaWinner(r.mapEvents.mapWinner).source == WinnerSource::kMap)
+    g.mapEndTime = std::min(r.mapEndTime, r.endTime);
+  g.statsFromMap = r.mapEvents.reportedFigures != 0;
+  for (uint8_t id : r.orderedIds()) g.statsFromMap = g.statsFromMap || r.players[id].mapStats.knownFigures != 0;
+  g.inventoryFromMap = r.endInventoryFlag;
+}
 
-  const bool dota = r.isDota && r.dotaData;
-  static const DotaData kNoTables;
-  const DotaData& data = dota ? *r.dotaData : kNoTables;
-  if (r.isDota) {
-    g.isDota = true;
-    g.dotaVersion = r.dotaVersion;
-    g.dotaVersionText = r.dotaVersion > 0 ? FormatVersion(r.dotaVersion) : "unknown";
-    g.dotaVersionSource = r.dotaVersionSource;
-    g.dotaVersionGrounds = DotaVersionGrounds(r);
-    if (const FitFigures fit = VersionFitOf(r); fit.seen > 0) {
-      g.dotaIdsKnown = fit.known;
-      g.dotaIdsSeen = fit.seen;
-      g.dotaVersionFit = static_cast<double>(fit.known) / fit.seen;
-    }
-    g.gameMode = r.gameModeText.str();
-    g.skillMixing = r.builds.skillMixing;
-    if (r.gameStartTime != 0) g.gameStartTime = r.gameStartTime;
-    g.creepSpawnTime = CreepSpawnTime(r);
-    // The winner report ends the game: when it came before the last action, the post-processing
-    // made it the end time and kept the end of the stream in mapEndTime.
-    if (r.mapEvents.mapWinner == 1 || r.mapEvents.mapWinner == 2) g.mapEndTime = std::min(r.mapEndTime, r.endTime);
-    g.statsFromMap = r.mapEvents.reportedFigures != 0;
-    for (uint8_t id : r.orderedIds()) g.statsFromMap = g.statsFromMap || r.players[id].mapStats.knownFigures != 0;
-    g.inventoryFromMap = r.endInventoryFlag;
-
-    for (int side = 0; side < 2; ++side) {
-      TeamReport team;
-      team.side = side;
-      team.name = SideName(side);
-      const auto& ids = side == 0 ? r.builds.sentinelPlayers : r.builds.scourgePlayers;
-      const int count = std::clamp(side == 0 ? r.builds.sentinelCount : r.builds.scourgeCount, 0, kMaxSidePlayers);
-      team.playerIds.assign(ids.begin(), ids.begin() + count);
-      team.captain = SideCaptain(r, side + 1);
-      if (side == 0 ? r.builds.sentinelScoreKnown : r.builds.scourgeScoreKnown)
-        team.score = side == 0 ? r.builds.sentinelScore : r.builds.scourgeScore;
-      g.teams.push_back(std::move(team));
-    }
-
-    const DotaMapEvents& ev = r.mapEvents;
-    for (int i = 0; i < std::clamp(ev.heroPoolCount, 0, kMaxDraftHeroes); ++i) {
-      const int32_t index = ev.heroPool[static_cast<size_t>(i)];
-      ReportHero hero;
-      if (const HeroInfo* info = data.HeroByIndex(index))
-        hero = HeroOf(*info);
-      else
-        hero.index = index;
-      g.draft.pool.push_back(std::move(hero));
-    }
-    const int first = ev.firstDraftSide == 2 ? 1 : 0;
-    g.draft.bans = DraftOrder(data, ev, false, first);
-    g.draft.picks = DraftOrder(data, ev, true, first);
-    g.draft.firstSide = ev.firstDraftSide == 0 ? -1 : first;
-    g.draft.captains = {SideCaptain(r, 1), SideCaptain(r, 2)};
-
-    for (int i = 0; i < kBuildingCount; ++i) {
-      const GameTime t = ev.buildingDeathTimes[static_cast<size_t>(i)];
-      if (t != 0) g.buildingKills.push_back({i, i / 18, BuildingName(i), t});
-    }
-    std::stable_sort(g.buildingKills.begin(), g.buildingKills.end(),
-                     [](const BuildingKill& a, const BuildingKill& b) { return a.time < b.time; });
+// The two sides with their players, captains and scores (the totals come with the players).
+void FillTeams(const Replay& r, GameReport& g) {
+  for (int side = 0; side < 2; ++side) {
+    TeamReport team;
+    team.side = side;
+    team.name = DotaSideTitle(side);
+    const auto& ids = side == 0 ? r.builds.sentinelPlayers : r.builds.scourgePlayers;
+    const int count = std::clamp(side == 0 ? r.builds.sentinelCount : r.builds.scourgeCount, 0, kMaxSidePlayers);
+    team.playerIds.assign(ids.begin(), ids.begin() + count);
+    team.captain = SideCaptain(r, side + 1);
+    if (side == 0 ? r.builds.sentinelScoreKnown : r.builds.scourgeScoreKnown)
+      team.score = side == 0 ? r.builds.sentinelScore : r.builds.scourgeScore;
+    g.teams.push_back(std::move(team));
   }
+}
 
-  for (uint8_t id : r.orderedIds()) {
-    const ReplayPlayer& p = r.players[id];
-    PlayerReport pr;
-    pr.id = p.id;
-    pr.name = p.name.str();
-    pr.isHost = p.isHost;
-    pr.isComputer = p.isComputer;
-    pr.isObserver = p.isObserver();
-    pr.isPlaying = IsPlaying(p);
-    pr.slotStatus = p.slotStatus;
-    pr.team = p.team;
-    pr.color = p.color;
-    pr.race = p.race;
-    pr.detectedRace = static_cast<int>(p.detectedRace);
-    pr.aiLevel = p.aiLevel;
-    pr.handicap = p.handicap;
-    pr.actionCount = p.actionCount;
-    pr.apm = PlayerApm(r, p);
-    pr.hasLeft = p.hasLeft;
-    pr.leaveTime = p.leaveTime;
-    pr.leaveReason = p.leaveReason;
-    pr.leaveResult = p.leaveResult;
-    pr.timeInGame = TimeInGame(r, p);
-    for (int c = 0; c < kActionCategoryCount; ++c)
-      pr.actionCategories[static_cast<size_t>(c)] = ActionCategoryCount(p, c);
-    pr.groupAssigns = p.groupAssignCounts;
-    pr.groupSelects = p.groupSelectCounts;
-    if (options.apmSeriesWidth > 0) pr.apmSeries = ApmSeries(r, id, options.apmSeriesWidth);
-    pr.longestIdle = LongestIdle(r, id);
-    if (dota && !p.isObserver()) {
-      for (const TeamReport& team : g.teams)
-        if (std::find(team.playerIds.begin(), team.playerIds.end(), id) != team.playerIds.end()) pr.side = team.side;
-      FillDota(r, data, pr, p, g, options);
-    }
-    if (g.winnerTeam >= 0 && p.team == g.winnerTeam && !p.isObserver()) g.winnerNames.push_back(pr.name);
-    g.players.push_back(std::move(pr));
+void FillDraft(const Replay& r, const DotaData& data, GameReport& g) {
+  const DotaMapEvents& ev = r.mapEvents;
+  for (int i = 0; i < std::clamp(ev.heroPoolCount, 0, kMaxDraftHeroes); ++i) {
+    const int32_t index = ev.heroPool[static_cast<size_t>(i)];
+    ReportHero hero;
+    if (const HeroInfo* info = data.HeroByIndex(index))
+      hero = HeroOf(*info);
+    else
+      hero.index = index;
+    g.draft.pool.push_back(std::move(hero));
   }
+  const int first = ev.firstDraftSide == 2 ? 1 : 0;
+  g.draft.bans = DraftOrder(data, ev, false, first);
+  g.draft.picks = DraftOrder(data, ev, true, first);
+  g.draft.firstSide = ev.firstDraftSide == 0 ? -1 : first;
+  g.draft.captains = {SideCaptain(r, 1), SideCaptain(r, 2)};
+}
 
+void FillBuildingKills(const Replay& r, GameReport& g) {
+  for (int i = 0; i < kBuildingCount; ++i) {
+    const GameTime t = r.mapEvents.buildingDeathTimes[static_cast<size_t>(i)];
+    if (t != 0) g.buildingKills.push_back({i, i / 18, BuildingName(i), t});
+  }
+  std::stable_sort(g.buildingKills.begin(), g.buildingKills.end(),
+                   [](const BuildingKill& a, const BuildingKill& b) { return a.time < b.time; });
+}
+
+// A player's game record and what his actions tell in every game.
+PlayerReport RecordAndActionsOf(const Replay& r, const ReplayPlayer& p, const GameReportOptions& options) {
+  PlayerReport pr;
+  pr.id = p.id;
+  pr.name = p.name.str();
+  pr.isHost = p.isHost;
+  pr.isComputer = p.isComputer;
+  pr.isObserver = p.isObserver();
+  pr.isPlaying = IsPlaying(p);
+  pr.slotStatus = p.slotStatus;
+  pr.team = p.team;
+  pr.color = p.color;
+  pr.race = p.race;
+  pr.detectedRace = static_cast<int>(p.detectedRace);
+  pr.aiLevel = p.aiLevel;
+  pr.handicap = p.handicap;
+  pr.actionCount = p.actionCount;
+  pr.apm = PlayerApm(r, p);
+  pr.hasLeft = p.hasLeft;
+  pr.leaveTime = p.leaveTime;
+  pr.leaveReason = p.leaveReason;
+  pr.leaveResult = p.leaveResult;
+  pr.timeInGame = TimeInGame(r, p);
+  for (int c = 0; c < kActionCategoryCount; ++c)
+    pr.actionCategories[static_cast<size_t>(c)] = ActionCategoryCount(p, c);
+  pr.groupAssigns = p.groupAssignCounts;
+  pr.groupSelects = p.groupSelectCounts;
+  if (options.apmSeriesWidth > 0) pr.apmSeries = ApmSeries(r, p.id, options.apmSeriesWidth);
+  pr.longestIdle = LongestIdle(r, p.id);
+  return pr;
+}
+
+// Each side's gold and experience totals and gold timeline, from its players.
+void FillTeamTotals(GameReport& g) {
   for (TeamReport& team : g.teams) {
     std::vector<GoldLine> lines;
     for (uint8_t id : team.playerIds) {
@@ -579,6 +538,40 @@ GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
     }
     team.goldTimeline = TeamGoldTotal(lines);
   }
+}
+
+}  // namespace
+
+GameReport BuildGameReport(const Replay& r, const GameReportOptions& options) {
+  GameReport g;
+  FillGameRecord(r, options, g);
+  FillMessages(r, g);
+  const GameWinner winner = ResolveWinner(r);
+  g.winnerTeam = winner.team;
+  g.winnerSource = winner.source;
+
+  const bool dota = r.isDota && r.dotaData;
+  static const DotaData kNoTables;
+  const DotaData& data = dota ? *r.dotaData : kNoTables;
+  if (r.isDota) {
+    FillDotaFacts(r, g);
+    FillTeams(r, g);
+    FillDraft(r, data, g);
+    FillBuildingKills(r, g);
+  }
+
+  for (uint8_t id : r.orderedIds()) {
+    const ReplayPlayer& p = r.players[id];
+    PlayerReport pr = RecordAndActionsOf(r, p, options);
+    if (dota && !p.isObserver()) {
+      for (const TeamReport& team : g.teams)
+        if (std::find(team.playerIds.begin(), team.playerIds.end(), id) != team.playerIds.end()) pr.side = team.side;
+      FillDota(r, data, pr, p, g, options);
+    }
+    if (g.winnerTeam >= 0 && p.team == g.winnerTeam && !p.isObserver()) g.winnerNames.push_back(pr.name);
+    g.players.push_back(std::move(pr));
+  }
+  FillTeamTotals(g);
   return g;
 }
 

@@ -24,6 +24,7 @@
 #include "analysis/timelines.h"
 #include "core/game_time.h"
 #include "core/version_number.h"
+#include "export/game_winner.h"
 #include "export/ward_purchases.h"
 #include "replay/replay.h"
 
@@ -39,29 +40,12 @@ const char* RaceName(int race);              // "", "Human", "Orc", "Night Elf",
 const char* AiName(int level);               // "Easy", "Normal", "Insane"
 const char* ChatModeName(int mode);          // "All", "Allies", "Observers", "Private"
 const char* LaneName(int lane);              // "unknown", "top", "middle", "bottom", "none"
-const char* SideName(int side);              // 0 "The Sentinel", 1 "The Scourge"
 
 // The game patch as players know it: 1.26, 1.14b, 1.30.2.
 std::string PatchText(const ReplayHeader& header);
 
 // System messages mark player names as "@id@name"; shown, the marks go.
 std::string StripMarkup(std::string_view text);
-
-// ---- the winner
-
-// Where the winner was learned from.
-enum class WinnerSource {
-  kNone,          // nobody can tell
-  kMap,           // the DotA map's winner report
-  kChat,          // DotA: the players' "ff" and "gg" in chat
-  kPosition,      // DotA: where the heroes stood at the end
-  kLeaveRecords,  // the game record's leave results
-};
-const char* WinnerSourceName(WinnerSource source);  // "none", "map", "chat", "position", "leaveRecords"
-
-// The winning team number (0-based; for DotA 0 Sentinel, 1 Scourge), or -1 when unknown. The
-// saver's team (15) is resolved to his team number.
-int ResolvedWinnerTeam(const Replay& replay);
 
 // ---- players
 
@@ -187,7 +171,7 @@ struct PlayerReport {
 
 struct TeamReport {
   int side = 0;                         // 0 Sentinel, 1 Scourge
-  std::string name;                     // "The Sentinel", "The Scourge"
+  std::string name;                     // DotaSideTitle: "The Sentinel", "The Scourge"
   std::vector<uint8_t> playerIds;       // in team order (by colour)
   uint8_t captain = 0;                  // the player of the side's lowest colour, 0 none
   // Hero kills: the other side's deaths; unknown unless every death of the other side is known.
@@ -252,7 +236,7 @@ struct GameReport {
   GameTime length = 0;    // Replay::endTime
   std::string saverName;  // empty when unknown
   uint8_t saverId = 0;
-  int winnerTeam = -1;  // ResolvedWinnerTeam
+  int winnerTeam = -1;  // ResolveWinner
   WinnerSource winnerSource = WinnerSource::kNone;
   std::vector<std::string> winnerNames;  // the winning team's players
 

@@ -2,6 +2,7 @@
 
 #include "core/colors.h"
 #include "core/game_time.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
@@ -38,6 +39,10 @@ const TeamReport* SideTeam(const GameReport& game, int side) {
   for (const TeamReport& team : game.teams)
     if (team.side == side) return &team;
   return nullptr;
+}
+
+const TeamReport* KillDetailsTeam(const GameReport& game, const PlayerReport& player) {
+  return SideTeam(game, player.side == kSentinelSide ? kScourgeSide : kSentinelSide);
 }
 
 const ReportHero* HeroOf(const PlayerReport& player) {

@@ -30,6 +30,9 @@ std::string DotaLetter(const GameReport& game);
 
 // The team of a side (0 Sentinel, 1 Scourge), or nullptr in a game without sides.
 const TeamReport* SideTeam(const GameReport& game, int side);
+// The team a player's kill details (PlayerReport::killMatrix) are against: the Scourge for a
+// Sentinel player, the Sentinel for every other; nullptr in a game without sides.
+const TeamReport* KillDetailsTeam(const GameReport& game, const PlayerReport& player);
 // The player's hero, a hero the tables do not know included ("Unknown hero (H500)"); nullptr
 // for none.
 const ReportHero* HeroOf(const PlayerReport& player);

@@ -5,7 +5,9 @@
 #include <ctime>
 
 #include "core/game_time.h"
+#include "core/local_time.h"
 #include "export/report_facts.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
@@ -26,7 +28,7 @@ class TreeBuilder {
     replaySubtree(root);
     // Teams and players.
     for (int side = 0; side < 2; ++side)
-      e_->teamNodes[static_cast<size_t>(side)] = e_->newNode("team", side ? "Scourge" : "Sentinel");
+      e_->teamNodes[static_cast<size_t>(side)] = e_->newNode("team", DotaSideName(side));
     for (const PlayerReport& p : g_.players) e_->playerNodes[p.id] = e_->newNode("player", Safe(p.name));
     for (const PlayerReport& p : g_.players) fillPlayer(p);
     // Player lists of the game and the teams.
@@ -48,8 +50,8 @@ class TreeBuilder {
       TemplateList* list = e_->makeList(e_->addChild(team, "players", "players"), "player");
       for (uint8_t id : sideIds(side)) list->items.push_back(e_->playerNodes[id]);
       e_->addChild(team, "size", Num(static_cast<int64_t>(list->items.size())));
-      e_->addChild(team, "name", side ? "Scourge" : "Sentinel");
-      e_->addChild(team, "color", RgbText(PlayerGameColor(side ? 6 : 0)));
+      e_->addChild(team, "name", DotaSideName(side));
+      e_->addChild(team, "color", RgbText(PlayerGameColor(SideNamesOf(side).color)));
       const TeamReport* report = SideTeam(g_, side);
       // A side without a player in its colour range has an empty captain.
       if (report && report->captain && e_->playerNodes[report->captain])
@@ -132,9 +134,7 @@ class TreeBuilder {
     TemplateNode* replay = e_->addChild(root, "replay", title);
     e_->addChild(replay, "name", title);
     e_->addChild(replay, "saver", g_.saverId && !g_.saverName.empty() ? Safe(g_.saverName) : "Unknown");
-    std::time_t t = static_cast<std::time_t>(g_.fileTime);
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const std::tm tm = LocalCalendar(g_.fileTime);
     static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

@@ -5,6 +5,7 @@
 
 #include "analysis/dota_data.h"
 #include "analysis/hero_builds.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
@@ -132,14 +133,10 @@ std::vector<TextRun> EventTextRuns(const Replay& replay, std::string_view markup
     const std::string_view item = markup.substr(i + 1, close - i - 1);
     const bool digitItem = item.size() == 2 && item[1] >= '0' && item[1] <= '9';
     const int digit = digitItem ? item[1] - '0' : -1;
-    if (item == "s" || item == "u" || item == "n") {
+    if (const int side = item.size() == 1 ? SideOfTextMark(item[0]) : -1; side >= 0) {
       Flush(runs, pending);
-      if (item == "s")
-        runs.push_back({"The Sentinel", PlayerColor(0)});
-      else if (item == "u")
-        runs.push_back({"The Scourge", PlayerColor(6)});
-      else
-        runs.push_back({"Neutral Creeps", kWhite});
+      const SideNames& names = SideNamesOf(side);
+      runs.push_back({names.title, PlayerColor(names.color)});
       i = close + 1;
     } else if (digitItem && item[0] == 'r' && digit >= 1 && digit <= 5) {
       Flush(runs, pending);

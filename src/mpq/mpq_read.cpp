@@ -165,23 +165,19 @@ MpqLibrary::~MpqLibrary() {
 }
 
 const char* MpqErrorText(int code) {
-  switch (code) {
-    case 0: return "The operation was completed successfully";
-    case -1: return "The MPQ library was not initialized";
-    case -2: return "File was not found";
-    case -3: return "File is not an MPQ archive";
-    case -4: return "Failed to read archive";
-    case -5: return "Invalid parameters specified";
-    case -6: return "Unknown compression method or invalid data";
-    case -7: return "End of file reached";
-    case -8: return "Could not generate file encryption seed";
-    case -9: return "Failed to write archive";
-    case -10: return "Hash table full";
-    case -11: return "Denied access to file";
-    case -12: return "Archive/file has been opened as readonly";
-    case -13: return "Failed to compress data";
-    default: return "Unknown error";
-  }
+  // Indexed by the code's negation: kMpqOk, kMpqNotInitialized, ... kMpqCompressFailed.
+  static constexpr const char* kTexts[] = {
+      "The operation was completed successfully", "The MPQ library was not initialized",
+      "File was not found",                       "File is not an MPQ archive",
+      "Failed to read archive",                   "Invalid parameters specified",
+      "Unknown compression method or invalid data", "End of file reached",
+      "Could not generate file encryption seed",  "Failed to write archive",
+      "Hash table full",                          "Denied access to file",
+      "Archive/file has been opened as readonly", "Failed to compress data",
+  };
+  static_assert(std::size(kTexts) == -kMpqCompressFailed + 1, "a text for every code");
+  if (code > kMpqOk || code < kMpqCompressFailed) return "Unknown error";
+  return kTexts[-code];
 }
 
 int MpqInit(MpqLibrary& lib) {
@@ -212,16 +208,10 @@ void MpqClearError(MpqLibrary& lib) {
 
 namespace mpq {
 
-int OpenArchiveInto(MpqArchive* a, const std::filesystem::path& path, uint32_t flags) {
-  uint32_t mode = flags & 3;
-  a->path = path;
-  a->readOnly = mode == 0;
-  a->keepNames = !(flags & kMpqNoNames);
-  if (!a->file.open(path, a->readOnly ? OsFile::Mode::kRead : OsFile::Mode::kReadWrite))
-    return a->readOnly ? kMpqFileNotFound : kMpqAccessDenied;
-  a->osFileSize = a->file.size();
+namespace {
 
-  // The archive starts at the first 512-byte boundary holding a header or a user-data header.
+// The archive starts at the first 512-byte boundary holding a header or a user-data header.
+bool FindArchiveStart(MpqArchive* a) {
   bool found = false;
   uint8_t sig[16];
   for (uint64_t off = 0; off + 32 <= a->osFileSize; off += 512) {
@@ -238,7 +228,11 @@ int OpenArchiveInto(MpqArchive* a, const std::filesystem::path& path, uint32_t f
       break;
     }
   }
-  if (!found) return kMpqNotAnArchive;
+  return found;
+}
+
+// The header's fields; the format 1 header's high offsets for archives over 4 GB.
+int ReadHeader(MpqArchive* a, uint32_t& hashEntries, uint32_t& blockEntries) {
   uint8_t h[48] = {};
   if (a->archiveStart + 32 > a->osFileSize || !a->file.readAt(a->archiveStart, std::span<uint8_t>(h, 32)) ||
       LoadU32(h) != kSignature)
@@ -249,8 +243,8 @@ int OpenArchiveInto(MpqArchive* a, const std::filesystem::path& path, uint32_t f
   a->sectorShift = static_cast<uint16_t>(h[14] | (h[15] << 8));
   a->hashTableOffset = LoadU32(h + 16);
   a->blockTableOffset = LoadU32(h + 20);
-  uint32_t hashEntries = LoadU32(h + 24);
-  uint32_t blockEntries = LoadU32(h + 28);
+  hashEntries = LoadU32(h + 24);
+  blockEntries = LoadU32(h + 28);
   a->blockCountInHeader = blockEntries;
   if (a->formatVersion != 0) {
     if (!a->file.readAt(a->archiveStart + 32, std::span<uint8_t>(h + 32, 16))) return kMpqReadFailed;
@@ -258,34 +252,39 @@ int OpenArchiveInto(MpqArchive* a, const std::filesystem::path& path, uint32_t f
     a->hashTableOffset |= static_cast<uint64_t>(h[40] | (h[41] << 8)) << 32;
     a->blockTableOffset |= static_cast<uint64_t>(h[42] | (h[43] << 8)) << 32;
   }
+  return kMpqOk;
+}
 
-  // Hash table: must lie inside the file (its size drives the lookups).
+// The hash table: it must lie inside the file (its size drives the lookups).
+bool ReadHashTable(MpqArchive* a, uint32_t hashEntries) {
   uint64_t hashAt = a->archiveStart + a->hashTableOffset;
   uint64_t hashBytes = static_cast<uint64_t>(hashEntries) * 16;
-  if (hashAt > a->osFileSize || hashBytes > a->osFileSize - hashAt) return kMpqReadFailed;
-  {
-    std::vector<uint8_t> raw(hashBytes);
-    if (!a->file.readAt(hashAt, raw)) return kMpqReadFailed;
-    DecryptBytes(raw, HashTableKey());
-    a->hashTable.resize(hashEntries);
-    for (uint32_t i = 0; i < hashEntries; ++i) {
-      const uint8_t* p = &raw[i * 16];
-      HashEntry& e = a->hashTable[i];
-      e.nameA = LoadU32(p);
-      e.nameB = LoadU32(p + 4);
-      e.locale = static_cast<uint16_t>(p[8] | (p[9] << 8));
-      e.platform = static_cast<uint16_t>(p[10] | (p[11] << 8));
-      e.block = LoadU32(p + 12);
-    }
+  if (hashAt > a->osFileSize || hashBytes > a->osFileSize - hashAt) return false;
+  std::vector<uint8_t> raw(hashBytes);
+  if (!a->file.readAt(hashAt, raw)) return false;
+  DecryptBytes(raw, HashTableKey());
+  a->hashTable.resize(hashEntries);
+  for (uint32_t i = 0; i < hashEntries; ++i) {
+    const uint8_t* p = &raw[i * 16];
+    HashEntry& e = a->hashTable[i];
+    e.nameA = LoadU32(p);
+    e.nameB = LoadU32(p + 4);
+    e.locale = static_cast<uint16_t>(p[8] | (p[9] << 8));
+    e.platform = static_cast<uint16_t>(p[10] | (p[11] << 8));
+    e.block = LoadU32(p + 12);
   }
-  // Block table: protected maps overstate its size; the entries inside the file are read and
-  // the rest count as missing.
+  return true;
+}
+
+// The block table and the high block table: protected maps overstate the block table's size;
+// the entries inside the file are read and the rest count as missing.
+bool ReadBlockTables(MpqArchive* a, uint32_t blockEntries) {
   uint64_t blockAt = a->archiveStart + a->blockTableOffset;
   uint64_t fitting = blockAt <= a->osFileSize ? (a->osFileSize - blockAt) / 16 : 0;
   uint32_t blocks = static_cast<uint32_t>(std::min<uint64_t>(blockEntries, fitting));
   {
     std::vector<uint8_t> raw(static_cast<size_t>(blocks) * 16);
-    if (!a->file.readAt(blockAt, raw)) return kMpqReadFailed;
+    if (!a->file.readAt(blockAt, raw)) return false;
     DecryptBytes(raw, BlockTableKey());
     a->blockTable.reserve(blocks + 16);
     a->blockTable.resize(blocks);
@@ -304,17 +303,38 @@ int OpenArchiveInto(MpqArchive* a, const std::filesystem::path& path, uint32_t f
         for (uint32_t i = 0; i < blocks; ++i) a->highBlockTable[i] = static_cast<uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
     }
   }
+  return true;
+}
 
-  // Sector size; an absurd shift falls back to one sector as large as the largest file.
-  if (a->sectorShift > 12) {
-    uint32_t largest = 0;
-    for (const BlockEntry& b : a->blockTable) largest = std::max(largest, b.fileSize);
-    uint64_t ss = 0x100000;
-    while (ss < largest && ss < a->plainLimit() && ss < 0x80000000u) ss <<= 1;
-    a->sectorSize = static_cast<uint32_t>(ss);
-  } else {
-    a->sectorSize = 512u << a->sectorShift;
-  }
+// The sector size; an absurd shift falls back to one sector as large as the largest file.
+uint32_t SectorSize(const MpqArchive& a) {
+  if (a.sectorShift <= 12) return 512u << a.sectorShift;
+  uint32_t largest = 0;
+  for (const BlockEntry& b : a.blockTable) largest = std::max(largest, b.fileSize);
+  uint64_t ss = 0x100000;
+  while (ss < largest && ss < a.plainLimit() && ss < 0x80000000u) ss <<= 1;
+  return static_cast<uint32_t>(ss);
+}
+
+}  // namespace
+
+int OpenArchiveInto(MpqArchive* a, const std::filesystem::path& path, uint32_t flags) {
+  uint32_t mode = flags & 3;
+  a->path = path;
+  a->readOnly = mode == 0;
+  a->keepNames = !(flags & kMpqNoNames);
+  if (!a->file.open(path, a->readOnly ? OsFile::Mode::kRead : OsFile::Mode::kReadWrite))
+    return a->readOnly ? kMpqFileNotFound : kMpqAccessDenied;
+  a->osFileSize = a->file.size();
+
+  if (!FindArchiveStart(a)) return kMpqNotAnArchive;
+  uint32_t hashEntries = 0, blockEntries = 0;
+  if (int read = ReadHeader(a, hashEntries, blockEntries); read != kMpqOk) return read;
+
+  if (!ReadHashTable(a, hashEntries)) return kMpqReadFailed;
+  if (!ReadBlockTables(a, blockEntries)) return kMpqReadFailed;
+
+  a->sectorSize = SectorSize(*a);
 
   if (a->keepNames) {
     a->names.assign(hashEntries, std::string());

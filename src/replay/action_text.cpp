@@ -10,6 +10,7 @@
 #include "replay/order_names.h"
 #include "replay/replay.h"
 #include "replay/replay_reader.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
@@ -383,8 +384,8 @@ std::vector<PlayerBoxEntry> MakePlayerBoxEntries(const Replay& replay, const Pla
   out.push_back({u"All actions", "Unknown", -1, std::nullopt});
   out.push_back({u"System actions (SyncStoredInteger)", "IconReplay", 0, std::nullopt});
   if (replay.isDota && teams) {
-    auto side = [&](const char16_t* title, const char* icon, const std::vector<uint8_t>& ids) {
-      out.push_back({title, icon, 0, std::nullopt});
+    auto addSide = [&](int side, const std::vector<uint8_t>& ids) {
+      out.push_back({Utf8ToUtf16(DotaSideTitle(side)), SideNamesOf(side).bullet, 0, std::nullopt});
       for (uint8_t id : ids) {
         const ReplayPlayer& p = replay.player(id);
         const PlayerBoxHero& hero = teams->heroes[id];
@@ -402,16 +403,15 @@ std::vector<PlayerBoxEntry> MakePlayerBoxEntries(const Replay& replay, const Pla
         out.push_back(std::move(e));
       }
     };
-    side(u"The Sentinel", "RedBullet", teams->sentinel);
-    side(u"The Scourge", "GreenBullet", teams->scourge);
+    addSide(kSentinelSide, teams->sentinel);
+    addSide(kScourgeSide, teams->scourge);
     return out;
   }
-  static const char* kRaceIcons[6] = {"Empty", "human", "orc", "nightelf", "undead", "random"};
   for (uint8_t id : replay.orderedIds()) {
     const ReplayPlayer& p = replay.player(id);
     PlayerBoxEntry e;
     e.text = std::u16string(p.nameWide.view());
-    e.icon = kRaceIcons[p.detectedRace < 6 ? p.detectedRace : 0];
+    e.icon = RaceIconName(static_cast<int>(p.detectedRace));
     e.value = id;
     e.color = PlayerColor(p.color);
     out.push_back(std::move(e));

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/local_time.h"
+
 namespace vantor {
 
 Replay::Replay() { reset(); }
@@ -76,15 +78,10 @@ void Replay::setFileInfo(const std::filesystem::path& path) {
 void Replay::setFileInfo(const std::filesystem::path& path, std::time_t time) {
   filePath = path;
   fileTime = static_cast<int64_t>(time);
-  std::tm local{};
-  localtime_r(&time, &local);
-  char buf[64];
-  size_t n = std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M", &local);
-  fileDateTimeText.assign(std::string_view(buf, n));
-  n = std::strftime(buf, sizeof buf, "%d-%m-%Y", &local);
-  fileDateText.assign(std::string_view(buf, n));
-  n = std::strftime(buf, sizeof buf, "%H_%M", &local);
-  fileClockText.assign(std::string_view(buf, n));
+  const std::tm local = LocalCalendar(fileTime);
+  fileDateTimeText.assign(FormatCalendar(local, "%d/%m/%Y %H:%M").view());
+  fileDateText.assign(FormatCalendar(local, "%d-%m-%Y").view());
+  fileClockText.assign(FormatCalendar(local, "%H_%M").view());
 }
 
 std::string FormatRelativeTime(const Replay& replay, GameTime time, int flags, bool relTime) {

@@ -10,6 +10,7 @@
 
 #include <fstream>
 
+#include "support/build_game.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -90,7 +91,7 @@ TEST_F(CopyName, Tags) {
       {"<patch> <version> <map>", "1.21 6.49b DotA Allstars 6.49b.w3g"},
       {"<sentinel>v<scourge> <sentinel kills>-<scourge kills>", "1v1 12-7.w3g"},
       {"<length>", "1:05:54.w3g"},
-      {"<winner>", ".w3g"},  // judged by position: no winner text
+      {"<winner>", "Scourge.w3g"},  // judged by position, as <win ...> judges it
       {"<win 1> <win 6> <win host> <win saver>", "Lost Won Lost Won.w3g"},
       {"<player 1>,<kills 1>,<kills 6>,<kills host>", "Host,3,6,3.w3g"},
       {"<player saver>|<player 6>", ".w3g"},  // a name of dots inserts nothing
@@ -208,6 +209,44 @@ TEST_F(CopyName, CopiesStayInTheTargetAndNamesStayVisible) {
   }
   EXPECT_TRUE(fs::is_empty(outside)) << "nothing was written outside the target";
   EXPECT_EQ(CleanNameValue("gepj\u202E.w3g \u2066x\u2069\u200F"), "gepj.w3g x");
+}
+
+// The help is the list of tags the expansion knows: each tag it lists (with player 1 for ID)
+// inserts something for a DotA game whose map reported its statistics, and a game that is not
+// DotA keeps only the tags that need no DotA.
+TEST_F(CopyName, EveryTagOfTheHelpInsertsAValue) {
+  const DotaData& data = test::FixtureData684();
+  Replay& r = *replay_;
+  HeroRecord hero;
+  hero.heroType = test::HeroIndex(data, "Storm Walker");
+  r.builds.heroes.push_back(hero);
+  r.players[1].build.mapHero = 0;
+  r.players[1].mapStats.deaths = 4;
+  r.players[1].mapStats.creepKills = 120;
+  r.players[1].mapStats.creepDenies = 9;
+  r.mapEvents.mapWinner = 1;
+  const std::string help = CopyPatternHelp();
+  std::vector<std::string> tags;
+  for (size_t open = help.find('<'); open != std::string::npos; open = help.find('<', open + 1))
+    tags.push_back(help.substr(open + 1, help.find('>', open) - open - 1));
+  ASSERT_EQ(tags.size(), 23u);
+  EXPECT_TRUE(help.starts_with("Specify the name of the destination file.\n"));
+  EXPECT_TRUE(help.ends_with("<path> - original file path (e.g. \"Dota\\IHL\\\")"));
+  const std::vector<std::string> dotaOnly = {"version",  "sentinel",  "scourge", "sentinel kills", "scourge kills",
+                                             "winner",   "kills 1",   "deaths 1", "creeps 1",      "denies 1"};
+  for (std::string tag : tags) {
+    if (tag.ends_with(" ID")) tag.replace(tag.size() - 2, 2, "1");
+    const std::string pattern = "<" + tag + ">";
+    CopyNameSource dota{replay_.get(), &data, source_, dir_};
+    EXPECT_NE(ExpandCopyName(dota, pattern), ".w3g") << pattern;
+    r.isDota = false;
+    const bool needsDota = std::find(dotaOnly.begin(), dotaOnly.end(), tag) != dotaOnly.end();
+    EXPECT_EQ(ExpandCopyName(dota, pattern) == ".w3g", needsDota) << pattern << " outside DotA";
+    r.isDota = true;
+  }
+  CopyNameSource dota{replay_.get(), &data, source_, dir_};
+  EXPECT_EQ(ExpandCopyName(dota, "<hero 1> <deaths 1> <creeps 1>/<denies 1> <winner> <hero 6>"),
+            "Ka 4 120/9 Sentinel .w3g");  // player 6 has no hero
 }
 
 }  // namespace

@@ -105,6 +105,91 @@ TEST(PlayerStats, TotalsSumEachColumn) {
   EXPECT_EQ(SumPlayerGames({}).averageApm, 0);
 }
 
+// Each column's text: figures the cache knows, empty where it does not (-1), as the view, its
+// copy and vantor-cli stats show them; and the keys vantor-cli stats --json writes, in order.
+TEST(PlayerStats, ColumnsShowKnownFiguresAndLeaveUnknownOnesEmpty) {
+  PlayerGameRow known;
+  known.heroNumber = 5;
+  known.kills = 10;
+  known.deaths = 2;
+  known.creepKills = 120;
+  known.creepDenies = 9;
+  known.laneKind = 3;
+  known.gold = 9000;
+  known.averageGold = 8000;
+  known.level = 20;
+  known.averageLevel = 18;
+  known.ownScore = 30;
+  known.enemyScore = 25;
+  known.result = 0;
+  known.left = 1800000;
+  known.length = 3954000;
+  known.apm = 150;
+  known.gameName = u"dota -ap";
+  PlayerGameRow unknown = known;
+  unknown.kills = unknown.creepDenies = -1;
+  unknown.level = unknown.averageLevel = 0;
+  unknown.ownScore = unknown.enemyScore = -1;
+  unknown.result = 2;
+  unknown.left = unknown.length;
+  unknown.laneKind = 4;
+  std::vector<std::string> titles, knownTexts, unknownTexts, keys;
+  for (const PlayerGameColumn& column : kPlayerGameColumns) {
+    titles.push_back(column.title);
+    if (column.width) {
+      knownTexts.push_back(column.text(known, "Storm Spirit"));
+      unknownTexts.push_back(column.text(unknown, "Storm Spirit"));
+    }
+    for (const PlayerGameField& field : column.fields)
+      if (field.key) keys.push_back(field.key);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Hero", "K-D", "CS", "Lane", "Gold", "Avg. Gold", "Level", "Avg. Lvl",
+                                              "Score", "Result", "Left", "Length", "APM", "Game name", "Game date"}));
+  EXPECT_EQ(knownTexts, (std::vector<std::string>{"Storm Spirit", "10-2", "120/9", "3 or more", "9000", "8000", "20",
+                                                  "18", "30/25", "Won", "30:00", "1:05:54", "150"}));
+  EXPECT_EQ(unknownTexts, (std::vector<std::string>{"Storm Spirit", "", "", "AFK", "9000", "8000", "", "", "", "?",
+                                                    "End", "1:05:54", "150"}));
+  EXPECT_EQ(kPlayerGameColumns[13].text(known, ""), "dota -ap");
+  EXPECT_EQ(keys, (std::vector<std::string>{"hero", "heroNumber", "kills", "deaths", "creepKills", "creepDenies",
+                                            "lane", "gold", "averageGold", "level", "averageLevel", "ownScore",
+                                            "enemyScore", "result", "leftMs", "lengthMs", "apm", "gameName",
+                                            "fileTime"}));
+  PlayerGameRow noScore = known;
+  noScore.ownScore = noScore.enemyScore = 0;
+  EXPECT_EQ(kPlayerGameColumns[8].text(noScore, ""), "");  // 0/0 says nothing
+}
+
+// The orders of the columns that are not plain "larger first": unknown figures last both ways
+// round of the ratio, "Left" by the time before the end, "Result" not at all.
+TEST(PlayerStats, ColumnOrders) {
+  auto row = [](int sequence, int kills, int deaths, int own, int enemy, int left) {
+    PlayerGameRow r;
+    r.sequence = sequence;
+    r.kills = kills;
+    r.deaths = deaths;
+    r.ownScore = own;
+    r.enemyScore = enemy;
+    r.left = left;
+    r.length = 3000;
+    r.result = sequence % 3;
+    return r;
+  };
+  const std::vector<PlayerGameRow> rows = {row(0, 3, 1, 10, 10, 1000), row(1, -1, -1, 5, 10, 3000),
+                                           row(2, 10, 0, 20, 10, 2000), row(3, 10, 2, 10, 5, 2500)};
+  auto order = [&](int column, bool descending) {
+    std::vector<PlayerGameRow> sorted = rows;
+    SortPlayerGames(sorted, column, descending);
+    std::vector<int> sequence;
+    for (const PlayerGameRow& r : sorted) sequence.push_back(r.sequence);
+    return sequence;
+  };
+  EXPECT_EQ(order(1, false), (std::vector<int>{2, 3, 0, 1}));  // 10-0, 10-2, 3-1, unknown
+  EXPECT_EQ(order(8, false), (std::vector<int>{2, 3, 0, 1}));  // 20/10 and 10/5 by own score, 10/10, 5/10
+  EXPECT_EQ(order(10, false), (std::vector<int>{1, 3, 2, 0}));
+  EXPECT_EQ(order(9, true), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(order(99, false), (std::vector<int>{0, 1, 2, 3}));  // no such column: sequence order
+}
+
 TEST(PlayerStats, TheSameGameSavedTwiceCountsOnce) {
   GameCache cache;
   cache.put(Game(1, {{u"Me", 5, 3, 1, 0, 1}, {u"Foe", 7, 1, 3, 1, 2}}, 1));

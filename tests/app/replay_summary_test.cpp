@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_opener.h"
 #include "app/library/cache/cache_builder.h"
 #include "core/version_number.h"
 #include "gamedata/resource_archive.h"
 #include "support/dota_fixtures.h"
+#include "support/dota_game.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -73,6 +75,47 @@ TEST(ReplaySummary, QuickLoadSummarisesEveryReplayAsTheFullLoad) {
     for (const CachePlayer& p : f.entry.players) sawHero = sawHero || p.heroNumber != 0;
   }
   EXPECT_TRUE(sawHero) << "no DotA game was analysed";
+}
+
+// A DotA game whose version has no tables: the window and the command line read it again as any
+// other game, with the reason; the cache does not summarise it, so that it is tried again once
+// the tables are there.
+TEST(GameOpener, AGameWithoutTablesIsReadWithoutTheAnalysisOrLeftForLater) {
+  MemoryResourceArchive empty;  // no tables of any version
+  DotaDataStore store(empty);
+  DotaAnalysis analysis(store);
+  const fs::path file = fs::temp_directory_path() / "vantor-opener-684.w3g";
+  {
+    const test::Bytes bytes = test::DotaGame().until(60000).file();
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  GameOpener opener(&analysis);
+  GameOpenSteps shown;
+  shown.summary = true;
+  OpenedGame game = opener.open(file, {}, {}, shown);
+  ASSERT_TRUE(game.ok()) << game.error;
+  EXPECT_NE(game.withoutAnalysis.find("6.84"), std::string::npos) << game.withoutAnalysis;
+  ASSERT_TRUE(game.report);
+  EXPECT_EQ(game.report->file, file.string());
+  EXPECT_FALSE(opener.replay().isDota);
+  EXPECT_EQ(game.summary.mapVersion, 0);
+  EXPECT_NE(game.gameKey, 0u);
+
+  ReplaySummaryReader cache(store, {});
+  const SummaryResult later = cache.read(file);
+  EXPECT_FALSE(later.ok);
+  EXPECT_TRUE(later.missingData);
+  EXPECT_EQ(later.reason, game.withoutAnalysis);
+
+  // A file that is no replay fails either way, and is not taken for missing data.
+  const OpenedGame broken = opener.open(fs::path(VANTOR_SOURCE_DIR) / "README.md", {}, {}, shown);
+  EXPECT_FALSE(broken.ok());
+  EXPECT_FALSE(broken.missingData);
+  EXPECT_FALSE(broken.report);
+  fs::remove(file);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The game info page's texts: the facts list, the matchup line and a player's figures.
+// The game info page's texts: the facts list, the matchup line, a player's figures, when he left,
+// and the figures the players' list has columns for.
 
 #include "export/game_info_facts.h"
 
@@ -86,6 +87,53 @@ TEST(GameInfoFactsTest, PlayerFiguresTheMapDidNotReportReadAsUnknown) {
   g.replay->mapEvents.reportedFigures = 0;
   report = g.model();
   EXPECT_EQ(PlayerStatsLine(report, *report.player(1)).find("KDA"), std::string::npos);
+}
+
+TEST(GameInfoFactsTest, LeaveTimeOrEnd) {
+  GameReport game;
+  game.length = 40 * 60000;
+  const struct {
+    uint8_t id;
+    bool hasLeft;
+    GameTime leaveTime;
+    const char* text;
+  } cases[] = {
+      {1, false, kNeverTime, "End"},
+      {1, true, 31 * 60000 + 35000, "31:35"},
+      {1, true, 40 * 60000, "End"},  // left as the replay ends
+      {200, true, 5 * 60000, "End"},
+  };
+  for (const auto& c : cases) {
+    PlayerReport p;
+    p.id = c.id;
+    p.hasLeft = c.hasLeft;
+    p.leaveTime = c.leaveTime;
+    EXPECT_EQ(LeaveText(game, p), c.text) << int(c.id) << " " << c.leaveTime;
+  }
+  game.length = 70 * 60000;
+  PlayerReport late;
+  late.id = 2;
+  late.hasLeft = true;
+  late.leaveTime = 65 * 60000 + 36000;
+  EXPECT_EQ(LeaveText(game, late), "1:05:36");
+}
+
+TEST(GameInfoFactsTest, FigureColumnsFollowTheReportedStatistics) {
+  const struct {
+    ReportedFigure figure;
+    bool statsFromMap;
+    bool listed;
+  } cases[] = {
+      {kFigureKills, false, true},        {kFigureCreepDenies, false, true},
+      {kFigureAssists, false, false},     {kFigureNeutralKills, false, false},
+      {kFigureAssists, true, true},       {kFigureNeutralKills, true, true},
+  };
+  for (const auto& c : cases) {
+    GameReport game;
+    game.isDota = true;
+    game.statsFromMap = c.statsFromMap;
+    EXPECT_EQ(ListsFigure(game, c.figure), c.listed) << c.figure << " " << c.statsFromMap;
+  }
 }
 
 }  // namespace

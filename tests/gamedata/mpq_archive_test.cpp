@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <fstream>
 
 #include "gamedata/layered_file_source.h"
@@ -650,7 +652,8 @@ TEST_F(MpqTest, LibraryStateAndErrorTexts) {
   EXPECT_STREQ(MpqErrorText(0), "The operation was completed successfully");
   EXPECT_STREQ(MpqErrorText(-8), "Could not generate file encryption seed");
   EXPECT_STREQ(MpqErrorText(-12), "Archive/file has been opened as readonly");
-  EXPECT_STREQ(MpqErrorText(-99), "Unknown error");
+  EXPECT_STREQ(MpqErrorText(-13), "Failed to compress data");
+  for (int unknown : {1, -14, -99, INT_MIN, INT_MAX}) EXPECT_STREQ(MpqErrorText(unknown), "Unknown error") << unknown;
   // Shutdown closes what is left open, committing written files.
   MpqLibrary lib;
   MpqInit(lib);

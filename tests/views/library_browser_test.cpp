@@ -4,7 +4,7 @@
 #include <QClipboard>
 #include <QMimeData>
 
-#include "views/library/file_operations.h"
+#include "app/library/browser/file_operations.h"
 #include "views/library/folder_list.h"
 #include "views/library/library_tree.h"
 #include "views_fixture.h"
@@ -195,15 +195,6 @@ TEST_F(FolderListTest, CopyPutsAUriListOnTheClipboardAndPasteCopiesIntoAnotherFo
   list_.paste();  // the name is taken: a second copy beside it
   EXPECT_TRUE(fs::exists(folder_ / "Sub/game2 (2).w3g"));
   EXPECT_TRUE(fs::exists(folder_ / "game2.w3g"));
-}
-
-TEST(FileOperations, MovingOntoItsOwnFolderLosesNothing) {
-  TempFolder folder;
-  WriteFile(folder / "a.w3g", "bytes");
-  EXPECT_TRUE(CopyInto({folder / "a.w3g"}, folder.path(), true).empty());
-  EXPECT_TRUE(fs::exists(folder / "a.w3g"));
-  fs::create_directories(folder / "dir");
-  EXPECT_EQ(CopyInto({folder.path() / "dir"}, folder / "dir", false).size(), 1u);  // not into itself
 }
 
 }  // namespace

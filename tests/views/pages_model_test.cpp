@@ -265,7 +265,7 @@ TEST_F(CachePages, PlayerStatisticsRows) {
           return a && b ? QString("%1%2%3").arg(*a).arg(between).arg(*b) : QString();
         };
         const GameTime left = p->timeInGame;
-        const QString expected[kPlayerGameColumns] = {
+        const QString expected[kPlayerGameColumnCount] = {
             QString::fromStdString(p->hero->name),
             pair(p->kills, p->deaths, "-"),
             pair(p->creepKills, p->creepDenies, "/"),
@@ -282,8 +282,8 @@ TEST_F(CachePages, PlayerStatisticsRows) {
             QString::number(p->apm.value_or(0)),
             CachedName(game.gameName),
             QString::fromStdString(game.fileDateTime)};
-        for (int c = 0; c < kPlayerGameColumns; ++c)
-          EXPECT_EQ(item->text(c), expected[c]) << at << " / " << kPlayerGameColumnTitles[static_cast<size_t>(c)];
+        for (int c = 0; c < kPlayerGameColumnCount; ++c)
+          EXPECT_EQ(item->text(c), expected[c]) << at << " / " << kPlayerGameColumns[static_cast<size_t>(c)].title;
         ++checkedRows;
       }
       // The sums: games, won and lost as the reports' winners say.

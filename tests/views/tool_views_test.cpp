@@ -115,7 +115,7 @@ TEST_F(ToolViews, PlayerSearchShowsTheEngineRowsAndSumsSortsAndOpensAGame) {
   int64_t newest = 0;
   for (const PlayerGameRow& r : rows) newest = std::max(newest, r.date);
   EXPECT_EQ(view.rows().front().date, newest);
-  EXPECT_EQ(view.list()->topLevelItem(0)->text(14).toStdString(), PlayerGameTexts(view.rows().front(), "")[14]);
+  EXPECT_EQ(view.list()->topLevelItem(0)->text(14).toStdString(), kPlayerGameColumns[14].text(view.rows().front(), ""));
 
   // The copy holds the titles, every row and the sums.
   QStringList lines = view.copyText().split('\n', Qt::SkipEmptyParts);

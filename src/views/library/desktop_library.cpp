@@ -1,7 +1,11 @@
 #include "views/library/desktop_library.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include "analysis/dota_data.h"
 #include "analysis/icon_tiles.h"
+#include "app/library/browser/game_cache_library.h"
 #include "views/widgets/color_list.h"
 
 namespace vantor {
@@ -31,6 +35,15 @@ SummaryReaderFactory SummaryReaders(DesktopContext& context, MissingData missing
     if (!store) return nullptr;
     return std::make_unique<ReplaySummaryReader>(*store, config);
   };
+}
+
+std::unique_ptr<ReplayLibrary> MakeDesktopLibrary(DesktopContext& context) {
+  SummaryReaderFactory makeReader;
+  if (context.store) makeReader = SummaryReaders(context, MissingData::kOnlyShippedTables);
+  auto onWindowThread = [](std::function<void()> call) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+  };
+  return std::make_unique<GameCacheLibrary>(context.gameCache, std::move(makeReader), onWindowThread);
 }
 
 QPixmap IconPixmap(const DesktopContext& context, const std::string& name) {

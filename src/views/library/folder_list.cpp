@@ -11,8 +11,8 @@
 #include <QMimeData>
 #include <QStyle>
 #include <QUrl>
-#include <ctime>
 
+#include "app/library/browser/natural_order.h"
 #include "views/library/library_tree.h"
 
 namespace vantor {
@@ -45,16 +45,6 @@ class ListRow : public QTreeWidgetItem {
                           other.data(0, kNameRole).toString().toStdString()) < 0;
   }
 };
-
-QString LocalTime(int64_t seconds) {
-  if (seconds <= 0) return {};
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char buffer[64];
-  size_t n = std::strftime(buffer, sizeof buffer, "%d/%m/%Y %H:%M", &local);
-  return QString::fromLatin1(buffer, static_cast<qsizetype>(n));
-}
 
 }  // namespace
 
@@ -154,7 +144,7 @@ void FolderList::startFilling(const fs::path& folder, bool showDetails, int selC
   QStringList titles{"Name"};
   columns_.clear();
   if (showDetails) {
-    for (const DetailColumn& column : kDetailColumns) {
+    for (const DetailColumn& column : DetailColumns()) {
       if (selColumns & column.bit) {
         titles << column.title;
         columns_.push_back(&column);
@@ -175,25 +165,15 @@ void FolderList::addReplayRow(const QString& label, const std::string& name) {
   QTreeWidgetItem* row = addRow(label, kKindReplay, name);
   const std::vector<const DetailColumn*>& columns = columns_;
   if (columns.empty()) return;
-  ReplayFileFacts facts = library_.fileFacts(folder_ / name);
+  const ReplayFileFacts facts = library_.fileFacts(folder_ / name);
   for (size_t i = 0; i < columns.size(); ++i) {
-    int c = static_cast<int>(i + 1);
-    QString text;
-    switch (columns[i]->bit) {
-      case 0x1:
-        text = LocalTime(facts.modified);
-        row->setData(c, kSortRole, static_cast<qlonglong>(facts.modified));
-        break;
-      case 0x2:
-        text = QString("%1 KB").arg((facts.size + 1023) / 1024);
-        row->setData(c, kSortRole, static_cast<qlonglong>(facts.size));
-        break;
-    }
-    row->setText(c, text);
+    const int c = static_cast<int>(i + 1);
+    if (!columns[i]->fromCache) row->setText(c, QString::fromStdString(columns[i]->text(facts, {})));
+    if (columns[i]->sortValue) row->setData(c, kSortRole, static_cast<qlonglong>(columns[i]->sortValue(facts)));
     row->setTextAlignment(
         c, columns[i]->rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
   }
-  if (selColumns_ & kCachedColumnBits) row->setData(0, kHasSummaryRole, showCachedColumns(row));
+  if (selColumns_ & CachedColumnBits()) row->setData(0, kHasSummaryRole, showCachedColumns(row));
 }
 
 void FolderList::finishFilling() {
@@ -203,32 +183,19 @@ void FolderList::finishFilling() {
 }
 
 bool FolderList::showCachedColumns(QTreeWidgetItem* row) {
-  std::optional<CachedColumns> cached =
-      library_.cachedColumns(folder_ / row->data(0, kNameRole).toString().toStdString());
+  const fs::path replay = folder_ / row->data(0, kNameRole).toString().toStdString();
+  std::optional<CachedColumns> cached = library_.cachedColumns(replay);
   if (!cached) return false;
+  const ReplayFileFacts file{replay};
   for (size_t i = 0; i < columns_.size(); ++i) {
-    const std::string* text = nullptr;
-    switch (columns_[i]->bit) {
-      case 0x4:
-        text = &cached->gameName;
-        break;
-      case 0x10:
-        text = &cached->ratio;
-        break;
-      case 0x20:
-        text = &cached->length;
-        break;
-      case 0x40:
-        text = &cached->mode;
-        break;
-    }
-    if (text) row->setText(static_cast<int>(i + 1), QString::fromStdString(*text));
+    if (columns_[i]->fromCache)
+      row->setText(static_cast<int>(i + 1), QString::fromStdString(columns_[i]->text(file, *cached)));
   }
   return true;
 }
 
 void FolderList::showArrivedColumns() {
-  if (filling_ || !(showDetails_ && (selColumns_ & kCachedColumnBits))) return;
+  if (filling_ || !(showDetails_ && (selColumns_ & CachedColumnBits()))) return;
   bool shown = false;
   const bool sorting = isSortingEnabled();
   setSortingEnabled(false);  // rows must not move while they are walked
@@ -411,7 +378,7 @@ void FolderList::keyPressEvent(QKeyEvent* event) {
 
 void FolderList::showColumnChooser(const QPoint& position) {
   QMenu menu(this);
-  for (const DetailColumn& column : kDetailColumns) {
+  for (const DetailColumn& column : DetailColumns()) {
     QAction* action = menu.addAction(column.title);
     action->setCheckable(true);
     action->setChecked(selColumns_ & column.bit);

@@ -1,6 +1,6 @@
 #pragma once
-// The library list: the current folder's sub-folders and replays with the detail columns, and
-// the file operations on them (open, copy and paste as a file list, rename, delete after asking,
+// The library list: the current folder's sub-folders and replays with the detail columns
+// (detail_columns.h), and the file operations (file_operations.h) on them (open, copy and paste as a file list, rename, delete after asking,
 // new folder, drag and drop in and out).
 
 #include <QString>
@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/library/browser/browser_kinds.h"
+#include "app/library/browser/detail_columns.h"
+#include "app/library/browser/file_operations.h"
+#include "app/library/browser/replay_library.h"
 #include "views/widgets/color_list.h"
-#include "views/library/file_operations.h"
-#include "views/library/library_kinds.h"
-#include "views/library/replay_library.h"
 
 class QMenu;
 class QMimeData;
@@ -38,19 +39,6 @@ class DialogPrompts : public FileOperationPrompts {
  private:
   QWidget* parent_;
 };
-
-// The detail columns and their bits in "selColumns".
-struct DetailColumn {
-  const char* title;
-  int bit;
-  bool rightAligned;
-};
-inline constexpr DetailColumn kDetailColumns[] = {
-    {"Date saved", 0x1, false},  {"File size", 0x2, true},    {"Game name", 0x4, false},
-    {"Game ratio", 0x10, false}, {"Game length", 0x20, true}, {"Game mode", 0x40, true},
-};
-// The bits whose columns come from the game cache.
-inline constexpr int kCachedColumnBits = 0x4 | 0x10 | 0x20 | 0x40;
 
 class FolderList : public QTreeWidget {
  public:

@@ -1,8 +1,8 @@
 #pragma once
 // The library tree: the three tool nodes ("Settings", "Analyze screenshot", "Hero chart") and
-// the replay folder, shown as its folders or grouped by the day each replay was saved. Every node
-// keeps its kind and its key: a folder's path with a trailing '/', a replay's path, "<settings>",
-// "[Screenshot]", "[Hero chart]" or a date group's "|%Y|%m|%d".
+// the replay folder as the library's tree model builds it (library_tree_model.h), by folders
+// or by date. Every node keeps its kind and its key: the model's keys, "<settings>",
+// "[Screenshot]" and "[Hero chart]".
 
 #include <QString>
 #include <QTreeWidget>
@@ -10,8 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "views/library/library_kinds.h"
-#include "views/library/replay_library.h"
+#include "app/library/browser/browser_kinds.h"
+#include "app/library/browser/library_tree_model.h"
+#include "app/library/browser/replay_library.h"
 
 namespace vantor {
 
@@ -37,20 +38,14 @@ class LibraryTree : public QTreeWidget {
  private:
   QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& label, uint32_t kind, const QString& key,
                            const QIcon& icon);
-  int fillFolder(QTreeWidgetItem* node, const std::filesystem::path& folder, int maxFiles);
-  int fillByDate(const std::filesystem::path& folder, int maxFiles);
+  QTreeWidgetItem* addNodes(QTreeWidgetItem* parent, const BrowserNode& node);
 
   ReplayLibrary& library_;
   QTreeWidgetItem* root_ = nullptr;
   bool rebuilding_ = false;
-  int scanned_ = 0;
   std::time_t now_ = 0;
   // The style's icons, made once: a library holds thousands of nodes.
   QIcon folderIcon_, openFolderIcon_, replayIcon_;
 };
-
-// The label of the library root for a replay folder: its last folder name with the first letter
-// upper-cased, "Replays" for a root folder.
-QString LibraryRootLabel(const std::string& replayPath);
 
 }  // namespace vantor

@@ -9,6 +9,8 @@
 #include <QStandardItemModel>
 
 #include "analysis/dota_data.h"
+#include "core/local_time.h"
+#include "replay/side_and_race_names.h"
 #include "views/library/desktop_library.h"
 
 namespace vantor {
@@ -25,19 +27,6 @@ QLineEdit* Edit(int maxLength = 255) {
   auto* edit = new QLineEdit;
   edit->setMaxLength(maxLength);
   return edit;
-}
-
-// Seconds since 1970 of a day at a clock time, local time.
-int64_t LocalSeconds(QDate date, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = date.year() - 1900;
-  tm.tm_mon = date.month() - 1;
-  tm.tm_mday = date.day();
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&tm));
 }
 
 int32_t Milliseconds(QTime time) { return (time.hour() * 3600 + time.minute() * 60 + time.second()) * 1000; }
@@ -100,8 +89,7 @@ SearchDlg::SearchDlg(DesktopContext& context, QWidget* parent, std::time_t now) 
   for (QTimeEdit* edit : {lengthFrom, lengthTo}) edit->setDisplayFormat("HH:mm:ss");
   rangeRow("Game length is between ", lengthFrom, lengthTo);
   savedFrom = new QDateEdit(QDate(1971, 1, 1));
-  std::tm today{};
-  localtime_r(&now, &today);
+  const std::tm today = LocalCalendar(now);
   savedTo = new QDateEdit(QDate(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday));
   for (QDateEdit* edit : {savedFrom, savedTo}) {
     edit->setCalendarPopup(true);
@@ -138,7 +126,7 @@ QComboBox* SearchDlg::makeHeroBox(DesktopContext& context) {
       if (heroes.empty()) continue;
       const TavernInfo* tavern = common->TavernByIndex(t);
       // A tavern's name is a heading, not a choice.
-      box->addItem(IconPixmap(context, tavern->side ? "RedBullet" : "GreenBullet"),
+      box->addItem(IconPixmap(context, SideNamesOf(tavern->side ? kSentinelSide : kScourgeSide).bullet),
                    QString::fromStdString(tavern->name), -1);
       if (model) model->item(box->count() - 1)->setFlags(Qt::NoItemFlags);
       for (const HeroInfo* hero : heroes)
@@ -195,8 +183,9 @@ std::optional<SearchCriteria> SearchDlg::readCriteria(QString* error, QWidget** 
   if (!version(patchTo, INT32_MAX, false, &c.patchVersionTo)) return fail("Invalid maximal patch version!", patchTo);
   c.lengthFrom = Milliseconds(lengthFrom->time());
   c.lengthTo = Milliseconds(lengthTo->time());
-  c.savedFrom = LocalSeconds(savedFrom->date(), 0, 0, 0);
-  c.savedTo = LocalSeconds(savedTo->date(), 23, 59, 59);
+  const QDate from = savedFrom->date(), to = savedTo->date();
+  c.savedFrom = LocalTimeSeconds(from.year(), from.month(), from.day(), 0, 0, 0);
+  c.savedTo = LocalTimeSeconds(to.year(), to.month(), to.day(), 23, 59, 59);
   return c;
 }
 

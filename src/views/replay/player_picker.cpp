@@ -4,17 +4,11 @@
 
 #include "core/colors.h"
 #include "export/game_report.h"
+#include "replay/side_and_race_names.h"
 #include "views/replay/page_icons.h"
 #include "views/replay/replay_page.h"
 
 namespace vantor {
-
-namespace {
-
-// The race icons by detected race 0-5.
-constexpr const char* kRaceIcons[6] = {"Empty", "human", "orc", "nightelf", "undead", "random"};
-
-}  // namespace
 
 PlayerPicker::PlayerPicker(QWidget* parent) : QComboBox(parent) {
   setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -50,11 +44,9 @@ void PlayerPicker::fill(const GameReport* report, const PageIcons& icons) {
     setItemData(count() - 1, ColorFromBgr(LightPlayerColor(player.color)), Qt::BackgroundRole);
   };
   if (report->isDota) {
-    static const char* const kHeaders[2] = {"Sentinel", "Scourge"};
-    static const char* const kBullets[2] = {"RedBullet", "GreenBullet"};
     for (const TeamReport& team : report->teams) {
       if (team.playerIds.empty() || team.side < 0 || team.side > 1) continue;
-      addItem(icons.icon(kBullets[team.side]), kHeaders[team.side], 0);
+      addItem(icons.icon(SideNamesOf(team.side).bullet), DotaSideName(team.side), 0);
       for (uint8_t id : team.playerIds) {
         const PlayerReport* player = report->player(id);
         if (!player) continue;
@@ -68,8 +60,7 @@ void PlayerPicker::fill(const GameReport* report, const PageIcons& icons) {
     }
   } else {
     for (const PlayerReport& player : report->players) {
-      int race = player.detectedRace >= 0 && player.detectedRace < 6 ? player.detectedRace : 0;
-      addPlayer(player, QString::fromStdString(player.name), icons.icon(kRaceIcons[race], "Empty"));
+      addPlayer(player, QString::fromStdString(player.name), icons.icon(RaceIconName(player.detectedRace), "Empty"));
     }
   }
   int first = -1;

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/library/browser/detail_columns.h"
 #include "app/library/copying/copy_name.h"
 #include "app/platform_defaults.h"
 #include "views/settings/chat_preview.h"
@@ -164,11 +165,9 @@ QLineEdit* SettingsDlg::addText(QGridLayout* grid, int row, const char* label, s
   return edit;
 }
 
-QWidget* SettingsDlg::generalTab() {
-  auto* page = new QWidget;
-  auto* grid = new QGridLayout(page);
-  int row = 0;
-  // The Warcraft III folder.
+// "Warcraft III folder:" with its field, "Reset" (the folder found in the Wine prefix) and
+// "Browse...".
+void SettingsDlg::addWarcraftFolderRows(QGridLayout* grid, int& row) {
   grid->addWidget(new QLabel("Warcraft III folder:"), row++, 0, 1, 4);
   auto* warPath = new QLineEdit;
   warPath->setMaxLength(255);
@@ -196,7 +195,10 @@ QWidget* SettingsDlg::generalTab() {
                            changed();
                          }),
                   row++, 3);
-  // The replay folder: taken only by "Update".
+}
+
+// "Replay folder:": the field is taken only by "Update" (the tree is built anew for it).
+void SettingsDlg::addReplayFolderRows(QGridLayout* grid, int& row) {
   grid->addWidget(new QLabel("Replay folder:"), row++, 0, 1, 4);
   replayFolder_ = new QLineEdit;
   grid->addWidget(replayFolder_, row, 0, 1, 2);
@@ -215,34 +217,22 @@ QWidget* SettingsDlg::generalTab() {
                          }),
                   row, 3);
   grid->addWidget(Button("Update", [this] { updateReplayFolder(replayFolder_->text()); }), row++, 4);
-  addNumber(grid, row++, "Maximum number of files:", &SettingsValues::maxFiles);
-  addCheck(grid, row++, 0, "View replays in windowed mode", &SettingsValues::viewWindow);
-  addText(grid, row++, "Game launch command (%s: the replay):", &SettingsValues::gameCommand);
-  addCheck(grid, row++, 0, "Automatically view new replays", &SettingsValues::autoView);
-  addCheck(grid, row++, 0, "Automatically copy new replays", &SettingsValues::autoCopy);
-  addText(grid, row, "Copy to file:", &SettingsValues::copyFormat);
-  grid->addWidget(Button("Help", [this] { QMessageBox::information(this, "Help", kCopyPatternHelp); }), row++, 4);
-  addCheck(grid, row++, 0, "Minimize to system tray", &SettingsValues::useTray);
-  addCheck(grid, row++, 0, "Check for updates automatically (once in a day)", &SettingsValues::autoUpdate);
-  association_ = new QCheckBox("Set this program as default for opening replays");
-  grid->addWidget(association_, row++, 0, 1, 4);
-  QObject::connect(association_, &QCheckBox::clicked, [this](bool on) { updateAssociation(on); });
-  addCheck(grid, row++, 0, "Show details in folder view", &SettingsValues::showDetails);
+}
+
+// "Select columns": the folder list's columns and the game cache.
+QGroupBox* SettingsDlg::columnsBox() {
   auto* columns = new QGroupBox("Select columns");
   auto* columnGrid = new QGridLayout(columns);
-  struct Column {
-    const char* label;
-    int bit;
-    int row, column;
-  };
-  const Column kColumns[] = {{"Date saved", 0x1, 0, 0},  {"File size", 0x2, 0, 1},    {"Game name", 0x4, 2, 0},
-                             {"Game ratio", 0x10, 2, 1}, {"Game length", 0x20, 3, 0}, {"Game mode", 0x40, 3, 1}};
+  // Two to a row: the file's columns on top, the game cache's under the warning.
   auto* warning = new QLabel("Warning: the following options require parsing every file and may slow down viewing.");
   warning->setWordWrap(true);
   columnGrid->addWidget(warning, 1, 0, 1, 2);
-  for (const Column& c : kColumns) {
-    auto* box = new QCheckBox(c.label);
-    columnGrid->addWidget(box, c.row, c.column);
+  int fileColumns = 0, cacheColumns = 0;
+  for (const DetailColumn& c : DetailColumns()) {
+    auto* box = new QCheckBox(c.title);
+    int& placed = c.fromCache ? cacheColumns : fileColumns;
+    columnGrid->addWidget(box, (c.fromCache ? 2 : 0) + placed / 2, placed % 2);
+    ++placed;
     int bit = c.bit;
     QObject::connect(box, &QCheckBox::toggled, [this, bit](bool on) {
       int value = on ? context_.settings.selColumns | bit : context_.settings.selColumns & ~bit;
@@ -256,7 +246,29 @@ QWidget* SettingsDlg::generalTab() {
   auto* cache = new QGridLayout;
   columnGrid->addLayout(cache, 4, 0, 1, 2);
   addCheck(cache, 0, 0, "Save game cache (speeds up parsing file info)", &SettingsValues::saveCache);
-  grid->addWidget(columns, row++, 0, 1, 5);
+  return columns;
+}
+
+QWidget* SettingsDlg::generalTab() {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  int row = 0;
+  addWarcraftFolderRows(grid, row);
+  addReplayFolderRows(grid, row);
+  addNumber(grid, row++, "Maximum number of files:", &SettingsValues::maxFiles);
+  addCheck(grid, row++, 0, "View replays in windowed mode", &SettingsValues::viewWindow);
+  addText(grid, row++, "Game launch command (%s: the replay):", &SettingsValues::gameCommand);
+  addCheck(grid, row++, 0, "Automatically view new replays", &SettingsValues::autoView);
+  addCheck(grid, row++, 0, "Automatically copy new replays", &SettingsValues::autoCopy);
+  addText(grid, row, "Copy to file:", &SettingsValues::copyFormat);
+  grid->addWidget(Button("Help", [this] { QMessageBox::information(this, "Help", CopyPatternHelp()); }), row++, 4);
+  addCheck(grid, row++, 0, "Minimize to system tray", &SettingsValues::useTray);
+  addCheck(grid, row++, 0, "Check for updates automatically (once in a day)", &SettingsValues::autoUpdate);
+  association_ = new QCheckBox("Set this program as default for opening replays");
+  grid->addWidget(association_, row++, 0, 1, 4);
+  QObject::connect(association_, &QCheckBox::clicked, [this](bool on) { updateAssociation(on); });
+  addCheck(grid, row++, 0, "Show details in folder view", &SettingsValues::showDetails);
+  grid->addWidget(columnsBox(), row++, 0, 1, 5);
   addCheck(grid, row++, 0, "Enable URL in path bar (make sure to type http://)", &SettingsValues::enableUrl);
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);

@@ -17,6 +17,7 @@
 #include "views/tools/update_dlg.h"
 
 class QGridLayout;
+class QGroupBox;
 class QComboBox;
 class QPushButton;
 
@@ -59,6 +60,9 @@ class SettingsDlg : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void addWarcraftFolderRows(QGridLayout* grid, int& row);
+  void addReplayFolderRows(QGridLayout* grid, int& row);
+  QGroupBox* columnsBox();
   QWidget* generalTab();
   QWidget* replayTab();
   QCheckBox* addCheck(QGridLayout* grid, int row, int column, const char* label, bool SettingsValues::*field);

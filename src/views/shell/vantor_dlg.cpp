@@ -41,7 +41,6 @@
 #include "views/replay/builds/player_info_dlg.h"
 #include "views/tools/player_stats_dlg.h"
 #include "views/replay/present/present_dlg.h"
-#include "views/library/replay_library.h"
 #include "views/tools/screenshot_dlg.h"
 #include "views/library/search_dlg.h"
 #include "views/settings/settings_dlg.h"
@@ -55,14 +54,6 @@ namespace {
 
 // Pages of the short tab set, shown for games that are not DotA.
 constexpr int kOtherGamePages[] = {0, 1, 4, 10};
-
-// The library over the game cache; it reads missing summaries with the program's DotA tables,
-// and never asks the user or builds data for them.
-std::unique_ptr<ReplayLibrary> MakeLibrary(DesktopContext& context) {
-  SummaryReaderFactory makeReader;
-  if (context.store) makeReader = SummaryReaders(context, MissingData::kOnlyShippedTables);
-  return std::make_unique<GameCacheLibrary>(context.gameCache, std::move(makeReader));
-}
 
 QString ToQString(const fs::path& path) { return QString::fromStdString(path.string()); }
 
@@ -86,13 +77,37 @@ const std::array<VantorDlg::PageInfo, VantorDlg::kPageCount> VantorDlg::kPages =
 }};
 
 VantorDlg::VantorDlg(DesktopContext& context)
-    : QWidget(nullptr), context_(context), library_(MakeLibrary(context)), replay_(std::make_unique<Replay>()) {
+    : QWidget(nullptr), context_(context), library_(MakeDesktopLibrary(context)) {
   setWindowTitle("Vantor");
   setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
   setAcceptDrops(true);
   icons_.load(context_.icons);
 
-  // The path bar.
+  QLayout* pathRow = buildPathBar();
+  QWidget* left = buildTreePane();
+  rightPane_ = new QStackedWidget;
+  listPane_ = buildListPane();
+  rightPane_->addWidget(listPane_);
+  buildReplayTabs();
+  buildToolViews();
+  auto* splitter = new QSplitter;
+  splitter->addWidget(left);
+  splitter->addWidget(rightPane_);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({260, 740});
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(pathRow);
+  layout->addWidget(splitter, 1);
+
+  bindKeys();
+  watcher_.setInterval(1000);
+  connect(&watcher_, &QTimer::timeout, [this] { checkNewReplay(); });
+  buildTray();
+}
+
+// The path bar with "Browse" and "Open".
+QLayout* VantorDlg::buildPathBar() {
   pathBar_ = new QLineEdit;
   auto* browseButton = new QPushButton("Browse");
   auto* openButton = new QPushButton("Open");
@@ -104,7 +119,11 @@ VantorDlg::VantorDlg(DesktopContext& context)
   pathRow->addWidget(browseButton);
   pathRow->addWidget(openButton);
 
-  // The tree with "By date" and "Refresh" under it.
+  return pathRow;
+}
+
+// The tree with "By date" and "Refresh" under it.
+QWidget* VantorDlg::buildTreePane() {
   tree_ = new LibraryTree(*library_);
   tree_->onNodeSelected = [this](uint32_t kind, const QString& key) { onNodeSelected(kind, key); };
   byDate_ = new QCheckBox("By date");
@@ -124,10 +143,11 @@ VantorDlg::VantorDlg(DesktopContext& context)
   treeButtons->addWidget(refresh);
   leftLayout->addLayout(treeButtons);
 
-  // The right pane's views.
-  rightPane_ = new QStackedWidget;
-  listPane_ = buildListPane();
-  rightPane_->addWidget(listPane_);
+  return left;
+}
+
+// The replay's tabs, and how a player or a moment picked on one page reaches the others.
+void VantorDlg::buildReplayTabs() {
   tabs_ = new QTabWidget;
   // Every tab stays in view with its whole label: the tab bar claims the width it needs (the tree
   // gives way) rather than hiding tabs behind scroll arrows.
@@ -143,20 +163,24 @@ VantorDlg::VantorDlg(DesktopContext& context)
   // A player picked in the builds view is shown in the actions view, and the other way round.
   pages_[3]->onPlayerPicked = [this](int id) { pages_[4]->selectPlayer(id); };
   // The game info page shows a player's build (his actions in games without builds) or actions.
-  gameInfo_->onPlayerPicked = [this](int id) { showPlayerOn(hasReplay_ && replay_->isDota ? 3 : 4, id); };
+  gameInfo_->onPlayerPicked = [this](int id) { showPlayerOn(hasReplay_ && opener_.replay().isDota ? 3 : 4, id); };
   gameInfo_->onShowActions = [this](int id) { showPlayerOn(4, id); };
   pages_[4]->onPlayerPicked = [this](int id) {
-    if (hasReplay_ && replay_->isDota) pages_[3]->selectPlayer(id);
+    if (hasReplay_ && opener_.replay().isDota) pages_[3]->selectPlayer(id);
   };
   // Any page may ask for a moment of the game: the timeline moves there and comes to the front.
   for (ReplayPage* page : pages_) {
     page->onSeekRequested = [this](GameTime time) {
       pages_[2]->seekTo(time);
-      if (hasReplay_ && replay_->isDota) tabs_->setCurrentWidget(pages_[2]);
+      if (hasReplay_ && opener_.replay().isDota) tabs_->setCurrentWidget(pages_[2]);
     };
   }
   setTabSet(true);
   rightPane_->addWidget(tabs_);
+}
+
+// The settings, the player statistics, the screenshot analysis and the hero chart.
+void VantorDlg::buildToolViews() {
   settings_ = new SettingsDlg(context_);
   settings_->onReplayFolderChanged = [this] {
     rebuildTree();
@@ -199,17 +223,9 @@ VantorDlg::VantorDlg(DesktopContext& context)
   rightPane_->addWidget(screenshot_);
   rightPane_->addWidget(heroChart_);
 
-  auto* splitter = new QSplitter;
-  splitter->addWidget(left);
-  splitter->addWidget(rightPane_);
-  splitter->setStretchFactor(0, 0);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({260, 740});
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(pathRow);
-  layout->addWidget(splitter, 1);
+}
 
-  // Keys.
+void VantorDlg::bindKeys() {
   auto* openKey = new QShortcut(QKeySequence::Open, this);
   connect(openKey, &QShortcut::activated, [this] { browse(); });
   auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
@@ -229,9 +245,6 @@ VantorDlg::VantorDlg(DesktopContext& context)
       selectTab((tabs_->currentIndex() + tabs_->count() - 1) % tabs_->count());
   });
 
-  watcher_.setInterval(1000);
-  connect(&watcher_, &QTimer::timeout, [this] { checkNewReplay(); });
-  buildTray();
 }
 
 VantorDlg::~VantorDlg() {
@@ -283,7 +296,7 @@ QWidget* VantorDlg::buildListPane() {
     copySelection(context_.settings.copyFormat, fs::path(context_.settings.replayPath));
   };
   auto* help = new QPushButton("Help");
-  connect(help, &QPushButton::clicked, [this] { QMessageBox::information(this, "Help", kCopyPatternHelp); });
+  connect(help, &QPushButton::clicked, [this] { QMessageBox::information(this, "Help", CopyPatternHelp()); });
   buttons->addWidget(explore_);
   buttons->addWidget(search_);
   buttons->addWidget(batchPattern_, 1);
@@ -396,7 +409,7 @@ int VantorDlg::currentPage() const {
 void VantorDlg::showPlayerOn(int page, int playerId) {
   if (page != 3 && page != 4) return;
   // The builds view takes a player only in a DotA game.
-  if (page == 3 && !(hasReplay_ && replay_->isDota)) return;
+  if (page == 3 && !(hasReplay_ && opener_.replay().isDota)) return;
   pages_[static_cast<size_t>(page)]->selectPlayer(playerId);
   tabs_->setCurrentWidget(pages_[static_cast<size_t>(page)]);
 }
@@ -468,40 +481,30 @@ bool VantorDlg::openReplay(const fs::path& path) {
   // The analysis and the load as the settings say now (they may have changed in the settings
   // view); "Always perform the selected action" in the "No data" question changes the settings.
   context_.analysis->config() = context_.analysisConfig();
-  ReplayLoadOptions options = context_.app->loadOptions(context_.analysis.get());
-  options.dotaVersion = context_.dotaVersion;
-  replay_->reset();
-  bool loaded = reader_.loadFile(*replay_, path, options);
+  opener_.setAnalysis(context_.analysis.get());
+  GameOpenSteps steps;
+  steps.summary = context_.store != nullptr;  // the game cache keeps the summary of every replay opened
+  OpenedGame opened = context_.app->openGame(opener_, path, steps);
   context_.settings.dataMode = context_.analysis->config().dataSettings.dataMode;
   context_.settings.dataSave = context_.analysis->config().dataSettings.dataSave;
-  if (!loaded && reader_.error() == ReplayError::kMapData) {
-    // A DotA game whose version has no data tables: shown as any other game.
-    options.hooks = nullptr;
-    replay_->reset();
-    loaded = reader_.loadFile(*replay_, path, options);
-  }
-  if (!loaded) {
-    gameInfo_->showFailure(kFailedToParseReplay, QString::fromStdString(reader_.errorText()));
+  if (!opened.ok()) {
+    gameInfo_->showFailure(kFailedToParseReplay, QString::fromStdString(opened.error));
     return false;
   }
-  replay_->setFileInfo(path);
   replayPath_ = path;
-  if (context_.store) {  // the game cache keeps the summary of every replay opened
-    const DotaData& tables = replay_->dotaData ? *replay_->dotaData : *context_.store->EmptyData();
+  if (context_.store) {
     // Tiles stand in for the icons of this version that no art was imported for.
     std::shared_ptr<const DotaData> newest = NewestDotaData(context_);
-    AddDrawnTiles(context_.icons, tables, *context_.store->common(), newest.get());
+    AddDrawnTiles(context_.icons, opener_.tables(), *context_.store->common(), newest.get());
     GameCache& cache = context_.gameCache;
-    const CacheEntry& entry = cache.entry(cache.store(SummariseReplay(*replay_, tables), path));
-    cache.setGameKey(entry.path, entry.fileTime, GameKeyOf(*replay_));
+    const CacheEntry& entry = cache.entry(cache.store(opened.summary, path));
+    cache.setGameKey(entry.path, entry.fileTime, opened.gameKey);
   }
   hasReplay_ = true;
-  setTabSet(replay_->isDota);
+  setTabSet(opener_.replay().isDota);
   tabs_->setCurrentIndex(0);
-  GameReportOptions reportOptions = context_.app->reportOptions();
-  reportOptions.file = path.string();
-  report_ = std::make_unique<GameReport>(BuildGameReport(*replay_, reportOptions));
-  shown_ = std::make_unique<ShownGame>(ShownGame{*replay_, *report_, path, context_});
+  report_ = std::make_unique<GameReport>(std::move(*opened.report));
+  shown_ = std::make_unique<ShownGame>(ShownGame{opener_.replay(), *report_, path, context_});
   for (ReplayPage* page : pages_) page->showGame(shown_.get());
   setWindowTitle(QString("Vantor - %1").arg(QString::fromStdString(path.filename().string())));
   return true;
@@ -614,7 +617,7 @@ void VantorDlg::checkNewReplay() {
     openAddress(path);
   }
   if (tray_->isVisible() && (s.autoView || s.autoCopy)) {
-    QString name = s.autoView && hasReplay_ ? QString::fromUtf8(replay_->gameName.c_str()) : QString();
+    QString name = s.autoView && hasReplay_ ? QString::fromUtf8(opener_.replay().gameName.c_str()) : QString();
     tray_->showMessage("New replay", name, QSystemTrayIcon::Information, 10000);
   }
 }

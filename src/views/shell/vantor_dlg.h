@@ -14,16 +14,16 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/library/browser/browser_kinds.h"
 #include "app/library/copying/batch_copy.h"
 #include "app/library/copying/replay_watcher.h"
 #include "app/library/cache/cache_builder.h"
 #include "app/library/search/search_criteria.h"
 #include "export/game_report.h"
 #include "replay/replay.h"
-#include "replay/replay_reader.h"
+#include "app/game_opener.h"
 #include "views/widgets/color_list.h"
 #include "views/shell/desktop_context.h"
-#include "views/library/library_kinds.h"
 #include "views/replay/replay_page.h"
 
 class QCheckBox;
@@ -98,7 +98,7 @@ class VantorDlg : public QWidget {
   void showAbout();
 
   DesktopContext& context() const { return context_; }
-  const Replay& replay() const { return *replay_; }
+  const Replay& replay() const { return opener_.replay(); }
   const GameReport& report() const { return *report_; }
   bool hasReplay() const { return hasReplay_; }
   LibraryTree* tree() const { return tree_; }
@@ -119,7 +119,12 @@ class VantorDlg : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  QLayout* buildPathBar();
+  QWidget* buildTreePane();
   QWidget* buildListPane();
+  void buildReplayTabs();
+  void buildToolViews();
+  void bindKeys();
   void buildTray();
   void onNodeSelected(uint32_t kind, const QString& key);
   // No tree node is current or highlighted (what is shown has no node).
@@ -132,10 +137,9 @@ class VantorDlg : public QWidget {
   DesktopContext& context_;
   std::unique_ptr<ReplayLibrary> library_;
   ListIcons icons_;
-  std::unique_ptr<Replay> replay_;
+  GameOpener opener_;                   // reads the replay on screen
   std::unique_ptr<GameReport> report_;  // of the replay on screen, built once per load
   std::unique_ptr<ShownGame> shown_;
-  ReplayReader reader_;
   bool hasReplay_ = false;
   std::filesystem::path replayPath_;
   uint32_t kind_ = kKindFolder;

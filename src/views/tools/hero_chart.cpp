@@ -117,8 +117,8 @@ void HeroChart::showTavern(int tavern, int row) {
   const TavernInfo* info = nullptr;
   if (context_.store && context_.store->common())
     info = context_.store->common()->TavernByIndex(lists_.tavern[static_cast<size_t>(tavern)]);
-  tavernName_->setText(QString("%1 %2").arg(tavern < 6 ? "Sentinel:" : "Scourge:",
-                                            info ? QString::fromStdString(info->name) : QString()));
+  tavernName_->setText(QString("%1: %2").arg(DotaSideName(TavernBoxSide(tavern)),
+                                             info ? QString::fromStdString(info->name) : QString()));
   heroes_->blockSignals(true);
   heroes_->clear();
   for (int index : lists_.heroes[static_cast<size_t>(tavern)]) {

@@ -15,8 +15,11 @@ namespace vantor {
 
 namespace {
 
-// Columns holding numbers are right-aligned.
-bool IsNumberColumn(int column) { return column >= 4 && column <= 12 && column != 9; }
+QStringList ColumnTitles() {
+  QStringList titles;
+  for (const PlayerGameColumn& column : kPlayerGameColumns) titles << column.title;
+  return titles;
+}
 
 }  // namespace
 
@@ -34,9 +37,7 @@ PlayerStatsDlg::PlayerStatsDlg(DesktopContext& context, QWidget* parent) : QWidg
   list_->setAlternatingRowColors(true);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setIconSize(QSize(16, 16));
-  QStringList titles;
-  for (const char* title : kPlayerGameColumnTitles) titles << title;
-  list_->setHeaderLabels(titles);
+  list_->setHeaderLabels(ColumnTitles());
   list_->header()->setSectionsClickable(true);
   list_->header()->setSortIndicatorShown(true);
   list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -70,7 +71,7 @@ void PlayerStatsDlg::showPlayerGames(const std::u16string& name) {
 }
 
 void PlayerStatsDlg::sortBy(int column) {
-  if (column < 0 || column >= kPlayerGameColumns) return;
+  if (column < 0 || column >= kPlayerGameColumnCount) return;
   descending_ = column == sortColumn_ ? !descending_ : false;
   sortColumn_ = column;
   SortPlayerGames(rows_, sortColumn_, descending_);
@@ -87,15 +88,16 @@ void PlayerStatsDlg::fill() {
   for (size_t i = 0; i < rows_.size(); ++i) {
     const PlayerGameRow& row = rows_[i];
     auto data = tables.of(row.mapVersion);
-    auto texts = PlayerGameTexts(row, HeroNameOf(data.get(), row.heroNumber));
+    const std::string heroName = HeroNameOf(data.get(), row.heroNumber);
     auto* item = new QTreeWidgetItem;
-    for (int c = 0; c < kPlayerGameColumns; ++c) {
-      item->setText(c, QString::fromStdString(texts[static_cast<size_t>(c)]));
-      if (IsNumberColumn(c)) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    for (int c = 0; c < kPlayerGameColumnCount; ++c) {
+      const PlayerGameColumn& column = kPlayerGameColumns[static_cast<size_t>(c)];
+      item->setText(c, QString::fromStdString(column.text(row, heroName)));
+      if (column.rightAligned) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     const HeroInfo* hero = data ? data->HeroByNumber(row.heroNumber) : nullptr;
     item->setIcon(0, IconPixmap(context_, hero ? hero->icon : "Empty"));
-    item->setToolTip(13, QString::fromStdString(row.path));
+    item->setToolTip(13, QString::fromStdString(row.path));  // on "Game name"
     item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
     items << item;
   }
@@ -108,15 +110,13 @@ void PlayerStatsDlg::fill() {
 
 QString PlayerStatsDlg::copyText() const {
   QStringList lines;
-  QStringList titles;
-  for (const char* title : kPlayerGameColumnTitles) titles << title;
-  lines << titles.join('\t');
+  lines << ColumnTitles().join('\t');
   QList<QTreeWidgetItem*> chosen = list_->selectedItems();
   for (int i = 0; i < list_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = list_->topLevelItem(i);
     if (!chosen.isEmpty() && !item->isSelected()) continue;
     QStringList cells;
-    for (int c = 0; c < kPlayerGameColumns; ++c) cells << item->text(c);
+    for (int c = 0; c < kPlayerGameColumnCount; ++c) cells << item->text(c);
     lines << cells.join('\t');
   }
   lines << totals_->text();

@@ -86,10 +86,11 @@ void TavernList::paintEvent(QPaintEvent*) {
   static const char* const kAttributes[] = {"Agility", "Strength", "Intelligence"};
   for (int half = 0; half < 2; ++half) {
     int first = half * 6;
-    painter.setPen(ToQColor(PlayerColor(half ? 6 : 0)));
+    const SideNames& names = SideNamesOf(TavernBoxSide(first));
+    painter.setPen(ToQColor(PlayerColor(names.color)));
     int top = kBoxTop[static_cast<size_t>(first)];
     painter.setFont(side);
-    painter.drawText(QRect(kBoxLeft, top - 55, kBoxWidth, 25), Qt::AlignCenter, half ? "Scourge" : "Sentinel");
+    painter.drawText(QRect(kBoxLeft, top - 55, kBoxWidth, 25), Qt::AlignCenter, names.name);
     if (!attributeTitles_) continue;
     painter.setFont(attribute);
     for (int pair = 0; pair < 3; ++pair) {

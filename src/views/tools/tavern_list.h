@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/library/statistics/hero_chart.h"
+#include "analysis/tavern_lists.h"
 
 namespace vantor {
 

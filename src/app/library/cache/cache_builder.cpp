@@ -78,87 +78,146 @@ std::vector<fs::path> CollectReplayFiles(const std::vector<fs::path>& roots) {
   return out;
 }
 
-CacheBuildReport BuildCache(GameCache& cache, const std::vector<fs::path>& files,
-                            const SummaryReaderFactory& makeReader, const CacheBuildOptions& options) {
-  CacheBuildReport report;
-  report.total = files.size();
-  const size_t n = files.size();
+namespace {
 
-  // What the cache holds before the run decides which files are read at all.
+// One run of BuildCache on the calling thread: what the cache holds before the run, and the
+// storing of the files into it in the order of the list, each file once.
+class CacheFill {
+ public:
+  CacheFill(GameCache& cache, const std::vector<fs::path>& files, const CacheBuildOptions& options)
+      : cache_(cache), files_(files), options_(options), state_(files.size()) {
+    report_.total = files.size();
+    progress_.total = files.size();
+    planReads();
+  }
+
+  // The indexes of the files to read: their summary is missing and they are not known to be
+  // unreadable.
+  const std::vector<size_t>& toRead() const { return toRead_; }
+  // Read from the workers: the run is to end.
+  bool stopping() const { return stop_ || stopRequested(); }
+  // Stores the files that are not read, up to (not including) file `end`.
+  void storeUpTo(size_t end) {
+    while (!stop_ && nextToStore_ < end) stop_ = !storeFile(nextToStore_, nullptr);
+  }
+  // Stores a file that was given to a worker, after the files before it; skipped: the worker
+  // did not read it because the run was stopped.
+  void storeRead(size_t i, bool skipped, SummaryResult& result) {
+    storeUpTo(i);
+    if (stop_) return;
+    if (skipped) {
+      report_.stopped = true;
+      stop_ = true;
+      return;
+    }
+    // A file read earlier in this run with the same modification time has filled the entry.
+    stop_ = !storeFile(i, hasSummary(i) ? nullptr : &result);
+  }
+  const CacheBuildReport& report() const { return report_; }
+
+ private:
   struct FileState {
     int64_t fileTime = 0;
     uint64_t size = 0;
   };
-  std::vector<FileState> state(n);
-  std::vector<size_t> toRead;
-  for (size_t i = 0; i < n; ++i) {
-    state[i].fileTime = FileModificationTime(files[i]);
-    state[i].size = FileSize(files[i]);
-    long found = cache.find(state[i].fileTime, files[i].string());
-    if (found >= 0 && cache.entry(static_cast<size_t>(found)).present != 0 &&
-        cache.entry(static_cast<size_t>(found)).has(kSummaryBits))
-      continue;
-    const UnreadableReplay* bad = cache.unreadable(files[i].string());
-    if (!options.retryUnreadable && bad && bad->fileTime == state[i].fileTime && bad->size == state[i].size) continue;
-    toRead.push_back(i);
+
+  bool stopRequested() const { return options_.stop && options_.stop->load(); }
+
+  bool hasSummary(size_t i) const {
+    long found = cache_.find(state_[i].fileTime, files_[i].string());
+    return found >= 0 && cache_.entry(static_cast<size_t>(found)).present != 0 &&
+           cache_.entry(static_cast<size_t>(found)).has(kSummaryBits);
   }
 
-  CacheBuildProgress progress;
-  progress.total = n;
-  size_t nextToStore = 0;         // files before it are stored
-  std::atomic<bool> stop{false};  // set on this thread, read by the workers
-  auto stopRequested = [&] { return options.stop && options.stop->load(); };
-  // Stores one file; false when the run is to stop after it.
-  auto storeFile = [&](size_t i, SummaryResult* result) {
-    const fs::path& path = files[i];
-    const std::string pathText = path.string();
-    if (!result) {
-      // As a lookup does: the summary is there (or the file is known to be unreadable); the
-      // entry takes the file's current path.
-      long found = cache.find(state[i].fileTime, pathText);
-      bool satisfied = found >= 0 && cache.entry(static_cast<size_t>(found)).present != 0 &&
-                       cache.entry(static_cast<size_t>(found)).has(kSummaryBits);
-      size_t index = cache.slotFor(state[i].fileTime, pathText);
-      CacheEntry updated = cache.entry(index);
-      updated.path = pathText;
-      cache.store(updated, path);  // keeps the fields, refreshes path and lastUse
-      if (satisfied)
-        ++report.fromCache;
-      else
-        ++report.knownUnreadable;
-    } else if (result->ok) {
-      cache.store(result->entry, path);
-      cache.setGameKey(pathText, state[i].fileTime, result->gameKey);
-      cache.clearUnreadable(pathText);
-      ++report.read;
-      ++progress.read;
-    } else {
-      // The entry stays empty, as after a failed lookup.
-      size_t index = cache.slotFor(state[i].fileTime, pathText);
-      CacheEntry empty;
-      empty.fileTime = state[i].fileTime;
-      empty.path = pathText;
-      if (cache.entry(index).present == 0)
-        cache.store(empty, path);
-      else
-        cache.touch(index);
-      if (!result->missingData) cache.markUnreadable(pathText, {state[i].fileTime, state[i].size, result->reason});
-      report.failures.push_back({path, result->reason});
+  void planReads() {
+    for (size_t i = 0; i < files_.size(); ++i) {
+      state_[i].fileTime = FileModificationTime(files_[i]);
+      state_[i].size = FileSize(files_[i]);
+      if (hasSummary(i)) continue;
+      const UnreadableReplay* bad = cache_.unreadable(files_[i].string());
+      if (!options_.retryUnreadable && bad && bad->fileTime == state_[i].fileTime && bad->size == state_[i].size)
+        continue;
+      toRead_.push_back(i);
     }
-    ++report.stored;
-    progress.done = i + 1;
-    if (options.progress) options.progress(progress);
-    nextToStore = i + 1;
-    if (stopRequested() && i + 1 < n) {
-      report.stopped = true;
+  }
+
+  // Stores one file: without a result as a lookup does, else what its reading gave. False when
+  // the run is to stop after it.
+  bool storeFile(size_t i, SummaryResult* result) {
+    if (!result)
+      storeUnread(i);
+    else if (result->ok)
+      storeSummary(i, *result);
+    else
+      storeFailure(i, *result);
+    ++report_.stored;
+    progress_.done = i + 1;
+    if (options_.progress) options_.progress(progress_);
+    nextToStore_ = i + 1;
+    if (stopRequested() && i + 1 < files_.size()) {
+      report_.stopped = true;
       return false;
     }
     return true;
-  };
-  // Stores the files that are not read, up to (not including) file `end`.
-  auto storeUpTo = [&](size_t end) {
-    while (!stop && nextToStore < end) stop = !storeFile(nextToStore, nullptr);
-  };
+  }
+
+  // The summary is there (or the file is known to be unreadable): the entry takes the file's
+  // current path.
+  void storeUnread(size_t i) {
+    const std::string pathText = files_[i].string();
+    const bool satisfied = hasSummary(i);
+    CacheEntry updated = cache_.entry(cache_.slotFor(state_[i].fileTime, pathText));
+    updated.path = pathText;
+    cache_.store(updated, files_[i]);  // keeps the fields, refreshes path and lastUse
+    if (satisfied)
+      ++report_.fromCache;
+    else
+      ++report_.knownUnreadable;
+  }
+
+  void storeSummary(size_t i, const SummaryResult& result) {
+    const std::string pathText = files_[i].string();
+    cache_.store(result.entry, files_[i]);
+    cache_.setGameKey(pathText, state_[i].fileTime, result.gameKey);
+    cache_.clearUnreadable(pathText);
+    ++report_.read;
+    ++progress_.read;
+  }
+
+  // The entry stays empty, as after a failed lookup; the reason is kept unless the file only
+  // wants DotA data tables, so that it is tried again.
+  void storeFailure(size_t i, const SummaryResult& result) {
+    const std::string pathText = files_[i].string();
+    const size_t index = cache_.slotFor(state_[i].fileTime, pathText);
+    if (cache_.entry(index).present == 0) {
+      CacheEntry empty;
+      empty.fileTime = state_[i].fileTime;
+      empty.path = pathText;
+      cache_.store(empty, files_[i]);
+    } else {
+      cache_.touch(index);
+    }
+    if (!result.missingData) cache_.markUnreadable(pathText, {state_[i].fileTime, state_[i].size, result.reason});
+    report_.failures.push_back({files_[i], result.reason});
+  }
+
+  GameCache& cache_;
+  const std::vector<fs::path>& files_;
+  const CacheBuildOptions& options_;
+  std::vector<FileState> state_;
+  std::vector<size_t> toRead_;
+  CacheBuildReport report_;
+  CacheBuildProgress progress_;
+  size_t nextToStore_ = 0;         // files before it are stored
+  std::atomic<bool> stop_{false};  // set on the calling thread, read by the workers
+};
+
+}  // namespace
+
+CacheBuildReport BuildCache(GameCache& cache, const std::vector<fs::path>& files,
+                            const SummaryReaderFactory& makeReader, const CacheBuildOptions& options) {
+  CacheFill fill(cache, files, options);
+  const std::vector<size_t>& toRead = fill.toRead();
 
   // The workers read the files of toRead, each with a reader of its own; the results come back
   // here in the order of the list, between the files that need no reading.
@@ -174,7 +233,7 @@ CacheBuildReport BuildCache(GameCache& cache, const std::vector<fs::path>& files
       toRead.size(), workerCount,
       [&](size_t k, int worker) {
         Read read;
-        if (stop || stopRequested()) {
+        if (fill.stopping()) {
           read.skipped = true;
           return read;
         }
@@ -185,23 +244,9 @@ CacheBuildReport BuildCache(GameCache& cache, const std::vector<fs::path>& files
           read.result.reason = "no replay reader";
         return read;
       },
-      [&](size_t k, Read& read) {
-        storeUpTo(toRead[k]);
-        if (stop) return;
-        if (read.skipped) {
-          report.stopped = true;
-          stop = true;
-          return;
-        }
-        // A file read earlier in this run with the same modification time has filled the entry.
-        const size_t i = toRead[k];
-        long found = cache.find(state[i].fileTime, files[i].string());
-        bool satisfied = found >= 0 && cache.entry(static_cast<size_t>(found)).present != 0 &&
-                         cache.entry(static_cast<size_t>(found)).has(kSummaryBits);
-        stop = !storeFile(i, satisfied ? nullptr : &read.result);
-      });
-  storeUpTo(n);
-  return report;
+      [&](size_t k, Read& read) { fill.storeRead(toRead[k], read.skipped, read.result); });
+  fill.storeUpTo(files.size());
+  return fill.report();
 }
 
 std::string CacheBuildSummary(const CacheBuildReport& report) {

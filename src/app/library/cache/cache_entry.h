@@ -81,7 +81,4 @@ struct CacheEntry {
   bool operator==(const CacheEntry&) const = default;
 };
 
-// The team that won by a winner code: 0 Sentinel (1, -1, -3), 1 Scourge (2, -2, -4), -1 none.
-int WinningTeam(int winnerCode);
-
 }  // namespace vantor

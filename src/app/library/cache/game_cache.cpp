@@ -24,12 +24,6 @@ namespace vantor {
 
 namespace fs = std::filesystem;
 
-int WinningTeam(int winnerCode) {
-  if (winnerCode == 1 || winnerCode == -1 || winnerCode == -3) return 0;
-  if (winnerCode == 2 || winnerCode == -2 || winnerCode == -4) return 1;
-  return -1;
-}
-
 int64_t FileModificationTime(const fs::path& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return 0;

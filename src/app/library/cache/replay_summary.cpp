@@ -95,30 +95,26 @@ uint64_t GameKeyOf(const Replay& r) {
 }
 
 ReplaySummaryReader::ReplaySummaryReader(DotaDataStore& store, const DotaAnalysisConfig& config, SummaryLoad load)
-    : store_(store), replay_(std::make_unique<Replay>()), analysis_(store, config) {
-  options_.hooks = &analysis_;
-  options_.quick = load == SummaryLoad::kQuick;
-  options_.dotaVersion = config.dotaVersion;
+    : analysis_(store, config) {
+  steps_.quick = load == SummaryLoad::kQuick;
+  steps_.readWithoutAnalysis = false;
+  steps_.report = false;
+  steps_.summary = true;
 }
 
 SummaryResult ReplaySummaryReader::read(const std::filesystem::path& path) {
+  // The cache's own load: none of the settings' extras (the action log, chat assists).
+  OpenedGame opened = opener_.open(path, {}, {}, steps_);
   SummaryResult result;
-  replay_->reset();
-  if (!reader_.loadFile(*replay_, path, options_)) {
-    result.reason = reader_.error() == ReplayError::kMapData && !analysis_.error().empty() ? analysis_.error()
-                                                                                           : reader_.errorText();
-    result.missingData = reader_.error() == ReplayError::kMapData;
+  if (!opened.ok()) {
+    result.reason = std::move(opened.error);
+    result.missingData = opened.missingData;
     return result;
   }
-  replay_->setFileInfo(path);
   result.ok = true;
-  result.entry = SummariseReplay(*replay_, data());
-  result.gameKey = GameKeyOf(*replay_);
+  result.entry = opened.summary;
+  result.gameKey = opened.gameKey;
   return result;
-}
-
-const DotaData& ReplaySummaryReader::data() const {
-  return replay_->dotaData ? *replay_->dotaData : *store_.EmptyData();
 }
 
 }  // namespace vantor

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "analysis/dota_analysis.h"
+#include "app/game_opener.h"
 #include "app/library/cache/cache_entry.h"
 #include "replay/replay.h"
-#include "replay/replay_reader.h"
 
 namespace vantor {
 
@@ -35,23 +35,22 @@ struct SummaryResult {
 // everything (for callers that read the replay's messages too).
 enum class SummaryLoad { kQuick, kFull };
 
-// One reader of replays into summaries: its own ReplayReader, Replay and DotA analysis, so one
-// per thread. The store is shared (it is thread-safe).
+// One reader of replays into summaries: its own opener (reader and replay) and DotA analysis, so
+// one per thread. The store is shared (it is thread-safe). A DotA game without data tables for
+// its version is not summarised (missingData): the cache tries it again when data have come.
 class ReplaySummaryReader {
  public:
   ReplaySummaryReader(DotaDataStore& store, const DotaAnalysisConfig& config, SummaryLoad load = SummaryLoad::kQuick);
   SummaryResult read(const std::filesystem::path& path);
   // The replay read last (valid after a successful read).
-  const Replay& replay() const { return *replay_; }
+  const Replay& replay() const { return opener_.replay(); }
   // The DotA tables of the replay read last (empty tables when it has none).
-  const DotaData& data() const;
+  const DotaData& data() const { return opener_.tables(); }
 
  private:
-  DotaDataStore& store_;
-  ReplayReader reader_;
-  std::unique_ptr<Replay> replay_;
   DotaAnalysis analysis_;
-  ReplayLoadOptions options_;
+  GameOpener opener_{&analysis_};
+  GameOpenSteps steps_;
 };
 
 }  // namespace vantor

@@ -7,51 +7,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "app/library/cache/game_cache.h"
 #include "core/game_time.h"
+#include "core/local_time.h"
 #include "core/text.h"
 #include "core/version_number.h"
+#include "export/game_winner.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
 namespace fs = std::filesystem;
-
-const char* const kCopyPatternHelp =
-    "Specify the name of the destination file.\n"
-    "Extension .w3g will be appended automatically\n"
-    "\n"
-    "You can use the following tags (tags are text in angle brackets):\n"
-    "<n> - insert an integer number so that the filename becomes unique.\n"
-    "<patch> - insert Warcraft patch version used in the game (e.g. \"1.21\")\n"
-    "<version> - DotA version (e.g. \"6.49b\")\n"
-    "<map> - map name (e.g. \"DotA Allstars 6.49b\")\n"
-    "<name> - game name (e.g. \"dota -ap no noobs\")\n"
-    "<sentinel> - number of sentinel players\n"
-    "<scourge> - number of scourge players\n"
-    "<sentinel kills> - sentinel score (may be wrong)\n"
-    "<scourge kills> - scourge score (may be wrong)\n"
-    "<length> - game length (e.g. \"1:05:54\")\n"
-    "<date> - date of the replay file, YYYY-MM-DD (e.g. \"2007-06-26\")\n"
-    "<date2> - date of the replay file, DD-MM-YYYY (e.g. \"26-06-2007\")\n"
-    "<time> - time of the replay file (e.g. \"18_20\")\n"
-    "<winner> - game winner (\"Unknown\", \"Sentinel\" or \"Scourge\")\n"
-    "In the following tags ID can be either player index (1-10), \"host\" or \"saver\":\n"
-    "<player ID> - player name\n"
-    "<hero ID> - player's hero\n"
-    "<win ID> - whether the player won or lost (\"Won\" or \"Lost\")\n"
-    "<kills ID> - player's hero kills\n"
-    "<deaths ID> - player's deaths\n"
-    "<creeps ID> - player's creep kills\n"
-    "<denies ID> - player's creep denies\n"
-    "\n"
-    "For batch copying replays the following tags are available:\n"
-    "<file> - original file title (e.g. \"LastReplay\")\n"
-    "<path> - original file path (e.g. \"Dota\\IHL\\\")";
 
 namespace {
 
@@ -59,15 +29,6 @@ namespace {
 // separates folders).
 bool IsPatternChar(unsigned char c) {
   return c >= 32 && c <= 127 && c != '/' && c != ':' && c != '?' && c != '<' && c != '>' && c != '|';
-}
-
-std::string LocalTime(int64_t seconds, const char* format) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  if (!localtime_r(&t, &tm)) return {};
-  char text[64];
-  size_t n = std::strftime(text, sizeof text, format, &tm);
-  return std::string(text, n);
 }
 
 // The player number (1-10) of a slot colour; 0 for other colours.
@@ -95,95 +56,202 @@ std::string SaverName(const Replay& r) {
   return r.players[static_cast<size_t>(r.saverId)].name.str();
 }
 
-bool HasStats(const Replay& r) { return r.isDota && r.mapEvents.hasMapStats; }
+// ---- the tags
 
-// The value of one tag; `numbered` tells whether <n> was used already.
-std::string TagValue(const CopyNameSource& s, std::string_view tag, bool& numbered) {
+// What a tag's value is made of. `replay` and `player` are there when the tag's needs say so.
+struct TagInput {
+  const CopyNameSource& source;
+  const Replay* replay;
+  const ReplayPlayer* player;   // a per-player tag's player in the ten DotA slots
+  std::string_view playerName;  // his name; for "host" and "saver" theirs, in a slot or not
+  bool* numbered;               // <n> was used already
+};
+
+// What a tag needs before it has a value; without it the tag inserts nothing.
+enum TagNeeds : unsigned {
+  kNeedsNothing = 0,
+  kNeedsReplay = 1,
+  kNeedsDota = 2,    // a DotA game
+  kNeedsStats = 4,   // a DotA game whose map reported its statistics
+  kNeedsPlayer = 8,  // a per-player tag whose ID names a player in the slots
+};
+
+// The help's sections: the game's tags, the per-player tags "<name ID>", the batch copy's tags.
+enum class TagSection { kGame, kPlayer, kBatch };
+
+struct CopyTag {
+  const char* name;
+  TagSection section;
+  unsigned needs;
+  const char* help;
+  std::string (*value)(const TagInput& in);
+};
+
+std::string Number(int value) { return std::to_string(value); }
+
+std::string FileTime(const TagInput& in, const char* format) {
+  return FormatLocalTime(FileModificationTime(in.source.path), format);
+}
+
+std::string MapName(const TagInput& in) {
+  std::string_view map = in.replay->mapPath.view();
+  size_t slash = map.find_last_of("\\/");
+  if (slash != std::string_view::npos) map.remove_prefix(slash + 1);
+  size_t dot = map.rfind('.');
+  if (dot != std::string_view::npos) map = map.substr(0, dot);
+  return CleanNameValue(map);
+}
+
+std::string DotaVersion(const TagInput& in) {
+  const Replay& r = *in.replay;
+  return r.dotaLetter ? FormatText("%d.%02d%c", r.dotaMajor, r.dotaMinor, 'a' + r.dotaLetter)
+                      : FormatText("%d.%02d", r.dotaMajor, r.dotaMinor);
+}
+
+std::string Winner(const TagInput& in) {
+  const DotaWinner w = DecodeDotaWinner(in.replay->mapEvents.mapWinner);
+  return w.side >= 0 ? DotaSideName(w.side) : "Unknown";
+}
+
+// The source's folder below "replayPath", with a trailing "/"; the whole folder when it is not
+// below it.
+std::string RelativeFolder(const TagInput& in) {
+  std::string folder = in.source.path.parent_path().string();
+  std::string root = in.source.replayFolder.string();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (!root.empty() && StartsWithNoCase(folder, root) && (folder.size() == root.size() || folder[root.size()] == '/'))
+    folder = folder.substr(root.size());
+  size_t lead = folder.find_first_not_of('/');
+  folder.erase(0, lead == std::string::npos ? folder.size() : lead);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;  // folders of the file system, not replay contents: separators stay
+}
+
+std::string HeroName(const TagInput& in) {
+  const Replay& r = *in.replay;
+  if (!in.source.data) return {};
+  const int heroIndex = in.player->build.mapHero;
+  if (heroIndex < 0 || static_cast<size_t>(heroIndex) >= r.builds.heroes.size()) return {};
+  const HeroInfo* hero = in.source.data->HeroByIndex(r.builds.heroes[static_cast<size_t>(heroIndex)].heroType);
+  return hero && hero->heroNumber ? CleanNameValue(hero->shortName) : std::string();
+}
+
+std::string WonOrLost(const TagInput& in) {
+  const int team = DecodeDotaWinner(in.replay->mapEvents.mapWinner).side;
+  if (team < 0) return {};
+  return in.player->team == team ? "Won" : "Lost";
+}
+
+// Every tag in the order the help lists them.
+constexpr unsigned kDota = kNeedsReplay | kNeedsDota;
+constexpr unsigned kStats = kNeedsReplay | kNeedsDota | kNeedsStats;
+constexpr unsigned kOfPlayer = kNeedsReplay | kNeedsPlayer;
+const CopyTag kTags[] = {
+    {"n", TagSection::kGame, kNeedsNothing, "insert an integer number so that the filename becomes unique.",
+     [](const TagInput& in) { return std::exchange(*in.numbered, true) ? std::string() : std::string("?"); }},
+    {"patch", TagSection::kGame, kNeedsReplay, "insert Warcraft patch version used in the game (e.g. \"1.21\")",
+     [](const TagInput& in) {
+       return FormatVersion(PatchVersionNumber(in.replay->header.patchVersion, in.replay->header.build));
+     }},
+    {"version", TagSection::kGame, kDota, "DotA version (e.g. \"6.49b\")", DotaVersion},
+    {"map", TagSection::kGame, kNeedsReplay, "map name (e.g. \"DotA Allstars 6.49b\")", MapName},
+    {"name", TagSection::kGame, kNeedsReplay, "game name (e.g. \"dota -ap no noobs\")",
+     [](const TagInput& in) { return CleanNameValue(in.replay->gameName.view()); }},
+    {"sentinel", TagSection::kGame, kDota, "number of sentinel players",
+     [](const TagInput& in) { return Number(in.replay->builds.sentinelCount); }},
+    {"scourge", TagSection::kGame, kDota, "number of scourge players",
+     [](const TagInput& in) { return Number(in.replay->builds.scourgeCount); }},
+    {"sentinel kills", TagSection::kGame, kStats, "sentinel score (may be wrong)",
+     [](const TagInput& in) { return Number(in.replay->builds.sentinelScore); }},
+    {"scourge kills", TagSection::kGame, kStats, "scourge score (may be wrong)",
+     [](const TagInput& in) { return Number(in.replay->builds.scourgeScore); }},
+    {"length", TagSection::kGame, kNeedsReplay, "game length (e.g. \"1:05:54\")",
+     [](const TagInput& in) { return FormatGameTime(in.replay->endTime, 3); }},
+    {"date", TagSection::kGame, kNeedsNothing, "date of the replay file, YYYY-MM-DD (e.g. \"2007-06-26\")",
+     [](const TagInput& in) { return FileTime(in, "%Y-%m-%d"); }},
+    {"date2", TagSection::kGame, kNeedsNothing, "date of the replay file, DD-MM-YYYY (e.g. \"26-06-2007\")",
+     [](const TagInput& in) { return FileTime(in, "%d-%m-%Y"); }},
+    {"time", TagSection::kGame, kNeedsNothing, "time of the replay file (e.g. \"18_20\")",
+     [](const TagInput& in) { return FileTime(in, "%H_%M"); }},
+    {"winner", TagSection::kGame, kDota, "game winner (\"Unknown\", \"Sentinel\" or \"Scourge\")", Winner},
+    {"player", TagSection::kPlayer, kNeedsReplay, "player name",
+     [](const TagInput& in) { return CleanNameValue(in.playerName); }},
+    {"hero", TagSection::kPlayer, kOfPlayer, "player's hero", HeroName},
+    {"win", TagSection::kPlayer, kOfPlayer, "whether the player won or lost (\"Won\" or \"Lost\")", WonOrLost},
+    {"kills", TagSection::kPlayer, kOfPlayer | kStats, "player's hero kills",
+     [](const TagInput& in) { return Number(in.player->mapStats.kills); }},
+    {"deaths", TagSection::kPlayer, kOfPlayer | kStats, "player's deaths",
+     [](const TagInput& in) { return Number(in.player->mapStats.deaths); }},
+    {"creeps", TagSection::kPlayer, kOfPlayer | kStats, "player's creep kills",
+     [](const TagInput& in) { return Number(in.player->mapStats.creepKills); }},
+    {"denies", TagSection::kPlayer, kOfPlayer | kStats, "player's creep denies",
+     [](const TagInput& in) { return Number(in.player->mapStats.creepDenies); }},
+    {"file", TagSection::kBatch, kNeedsNothing, "original file title (e.g. \"LastReplay\")",
+     [](const TagInput& in) { return CleanNameValue(in.source.path.stem().string()); }},
+    {"path", TagSection::kBatch, kNeedsNothing, "original file path (e.g. \"Dota\\IHL\\\")", RelativeFolder},
+};
+
+const CopyTag* FindTag(std::string_view name, bool perPlayer) {
+  for (const CopyTag& tag : kTags)
+    if ((tag.section == TagSection::kPlayer) == perPlayer && name == tag.name) return &tag;
+  return nullptr;
+}
+
+bool NeedsMet(unsigned needs, const Replay* r, const ReplayPlayer* player) {
+  if ((needs & kNeedsReplay) && !r) return false;
+  if ((needs & kNeedsDota) && !r->isDota) return false;
+  if ((needs & kNeedsStats) && !r->mapEvents.hasMapStats) return false;
+  return !(needs & kNeedsPlayer) || player;
+}
+
+// The value of one tag: a tag of the game or the file, else "<word> <number|host|saver>".
+std::string TagValue(const CopyNameSource& s, std::string_view text, bool& numbered) {
   const Replay* r = s.replay;
-  if (tag == "n") {
-    if (numbered) return {};
-    numbered = true;
-    return "?";
-  }
-  const int64_t fileTime = FileModificationTime(s.path);
-  if (tag == "date") return LocalTime(fileTime, "%Y-%m-%d");
-  if (tag == "date2") return LocalTime(fileTime, "%d-%m-%Y");
-  if (tag == "time") return LocalTime(fileTime, "%H_%M");
-  if (tag == "file") return CleanNameValue(s.path.stem().string());
-  if (tag == "path") {
-    std::string folder = s.path.parent_path().string();
-    std::string root = s.replayFolder.string();
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    if (!root.empty() && StartsWithNoCase(folder, root) && (folder.size() == root.size() || folder[root.size()] == '/'))
-      folder = folder.substr(root.size());
-    size_t lead = folder.find_first_not_of('/');
-    folder.erase(0, lead == std::string::npos ? folder.size() : lead);
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;  // folders of the file system, not replay contents: separators stay
-  }
-  if (!r) return {};
-  if (tag == "patch") return FormatVersion(PatchVersionNumber(r->header.patchVersion, r->header.build));
-  if (tag == "map") {
-    std::string_view map = r->mapPath.view();
-    size_t slash = map.find_last_of("\\/");
-    if (slash != std::string_view::npos) map.remove_prefix(slash + 1);
-    size_t dot = map.rfind('.');
-    if (dot != std::string_view::npos) map = map.substr(0, dot);
-    return CleanNameValue(map);
-  }
-  if (tag == "name") return CleanNameValue(r->gameName.view());
-  if (tag == "length") return FormatGameTime(r->endTime, 3);
-  if (tag == "player host") return CleanNameValue(r->hostName.view());
-  if (tag == "player saver") return CleanNameValue(SaverName(*r));
-  if (r->isDota) {
-    if (tag == "version")
-      return r->dotaLetter ? FormatText("%d.%02d%c", r->dotaMajor, r->dotaMinor, 'a' + r->dotaLetter)
-                           : FormatText("%d.%02d", r->dotaMajor, r->dotaMinor);
-    if (tag == "sentinel") return std::to_string(r->builds.sentinelCount);
-    if (tag == "scourge") return std::to_string(r->builds.scourgeCount);
-    if (tag == "winner") {
-      int w = r->mapEvents.mapWinner;
-      return w == 0 ? "Unknown" : (w == 1 || w == -1) ? "Sentinel" : (w == 2 || w == -2) ? "Scourge" : "";
-    }
-    if (HasStats(*r)) {
-      if (tag == "sentinel kills") return std::to_string(r->builds.sentinelScore);
-      if (tag == "scourge kills") return std::to_string(r->builds.scourgeScore);
-    }
-  }
-  // Per-player tags: "<word> <number|host|saver>".
-  size_t space = tag.find(' ');
-  if (space == std::string_view::npos) return {};
-  std::string_view word = tag.substr(0, space), who = tag.substr(space + 1);
-  const ReplayPlayer* p = nullptr;
+  if (const CopyTag* tag = FindTag(text, false))
+    return NeedsMet(tag->needs, r, nullptr) ? tag->value({s, r, nullptr, {}, &numbered}) : std::string();
+  const size_t space = text.find(' ');
+  if (space == std::string_view::npos || !r) return {};
+  const CopyTag* tag = FindTag(text.substr(0, space), true);
+  if (!tag) return {};
+  const std::string_view who = text.substr(space + 1);
+  std::string name;
+  const ReplayPlayer* player = nullptr;
   if (who == "host" || who == "saver") {
-    std::string name = who == "host" ? r->hostName.str() : SaverName(*r);
-    p = PlayerByName(*r, name);
+    name = who == "host" ? r->hostName.str() : SaverName(*r);
+    player = PlayerByName(*r, name);
   } else if (!who.empty() && who.size() <= 2 && who.find_first_not_of("0123456789") == std::string_view::npos) {
-    p = PlayerByNumber(*r, std::stoi(std::string(who)));
+    player = PlayerByNumber(*r, std::stoi(std::string(who)));
+    if (player) name = player->name.str();
   }
-  if (!p) return {};
-  if (word == "player") return CleanNameValue(p->name.view());
-  if (word == "hero") {
-    if (!s.data) return {};
-    int heroIndex = p->build.mapHero;
-    if (heroIndex < 0 || static_cast<size_t>(heroIndex) >= r->builds.heroes.size()) return {};
-    const HeroInfo* hero = s.data->HeroByIndex(r->builds.heroes[static_cast<size_t>(heroIndex)].heroType);
-    return hero && hero->heroNumber ? CleanNameValue(hero->shortName) : std::string();
+  return NeedsMet(tag->needs, r, player) ? tag->value({s, r, player, name, &numbered}) : std::string();
+}
+
+std::string MakeHelp() {
+  std::string help =
+      "Specify the name of the destination file.\n"
+      "Extension .w3g will be appended automatically\n"
+      "\n"
+      "You can use the following tags (tags are text in angle brackets):\n";
+  TagSection section = TagSection::kGame;
+  for (const CopyTag& tag : kTags) {
+    if (tag.section != section) {
+      section = tag.section;
+      help += section == TagSection::kPlayer
+                  ? "In the following tags ID can be either player index (1-10), \"host\" or \"saver\":\n"
+                  : "\nFor batch copying replays the following tags are available:\n";
+    }
+    help += FormatText(section == TagSection::kPlayer ? "<%s ID> - %s\n" : "<%s> - %s\n", tag.name, tag.help);
   }
-  if (word == "win") {
-    int team = WinningTeam(r->mapEvents.mapWinner);
-    if (team < 0) return {};
-    return p->team == team ? "Won" : "Lost";
-  }
-  if (!r->isDota || !HasStats(*r)) return {};
-  if (word == "kills") return std::to_string(p->mapStats.kills);
-  if (word == "deaths") return std::to_string(p->mapStats.deaths);
-  if (word == "creeps") return std::to_string(p->mapStats.creepKills);
-  if (word == "denies") return std::to_string(p->mapStats.creepDenies);
-  return {};
+  help.pop_back();  // the last line has no line end
+  return help;
 }
 
 }  // namespace
+
+const char* CopyPatternHelp() {
+  static const std::string help = MakeHelp();
+  return help.c_str();
+}
 
 std::string CleanNameValue(std::string_view value) {
   std::string out;
@@ -284,93 +352,84 @@ bool CopyToNewFile(const fs::path& source, const fs::path& target, std::string* 
 
 }  // namespace
 
-CopyResult CopyReplayTo(const fs::path& source, const fs::path& base, std::string_view name, bool move, bool dryRun,
-                        std::set<fs::path>* claimed) {
-  CopyResult result;
-  fs::path folder = base;
-  std::vector<std::string> parts;
+namespace {
+
+// A relative copy name split into the folders below the base and the file name.
+struct NameParts {
+  std::vector<std::string> folders;
+  std::string file;  // empty when the name has none
+};
+
+NameParts SplitCopyName(const fs::path& source, std::string_view name) {
+  NameParts parts;
   std::string_view rest = name;
-  std::error_code ec;
-  while (true) {
-    size_t slash = rest.find('/');
-    if (slash == std::string_view::npos) break;
+  for (size_t slash; (slash = rest.find('/')) != std::string_view::npos;) {
     std::string_view part = rest.substr(0, slash);
     rest.remove_prefix(slash + 1);
     // "." and ".." never climb, and no folder is hidden: leading dots are dropped, and a part of
     // nothing but dots is skipped, so the copy stays inside the base folder, where it is seen.
     part.remove_prefix(std::min(part.size(), part.find_first_not_of('.')));
-    if (part.empty()) continue;
-    parts.emplace_back(part);
-    folder /= parts.back();
+    if (!part.empty()) parts.folders.emplace_back(part);
   }
-  std::string file(rest);
+  parts.file = rest;
   // A file name is never hidden or empty: a pattern whose tags all gave nothing (".w3g") takes
   // the source's own name.
-  if (EqualsNoCase(file, ".w3g")) {
-    file = CleanNameValue(source.stem().string());
-    file.erase(0, std::min(file.size(), file.find_first_not_of('.')));
-    file = (file.empty() ? std::string("replay") : file) + ".w3g";
+  if (EqualsNoCase(parts.file, ".w3g")) {
+    std::string own = CleanNameValue(source.stem().string());
+    own.erase(0, std::min(own.size(), own.find_first_not_of('.')));
+    parts.file = (own.empty() ? std::string("replay") : own) + ".w3g";
   }
-  file.erase(0, std::min(file.size(), file.find_first_not_of('.')));
-  if (file.empty()) {
-    result.error = "no file name";
-    return result;
-  }
-  // A name is taken by anything there, a symbolic link (even a dangling one) included.
+  parts.file.erase(0, std::min(parts.file.size(), parts.file.find_first_not_of('.')));
+  return parts;
+}
+
+// The destination in the folder: the file name, or with "?" the first number whose name is not
+// taken. A name is taken by anything there, a symbolic link (even a dangling one) included, and
+// by the destinations claimed by earlier dry runs. Empty when no number is free.
+fs::path ChooseDestination(const fs::path& folder, const std::string& file, const std::set<fs::path>* claimed) {
+  const size_t mark = file.find('?');
+  if (mark == std::string::npos) return folder / file;
   auto taken = [&](const fs::path& p) {
     std::error_code e;
     return fs::exists(fs::symlink_status(p, e)) || (claimed && claimed->count(p));
   };
-  size_t mark = file.find('?');
-  if (mark != std::string::npos) {
-    for (int n = 1;; ++n) {
-      fs::path candidate = folder / (file.substr(0, mark) + std::to_string(n) + file.substr(mark + 1));
-      if (!taken(candidate)) {
-        result.destination = candidate;
-        break;
-      }
-      if (n == 1000000) {
-        result.error = "no free number";
-        return result;
-      }
-    }
-  } else {
-    result.destination = folder / file;
+  for (int n = 1; n <= 1000000; ++n) {
+    fs::path candidate = folder / (file.substr(0, mark) + std::to_string(n) + file.substr(mark + 1));
+    if (!taken(candidate)) return candidate;
   }
-  if (claimed) claimed->insert(result.destination);
-  if (dryRun) {
-    result.ok = true;
-    return result;
-  }
-  // The folders below the base are made one at a time, and each must be a folder of its own: a
-  // symbolic link there would lead the copy out of the base folder.
+  return {};
+}
+
+// Makes the folders below the base one at a time; each must be a folder of its own: a symbolic
+// link there would lead the copy out of the base folder. The error, empty when all are there.
+std::string MakeFolders(const fs::path& base, const std::vector<std::string>& folders) {
+  std::error_code ec;
   fs::create_directories(base, ec);
   fs::path at = base;
-  for (const std::string& part : parts) {
+  for (const std::string& part : folders) {
     at /= part;
     const fs::file_status status = fs::symlink_status(at, ec);
-    if (fs::is_symlink(status)) {
-      result.error = at.string() + ": a symbolic link, not a folder of the target";
-      return result;
-    }
+    if (fs::is_symlink(status)) return at.string() + ": a symbolic link, not a folder of the target";
     if (!fs::exists(status)) {
       fs::create_directory(at, ec);
-      if (ec) {
-        result.error = at.string() + ": " + ec.message();
-        return result;
-      }
+      if (ec) return at.string() + ": " + ec.message();
     } else if (!fs::is_directory(status)) {
-      result.error = at.string() + ": not a folder";
-      return result;
+      return at.string() + ": not a folder";
     }
   }
+  return {};
+}
+
+// Puts the source at result.destination, whose folder is there.
+void PlaceFile(const fs::path& source, bool move, CopyResult& result) {
+  std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(result.destination, ec))) {
     result.error = "a symbolic link of this name exists";
-    return result;
+    return;
   }
   if (fs::equivalent(source, result.destination, ec)) {
     result.ok = true;  // the file is there already
-    return result;
+    return;
   }
   // A name without "?" that is taken: the file there is never replaced. A copy of the same bytes
   // is there already; another file keeps its place and this copy is not made.
@@ -381,30 +440,57 @@ CopyResult CopyReplayTo(const fs::path& source, const fs::path& base, std::strin
     } else {
       result.error = "a different file of this name exists";
     }
-    return result;
+    return;
   }
   if (move) {
     fs::rename(source, result.destination, ec);
     if (!ec) {
       result.ok = true;
-      return result;
+      return;
     }
   }
+  // Written beside the destination and renamed into place: an interrupted copy leaves no half file.
   fs::path part = result.destination;
   part += ".part." + std::to_string(::getpid());
   ec.clear();
   if (std::string problem; !CopyToNewFile(source, part, &problem)) {
     result.error = problem;
-    return result;
+    return;
   }
   fs::rename(part, result.destination, ec);
   if (ec) {
     result.error = ec.message();
     fs::remove(part, ec);
-    return result;
+    return;
   }
   if (move) fs::remove(source, ec);
   result.ok = true;
+}
+
+}  // namespace
+
+CopyResult CopyReplayTo(const fs::path& source, const fs::path& base, std::string_view name, bool move, bool dryRun,
+                        std::set<fs::path>* claimed) {
+  CopyResult result;
+  const NameParts parts = SplitCopyName(source, name);
+  if (parts.file.empty()) {
+    result.error = "no file name";
+    return result;
+  }
+  fs::path folder = base;
+  for (const std::string& part : parts.folders) folder /= part;
+  result.destination = ChooseDestination(folder, parts.file, claimed);
+  if (result.destination.empty()) {
+    result.error = "no free number";
+    return result;
+  }
+  if (claimed) claimed->insert(result.destination);
+  if (dryRun) {
+    result.ok = true;
+    return result;
+  }
+  result.error = MakeFolders(base, parts.folders);
+  if (result.error.empty()) PlaceFile(source, move, result);
   return result;
 }
 

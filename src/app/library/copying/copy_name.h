@@ -1,12 +1,13 @@
 #pragma once
 // Names for copied replays: the "copyFormat" pattern language and the copy itself.
 //
-// A pattern is text with tags in angle brackets: <n> (a number that makes the name unique),
-// <patch>, <version>, <map>, <name>, <sentinel>, <scourge>, <sentinel kills>, <scourge kills>,
-// <length>, <date>, <date2>, <time>, <file>, <path>, <winner>, and per player <player ID>,
-// <hero ID>, <kills ID>, <deaths ID>, <creeps ID>, <denies ID>, <win ID> with ID a player number
-// 1-10 (the Sentinel's five slots, then the Scourge's), "host" or "saver". "\" and "/" separate
-// folders. The result is a relative name ending in ".w3g", with at most one "?" (for <n>).
+// A pattern is text with tags in angle brackets: the game's (<n>, a number that makes the name
+// unique, <patch>, <map>, <length>, ...), per player <player ID>, <kills ID>, ... with ID a
+// player number 1-10 (the Sentinel's five slots, then the Scourge's), "host" or "saver", and the
+// source file's <file> and <path>; one table in copy_name.cpp gives each tag's value and its line
+// of CopyPatternHelp. "\" and "/" separate folders. The result is a relative name ending in
+// ".w3g", with at most one "?" (for <n>). A tag whose game lacks what it needs (a DotA game, the
+// map's statistics, a player in that slot) inserts nothing.
 //
 // Values taken from the replay (names of the map, the game, players and heroes) are outside
 // input: they never hold a folder separator, a control character or a character that common
@@ -23,8 +24,9 @@
 
 namespace vantor {
 
-// The help text of the pattern language, as the settings view and the main window show it.
-extern const char* const kCopyPatternHelp;
+// The help text of the pattern language, as the settings view, the main window and
+// "vantor-cli copy --help-pattern" show it: every tag with what it inserts.
+const char* CopyPatternHelp();
 
 struct CopyNameSource {
   const Replay* replay = nullptr;      // none: only the file tags expand

@@ -8,6 +8,7 @@
 #include "core/game_time.h"
 #include "core/text.h"
 #include "export/game_report.h"
+#include "replay/side_and_race_names.h"
 
 namespace vantor {
 
@@ -20,9 +21,9 @@ LobbySide LobbySideOf(int color) {
 const char* LobbySideName(LobbySide side) {
   switch (side) {
     case LobbySide::kSentinel:
-      return "Sentinel";
+      return DotaSideName(kSentinelSide);
     case LobbySide::kScourge:
-      return "Scourge";
+      return DotaSideName(kScourgeSide);
     case LobbySide::kObservers:
       break;
   }
@@ -93,7 +94,7 @@ std::vector<std::string> AnalysePlayers(std::vector<LobbyPlayer>& players, const
     uint64_t key = DuplicateKeyOf(cache, e);
     if (key && !seenGames.insert(key).second) continue;
     uint32_t set = 0;
-    int winner = WinningTeam(e.winner);
+    int winner = DecodeDotaWinner(e.winner).side;
     for (int k = 0; k < e.playerCount && k < kCacheMaxPlayers; ++k) {
       const CachePlayer& p = e.players[static_cast<size_t>(k)];
       if (p.heroNumber == 0) continue;

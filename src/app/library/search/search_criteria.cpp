@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/local_time.h"
 #include "core/text.h"
 
 namespace vantor {
@@ -39,18 +40,9 @@ std::u16string_view Lower16(std::u16string_view s, std::u16string& buffer) {
 
 SearchCriteria SearchCriteria::Defaults(std::time_t now) {
   SearchCriteria c;
-  std::tm start{};
-  start.tm_year = 71;
-  start.tm_mday = 1;
-  start.tm_isdst = -1;
-  c.savedFrom = static_cast<int64_t>(std::mktime(&start));
-  std::tm today{};
-  localtime_r(&now, &today);
-  today.tm_hour = 23;
-  today.tm_min = 59;
-  today.tm_sec = 59;
-  today.tm_isdst = -1;
-  c.savedTo = static_cast<int64_t>(std::mktime(&today));
+  c.savedFrom = LocalTimeSeconds(1971, 1, 1, 0, 0, 0);
+  const std::tm today = LocalCalendar(now);
+  c.savedTo = LocalTimeSeconds(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 23, 59, 59);
   return c;
 }
 

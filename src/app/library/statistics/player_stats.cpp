@@ -1,7 +1,6 @@
 #include "app/library/statistics/player_stats.h"
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <unordered_set>
 
@@ -9,13 +8,11 @@
 #include "analysis/dota_data_store.h"
 #include "app/library/cache/duplicate_games.h"
 #include "core/game_time.h"
+#include "core/local_time.h"
 #include "core/text.h"
+#include "export/game_winner.h"
 
 namespace vantor {
-
-const std::array<const char*, kPlayerGameColumns> kPlayerGameColumnTitles = {
-    "Hero",  "K-D",    "CS",   "Lane",   "Gold", "Avg. Gold", "Level",    "Avg. Lvl",
-    "Score", "Result", "Left", "Length", "APM",  "Game name", "Game date"};
 
 const char* LaneKindText(int laneKind) {
   static const char* kTexts[] = {"Jungle", "Solo", "Dual", "3 or more", "AFK"};
@@ -77,7 +74,7 @@ std::vector<PlayerGameRow> PlayerGames(const GameCache& cache, std::u16string_vi
       row.averageGold = n ? static_cast<int>(goldSum / n) : 0;
       row.level = p.heroLevel;
       row.averageLevel = levelled ? static_cast<int>(levelSum / levelled) : 0;
-      int winner = WinningTeam(e.winner);
+      int winner = DecodeDotaWinner(e.winner).side;
       row.result = winner < 0 ? 2 : winner == p.team ? 0 : 1;
       row.left = p.leaveTime;
       row.length = e.length;
@@ -94,65 +91,156 @@ std::vector<PlayerGameRow> PlayerGames(const GameCache& cache, std::u16string_vi
 
 namespace {
 
-// Negative when a comes first in ascending order.
-int Compare(const PlayerGameRow& a, const PlayerGameRow& b, int column) {
-  auto larger = [](int64_t x, int64_t y) { return x > y ? -1 : x < y ? 1 : 0; };
-  auto smaller = [](int64_t x, int64_t y) { return x < y ? -1 : x > y ? 1 : 0; };
-  switch (column) {
-    case 0:
-      return smaller(a.heroNumber, b.heroNumber);
-    case 1: {
-      bool ua = a.kills < 0 || a.deaths < 0, ub = b.kills < 0 || b.deaths < 0;
-      if (ua || ub) return ua == ub ? 0 : ua ? 1 : -1;
-      int c = larger(int64_t{a.kills} * b.deaths, int64_t{b.kills} * a.deaths);
-      if (c) return c;
-      if (a.kills != b.kills) return larger(a.kills, b.kills);
-      return smaller(a.deaths, b.deaths);
-    }
-    case 2: {
-      bool ua = a.creepKills < 0 || a.creepDenies < 0, ub = b.creepKills < 0 || b.creepDenies < 0;
-      if (ua || ub) return ua == ub ? 0 : ua ? 1 : -1;
-      if (a.creepKills != b.creepKills) return larger(a.creepKills, b.creepKills);
-      return larger(a.creepDenies, b.creepDenies);
-    }
-    case 3:
-      return smaller(a.laneKind, b.laneKind);
-    case 4:
-      return larger(a.gold, b.gold);
-    case 5:
-      return larger(a.averageGold, b.averageGold);
-    case 6:
-      return larger(a.level, b.level);
-    case 7:
-      return larger(a.averageLevel, b.averageLevel);
-    case 8: {
-      int c = larger(int64_t{a.ownScore} * b.enemyScore, int64_t{b.ownScore} * a.enemyScore);
-      if (c) return c;
-      if (a.ownScore == b.ownScore) return smaller(a.enemyScore, b.enemyScore);
-      return larger(a.ownScore, b.ownScore);
-    }
-    case 9:
-      return 0;
-    case 10:
-      return smaller(int64_t{a.length} - a.left, int64_t{b.length} - b.left);
-    case 11:
-      return larger(a.length, b.length);
-    case 12:
-      return larger(a.apm, b.apm);
-    case 13:
-      return a.gameName < b.gameName ? -1 : b.gameName < a.gameName ? 1 : 0;
-    case 14:
-      return smaller(a.date, b.date);
-    default:
-      return 0;
-  }
+using Row = PlayerGameRow;
+
+int Larger(int64_t x, int64_t y) { return x > y ? -1 : x < y ? 1 : 0; }
+int Smaller(int64_t x, int64_t y) { return x < y ? -1 : x > y ? 1 : 0; }
+
+bool KillsKnown(const Row& r) { return r.kills >= 0 && r.deaths >= 0; }
+bool CreepsKnown(const Row& r) { return r.creepKills >= 0 && r.creepDenies >= 0; }
+
+// Rows with unknown kills last; by kills per death, higher first (cross-multiplied, so no deaths
+// is the highest); equal ratios: more kills first, and with equal kills fewer deaths.
+int CompareKills(const Row& a, const Row& b) {
+  if (!KillsKnown(a) || !KillsKnown(b)) return KillsKnown(a) == KillsKnown(b) ? 0 : KillsKnown(a) ? -1 : 1;
+  if (int c = Larger(int64_t{a.kills} * b.deaths, int64_t{b.kills} * a.deaths)) return c;
+  if (a.kills != b.kills) return Larger(a.kills, b.kills);
+  return Smaller(a.deaths, b.deaths);
 }
+
+int CompareCreeps(const Row& a, const Row& b) {
+  if (!CreepsKnown(a) || !CreepsKnown(b)) return CreepsKnown(a) == CreepsKnown(b) ? 0 : CreepsKnown(a) ? -1 : 1;
+  if (a.creepKills != b.creepKills) return Larger(a.creepKills, b.creepKills);
+  return Larger(a.creepDenies, b.creepDenies);
+}
+
+// By own score per enemy score, higher first; equal ratios: with equal own scores the smaller
+// enemy score first, else the larger own score.
+int CompareScore(const Row& a, const Row& b) {
+  if (int c = Larger(int64_t{a.ownScore} * b.enemyScore, int64_t{b.ownScore} * a.enemyScore)) return c;
+  if (a.ownScore == b.ownScore) return Smaller(a.enemyScore, b.enemyScore);
+  return Larger(a.ownScore, b.ownScore);
+}
+
+std::string Known(bool known, std::string text) { return known ? text : std::string(); }
+std::string AboveZero(int value) { return value > 0 ? std::to_string(value) : std::string(); }
+
+constexpr PlayerGameField kNoField = {nullptr, nullptr};
 
 }  // namespace
 
+const std::array<PlayerGameColumn, kPlayerGameColumnCount> kPlayerGameColumns = {{
+    {"Hero",
+     {{{"hero", nullptr}, {"heroNumber", [](const Row& r) { return int64_t{r.heroNumber}; }}}},
+     [](const Row& a, const Row& b) { return Smaller(a.heroNumber, b.heroNumber); },
+     [](const Row&, const std::string& hero) { return hero; },
+     false,
+     22},
+    {"K-D",
+     {{{"kills", [](const Row& r) { return int64_t{r.kills}; }},
+       {"deaths", [](const Row& r) { return int64_t{r.deaths}; }}}},
+     CompareKills,
+     [](const Row& r, const std::string&) { return Known(KillsKnown(r), FormatText("%d-%d", r.kills, r.deaths)); },
+     false,
+     7},
+    {"CS",
+     {{{"creepKills", [](const Row& r) { return int64_t{r.creepKills}; }},
+       {"creepDenies", [](const Row& r) { return int64_t{r.creepDenies}; }}}},
+     CompareCreeps,
+     [](const Row& r, const std::string&) {
+       return Known(CreepsKnown(r), FormatText("%d/%d", r.creepKills, r.creepDenies));
+     },
+     false,
+     9},
+    {"Lane",
+     {{{"lane", nullptr}, kNoField}},
+     [](const Row& a, const Row& b) { return Smaller(a.laneKind, b.laneKind); },
+     [](const Row& r, const std::string&) { return std::string(LaneKindText(r.laneKind)); },
+     false,
+     9},
+    {"Gold",
+     {{{"gold", [](const Row& r) { return int64_t{r.gold}; }}, kNoField}},
+     [](const Row& a, const Row& b) { return Larger(a.gold, b.gold); },
+     [](const Row& r, const std::string&) { return std::to_string(r.gold); },
+     true,
+     6},
+    {"Avg. Gold",
+     {{{"averageGold", [](const Row& r) { return int64_t{r.averageGold}; }}, kNoField}},
+     [](const Row& a, const Row& b) { return Larger(a.averageGold, b.averageGold); },
+     [](const Row& r, const std::string&) { return std::to_string(r.averageGold); },
+     true,
+     6},
+    {"Level",
+     {{{"level", [](const Row& r) { return int64_t{r.level}; }}, kNoField}},
+     [](const Row& a, const Row& b) { return Larger(a.level, b.level); },
+     [](const Row& r, const std::string&) { return AboveZero(r.level); },
+     true,
+     3},
+    {"Avg. Lvl",
+     {{{"averageLevel", [](const Row& r) { return int64_t{r.averageLevel}; }}, kNoField}},
+     [](const Row& a, const Row& b) { return Larger(a.averageLevel, b.averageLevel); },
+     [](const Row& r, const std::string&) { return AboveZero(r.averageLevel); },
+     true,
+     3},
+    {"Score",
+     {{{"ownScore", [](const Row& r) { return int64_t{r.ownScore}; }},
+       {"enemyScore", [](const Row& r) { return int64_t{r.enemyScore}; }}}},
+     CompareScore,
+     [](const Row& r, const std::string&) {
+       // Both are -1 when a death of the game is unknown; 0/0 says nothing either.
+       const bool known = r.ownScore >= 0 && r.enemyScore >= 0 && (r.ownScore > 0 || r.enemyScore > 0);
+       return Known(known, FormatText("%d/%d", r.ownScore, r.enemyScore));
+     },
+     true,
+     7},
+    {"Result",
+     {{{"result", nullptr}, kNoField}},
+     [](const Row&, const Row&) { return 0; },
+     [](const Row& r, const std::string&) { return std::string(ResultText(r.result)); },
+     false,
+     4},
+    // By the time between leaving and the end of the game: who stayed to the end first.
+    {"Left",
+     {{{"leftMs", [](const Row& r) { return int64_t{r.left}; }}, kNoField}},
+     [](const Row& a, const Row& b) { return Smaller(int64_t{a.length} - a.left, int64_t{b.length} - b.left); },
+     [](const Row& r, const std::string&) { return r.left < r.length ? FormatGameTime(r.left, 3) : "End"; },
+     true,
+     8},
+    {"Length",
+     {{{"lengthMs", [](const Row& r) { return int64_t{r.length}; }}, kNoField}},
+     [](const Row& a, const Row& b) { return Larger(a.length, b.length); },
+     [](const Row& r, const std::string&) { return FormatGameTime(r.length, 3); },
+     true,
+     8},
+    {"APM",
+     {{{"apm", [](const Row& r) { return int64_t{r.apm}; }}, kNoField}},
+     [](const Row& a, const Row& b) { return Larger(a.apm, b.apm); },
+     [](const Row& r, const std::string&) { return std::to_string(r.apm); },
+     true,
+     4},
+    // UTF-16 code-unit order.
+    {"Game name",
+     {{{"gameName", nullptr}, kNoField}},
+     [](const Row& a, const Row& b) { return a.gameName < b.gameName   ? -1
+                                             : b.gameName < a.gameName ? 1
+                                                                       : 0; },
+     [](const Row& r, const std::string&) { return Utf16ToUtf8(r.gameName); },
+     false,
+     0},
+    {"Game date",
+     {{{"fileTime", [](const Row& r) { return int64_t{r.date}; }}, kNoField}},
+     [](const Row& a, const Row& b) { return Smaller(a.date, b.date); },
+     [](const Row& r, const std::string&) { return FormatLocalTime(r.date, "%d/%m/%Y %H:%M"); },
+     false,
+     0},
+}};
+
 void SortPlayerGames(std::vector<PlayerGameRow>& rows, int column, bool descending) {
+  const bool known = column >= 0 && column < kPlayerGameColumnCount;
+  const auto compare = known ? kPlayerGameColumns[static_cast<size_t>(column)].compare
+                             : +[](const PlayerGameRow&, const PlayerGameRow&) { return 0; };
   std::stable_sort(rows.begin(), rows.end(), [&](const PlayerGameRow& a, const PlayerGameRow& b) {
-    int c = Compare(a, b, column);
+    int c = compare(a, b);
     if (descending) c = -c;
     return c != 0 ? c < 0 : a.sequence < b.sequence;
   });
@@ -183,18 +271,6 @@ PlayerTotals SumPlayerGames(const std::vector<PlayerGameRow>& rows) {
   return t;
 }
 
-namespace {
-
-std::string LocalDate(int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[32];
-  return std::string(text, std::strftime(text, sizeof text, "%d/%m/%Y %H:%M", &tm));
-}
-
-}  // namespace
-
 std::shared_ptr<const DotaData> GameTables::of(int mapVersion) {
   if (!store_) return nullptr;
   VersionNumber version = mapVersion > 0 ? store_->ClosestVersion(static_cast<VersionNumber>(mapVersion)) : 0;
@@ -208,24 +284,6 @@ std::shared_ptr<const DotaData> GameTables::of(int mapVersion) {
 std::string HeroNameOf(const DotaData* data, int heroNumber) {
   const HeroInfo* hero = data && heroNumber ? data->HeroByNumber(heroNumber) : nullptr;
   return hero ? hero->name : heroNumber ? "Hero #" + std::to_string(heroNumber) : "No hero";
-}
-
-std::array<std::string, kPlayerGameColumns> PlayerGameTexts(const PlayerGameRow& r, const std::string& heroName) {
-  return {heroName,
-          r.kills >= 0 && r.deaths >= 0 ? FormatText("%d-%d", r.kills, r.deaths) : "",
-          r.creepKills >= 0 && r.creepDenies >= 0 ? FormatText("%d/%d", r.creepKills, r.creepDenies) : "",
-          LaneKindText(r.laneKind),
-          std::to_string(r.gold),
-          std::to_string(r.averageGold),
-          r.level > 0 ? std::to_string(r.level) : "",
-          r.averageLevel > 0 ? std::to_string(r.averageLevel) : "",
-          r.ownScore >= 0 && r.enemyScore >= 0 && (r.ownScore > 0 || r.enemyScore > 0) ? FormatText("%d/%d", r.ownScore, r.enemyScore) : "",
-          ResultText(r.result),
-          r.left < r.length ? FormatGameTime(r.left, 3) : "End",
-          FormatGameTime(r.length, 3),
-          std::to_string(r.apm),
-          Utf16ToUtf8(r.gameName),
-          LocalDate(r.date)};
 }
 
 std::string PlayerTotalsText(const std::string& player, const PlayerTotals& t, const std::string& favouriteHeroName) {

@@ -24,7 +24,7 @@ struct PlayerGameRow {
   int gold = 0, averageGold = 0;
   int level = 0, averageLevel = 0;
   int ownScore = 0, enemyScore = 0;  // both -1 when a death of the game is unknown
-  int result = 2;  // 0 won, 1 lost, 2 unknown
+  int result = 2;                    // 0 won, 1 lost, 2 unknown
   int left = 0, length = 0, apm = 0;
   std::u16string gameName;
   int64_t date = 0;
@@ -39,13 +39,32 @@ const char* ResultText(int result);      // "Won", "Lost", "?"
 std::vector<PlayerGameRow> PlayerGames(const GameCache& cache, std::u16string_view name,
                                        const PlayerAliases& aliases = {});
 
-inline constexpr int kPlayerGameColumns = 15;
-// The column titles: "Hero", "K-D", "CS", ..., "Game date".
-extern const std::array<const char*, kPlayerGameColumns> kPlayerGameColumnTitles;
+// A value of a column as a machine reads it (vantor-cli stats --json), under its key.
+struct PlayerGameField {
+  const char* key;  // nullptr: the column has no such value
+  // The number; nullptr: the value is the column's text.
+  int64_t (*number)(const PlayerGameRow& row);
+};
 
-// Sorts by a column 0-14 ("Hero", "K-D", "CS", "Lane", "Gold", "Avg. Gold", "Level", "Avg. Lvl",
-// "Score", "Result", "Left", "Length", "APM", "Game name", "Game date"); equal rows keep their
-// sequence order in both directions.
+// One column of a player's games, as the statistics view, its copied text and vantor-cli stats
+// show it.
+struct PlayerGameColumn {
+  const char* title;  // the header; vantor-cli stats --sort takes it too
+  std::array<PlayerGameField, 2> fields;
+  // The sort order: negative when a comes first in ascending order, 0 for no order.
+  int (*compare)(const PlayerGameRow& a, const PlayerGameRow& b);
+  // The text shown, with the hero's name given.
+  std::string (*text)(const PlayerGameRow& row, const std::string& heroName);
+  bool rightAligned;  // numbers and times
+  int width;          // characters in a listing of fixed widths; 0: as long as the text
+};
+
+inline constexpr int kPlayerGameColumnCount = 15;
+// "Hero", "K-D", "CS", "Lane", "Gold", "Avg. Gold", "Level", "Avg. Lvl", "Score", "Result", "Left",
+// "Length", "APM", "Game name", "Game date".
+extern const std::array<PlayerGameColumn, kPlayerGameColumnCount> kPlayerGameColumns;
+
+// Sorts by a column; equal rows keep their sequence order in both directions.
 void SortPlayerGames(std::vector<PlayerGameRow>& rows, int column, bool descending);
 
 struct PlayerTotals {
@@ -79,10 +98,6 @@ class GameTables {
   std::map<int, std::shared_ptr<const DotaData>> loaded_;
 };
 
-// The texts of a row's columns, with the hero's name given: "K-D" "%d-%d" and "CS" "%d/%d" when
-// known, levels when above 0, "Score" when either side scored, "Left" the time he left or "End",
-// and the date as "%d/%m/%Y %H:%M" in local time.
-std::array<std::string, kPlayerGameColumns> PlayerGameTexts(const PlayerGameRow& row, const std::string& heroName);
 // The sums as one line: "NAME: 12 games, 7 won, 5 lost, K-D 80-60, average APM 150, most played
 // HERO (4)" (K-D only with known statistics; APM and hero only with games).
 std::string PlayerTotalsText(const std::string& player, const PlayerTotals& totals,

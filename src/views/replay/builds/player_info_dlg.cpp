@@ -8,6 +8,7 @@
 
 #include "analysis/dota_events.h"
 #include "export/game_report.h"
+#include "export/report_facts.h"
 #include "export/ward_purchases.h"
 #include "views/shell/desktop_context.h"
 #include "views/replay/player_picker.h"
@@ -20,7 +21,7 @@ constexpr int kTimeRole = Qt::UserRole + 1;
 
 // Row backgrounds (0x00BBGGRR) of the skill list by skill slot, and of the lists' plain rows.
 constexpr uint32_t kSlotColors[4] = {0xCCFFCC, 0xFFCCCC, 0xAAFFFF, 0xCCCCFF};
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kWhiteRow = 0xFFFFFF;
 constexpr uint32_t kShaded = 0xFFEEEE;     // RGB(238, 238, 255)
 constexpr uint32_t kAssembled = 0x80FF80;  // RGB(128, 255, 128)
 constexpr uint32_t kConsumed = 0xDDDDDD;   // RGB(221, 221, 221)
@@ -135,61 +136,73 @@ void PlayerInfoDlg::showPlayer(int playerId) {
   items_->clear();
   kills_->clear();
   const PlayerReport* player = game_ && playerId > 0 ? game_->report.player(static_cast<uint8_t>(playerId)) : nullptr;
-  const SettingsValues& settings = game_ ? game_->context.settings : SettingsValues();
   if (player && player->hero) {
-    // Skills, one row per hero level; "(level n)" is the skill's own level the engine counted.
-    for (size_t i = 0; i < player->skills.size(); ++i) {
-      const ReportSkill& skill = player->skills[i];
-      QString text = "None";
-      if (skill.name || !skill.id.empty()) {
-        text = skill.name ? QString::fromStdString(*skill.name) : QString("Unknown skill (%1)").arg(QString::fromStdString(skill.id));
-        if (settings.showLevels && skill.skillLevel > 0) text = QString("%1 (level %2)").arg(text).arg(skill.skillLevel);
-        if (!skill.icon.empty()) text = icons_.inlineIcon(skill.icon) + text;
-      }
-      auto* row = new QTreeWidgetItem(skills_);
-      row->setText(0, text);
-      row->setText(1, QString::number(i + 1));
-      row->setText(2, timeText(skill.time));
-      row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-      uint32_t color = kWhite;
-      if (!settings.skillColors)
-        color = i % 2 ? kShaded : kWhite;
-      else if (skill.name && skill.slot >= 0 && skill.slot < 4)
-        color = kSlotColors[skill.slot];
-      SetRow(row, color, skill.time);
-    }
-    // Items by time: with "showAssemble" the recipes made (green) and the parts they used up
-    // (grey), else every purchase.
-    const bool assemble = settings.showAssemble;
-    const std::vector<ReportItem>& items = assemble ? player->assembledItems : player->items;
-    for (size_t i = 0; i < items.size(); ++i) {
-      const ReportItem& item = items[i];
-      auto* row = new QTreeWidgetItem(items_);
-      row->setText(0, icons_.inlineIcon(item.icon, "Unknown") + QString::fromStdString(item.name));
-      row->setText(1, timeText(item.time));
-      row->setText(2, QString::number(item.cost));
-      row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-      uint32_t color = assemble ? kWhite : (i % 2 ? kShaded : kWhite);
-      if (item.assembled)
-        color = kAssembled;
-      else if (item.consumed)
-        color = kConsumed;
-      SetRow(row, color, item.time);
-    }
+    fillSkills(*player);
+    fillItems(*player);
   }
   FitColumns(skills_);
   FitColumns(items_);
+  showWards(player);
+  showKillDetails(player);
+  showFinalBuild(player);
+  if (player) fillKillsAndDeaths(*player);
+}
 
-  // Wards: the player's purchases of ward sets.
+// Skills, one row per hero level; "(level n)" is the skill's own level the engine counted.
+void PlayerInfoDlg::fillSkills(const PlayerReport& player) {
+  const SettingsValues& settings = game_->context.settings;
+  for (size_t i = 0; i < player.skills.size(); ++i) {
+    const ReportSkill& skill = player.skills[i];
+    QString text = "None";
+    if (skill.name || !skill.id.empty()) {
+      text = skill.name ? QString::fromStdString(*skill.name) : QString("Unknown skill (%1)").arg(QString::fromStdString(skill.id));
+      if (settings.showLevels && skill.skillLevel > 0) text = QString("%1 (level %2)").arg(text).arg(skill.skillLevel);
+      if (!skill.icon.empty()) text = icons_.inlineIcon(skill.icon) + text;
+    }
+    auto* row = new QTreeWidgetItem(skills_);
+    row->setText(0, text);
+    row->setText(1, QString::number(skill.level));
+    row->setText(2, timeText(skill.time));
+    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    uint32_t color = kWhiteRow;
+    if (!settings.skillColors)
+      color = i % 2 ? kShaded : kWhiteRow;
+    else if (skill.name && skill.slot >= 0 && skill.slot < 4)
+      color = kSlotColors[skill.slot];
+    SetRow(row, color, skill.time);
+  }
+}
+
+// Items by time: with "showAssemble" the recipes made (green) and the parts they used up (grey),
+// else every purchase.
+void PlayerInfoDlg::fillItems(const PlayerReport& player) {
+  const bool assemble = game_->context.settings.showAssemble;
+  const std::vector<ReportItem>& items = assemble ? player.assembledItems : player.items;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ReportItem& item = items[i];
+    auto* row = new QTreeWidgetItem(items_);
+    row->setText(0, icons_.inlineIcon(item.icon, "Unknown") + QString::fromStdString(item.name));
+    row->setText(1, timeText(item.time));
+    row->setText(2, QString::number(item.cost));
+    row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    uint32_t color = assemble ? kWhiteRow : (i % 2 ? kShaded : kWhiteRow);
+    if (item.assembled)
+      color = kAssembled;
+    else if (item.consumed)
+      color = kConsumed;
+    SetRow(row, color, item.time);
+  }
+}
+
+// Wards: the player's purchases of ward sets.
+void PlayerInfoDlg::showWards(const PlayerReport* player) {
   WardPurchases wards = player ? WardPurchasesOf(*player) : WardPurchases();
   wards_->setText(QString("Total ward sets: %1/%2 (%3 gold)").arg(wards.observers).arg(wards.sentries).arg(wards.gold));
+}
 
-  // Kill details against the other side, in its team order.
-  const TeamReport* other = nullptr;
-  if (player && game_) {
-    for (const TeamReport& team : game_->report.teams)
-      if (team.side == (player->side == 0 ? 1 : 0)) other = &team;
-  }
+// Kill details against the other side, in its team order.
+void PlayerInfoDlg::showKillDetails(const PlayerReport* player) {
+  const TeamReport* other = player && game_ ? KillDetailsTeam(game_->report, *player) : nullptr;
   for (size_t k = 0; k < killDetails_.size(); ++k) {
     const PlayerReport* o = other && k < other->playerIds.size() ? game_->report.player(other->playerIds[k]) : nullptr;
     QPixmap icon = o && o->hero ? icons_.pixmap(o->hero->icon, "emptyslot") : icons_.pixmap("emptyslot");
@@ -206,74 +219,72 @@ void PlayerInfoDlg::showPlayer(int playerId) {
     killDetails_[k]->setToolTip(o ? QString("Kills of / deaths by %1").arg(QString::fromStdString(o->name))
                                   : QString());
   }
+}
 
-  // The final build: the items' icons in slot order, "(none)" when every slot is empty.
-  bool anyItem = false;
-  if (player) {
-    for (const std::optional<ReportItem>& item : player->finalInventory) anyItem = anyItem || item.has_value();
-  }
+// The final build: the items' icons in slot order, "(none)" when every slot is empty, their names
+// when this machine has no item pictures (the game's art was never imported).
+void PlayerInfoDlg::showFinalBuild(const PlayerReport* player) {
   finalBuild_->clear();
   finalBuild_->setToolTip(QString());
-  bool anyIcon = false;
+  bool anyItem = false, anyIcon = false;
+  QStringList names;
   if (player) {
-    for (const std::optional<ReportItem>& item : player->finalInventory)
-      anyIcon = anyIcon || (item && icons_.index(item->icon) >= 0);
+    for (const std::optional<ReportItem>& item : player->finalInventory) {
+      if (!item) continue;
+      anyItem = true;
+      anyIcon = anyIcon || icons_.index(item->icon) >= 0;
+      names << QString::fromStdString(item->name);
+    }
   }
   if (!anyItem) {
     finalBuild_->setText("(none)");
-  } else if (!anyIcon) {
-    // No item pictures in the store (the game's art was never imported): the names.
-    QStringList names;
-    for (const std::optional<ReportItem>& item : player->finalInventory)
-      if (item) names << QString::fromStdString(item->name);
+    return;
+  }
+  finalBuild_->setToolTip(names.join(", "));
+  if (!anyIcon) {
     finalBuild_->setText(names.join(", "));
-    finalBuild_->setToolTip(names.join(", "));
-  } else {
-    // Icons side by side, 18 pixels apart.
-    QPixmap strip(18 * 6, 16);
-    strip.fill(Qt::transparent);
-    QPainter painter(&strip);
-    int x = 0;
-    for (const std::optional<ReportItem>& item : player->finalInventory) {
-      if (!item) continue;
-      painter.drawPixmap(x, 0, icons_.pixmap(item->icon, "Unknown"));
-      x += 18;
-    }
-    painter.end();
-    finalBuild_->setPixmap(strip.copy(0, 0, std::max(x - 2, 1), 16));
-    QStringList names;
-    for (const std::optional<ReportItem>& item : player->finalInventory)
-      if (item) names << QString::fromStdString(item->name);
-    finalBuild_->setToolTip(names.join(", "));
+    return;
   }
+  // Icons side by side, 18 pixels apart.
+  QPixmap strip(18 * 6, 16);
+  strip.fill(Qt::transparent);
+  QPainter painter(&strip);
+  int x = 0;
+  for (const std::optional<ReportItem>& item : player->finalInventory) {
+    if (!item) continue;
+    painter.drawPixmap(x, 0, icons_.pixmap(item->icon, "Unknown"));
+    x += 18;
+  }
+  painter.end();
+  finalBuild_->setPixmap(strip.copy(0, 0, std::max(x - 2, 1), 16));
+}
 
-  // Kills (the map's kill texts of this killer) and deaths (with the revival), by time.
-  if (player && game_) {
-    struct Line {
-      GameTime time;
-      QString text;
-      uint32_t color;
-    };
-    std::vector<Line> lines;
-    for (const ReportEvent& event : game_->report.events)
-      if (event.type == kEventHeroKill && event.playerId == player->id)
-        lines.push_back({event.time, QString::fromStdString(event.text), 0xCCFFCC});
-    for (size_t d = 0; d < player->deathTimes.size(); ++d) {
-      QString text = "Died";
-      if (d < player->reviveTimes.size() && player->reviveTimes[d] > player->deathTimes[d])
-        text += QString(", revived at %1").arg(timeText(player->reviveTimes[d]));
-      lines.push_back({player->deathTimes[d], text, 0xCCCCFF});
-    }
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.time < b.time; });
-    for (const Line& line : lines) {
-      auto* row = new QTreeWidgetItem(kills_);
-      row->setText(0, timeText(line.time));
-      row->setText(1, line.text);
-      row->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
-      SetRow(row, line.color, line.time);
-    }
-    kills_->resizeColumnToContents(0);
+// Kills (the map's kill texts of this killer) and deaths (with the revival), by time.
+void PlayerInfoDlg::fillKillsAndDeaths(const PlayerReport& player) {
+  struct Line {
+    GameTime time;
+    QString text;
+    uint32_t color;
+  };
+  std::vector<Line> lines;
+  for (const ReportEvent& event : game_->report.events)
+    if (event.type == kEventHeroKill && event.playerId == player.id)
+      lines.push_back({event.time, QString::fromStdString(event.text), 0xCCFFCC});
+  for (size_t d = 0; d < player.deathTimes.size(); ++d) {
+    QString text = "Died";
+    if (d < player.reviveTimes.size() && player.reviveTimes[d] > player.deathTimes[d])
+      text += QString(", revived at %1").arg(timeText(player.reviveTimes[d]));
+    lines.push_back({player.deathTimes[d], text, 0xCCCCFF});
   }
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.time < b.time; });
+  for (const Line& line : lines) {
+    auto* row = new QTreeWidgetItem(kills_);
+    row->setText(0, timeText(line.time));
+    row->setText(1, line.text);
+    row->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    SetRow(row, line.color, line.time);
+  }
+  kills_->resizeColumnToContents(0);
 }
 
 void PlayerInfoDlg::linkSelection(QTreeWidget* from, QTreeWidget* to) {

@@ -16,6 +16,7 @@
 namespace vantor {
 
 class PlayerPicker;
+struct PlayerReport;
 
 class PlayerInfoDlg : public ReplayPage {
  public:
@@ -32,6 +33,13 @@ class PlayerInfoDlg : public ReplayPage {
 
  private:
   void showPlayer(int playerId);
+  // The sections of the page for one player (none: the empty page).
+  void fillSkills(const PlayerReport& player);
+  void fillItems(const PlayerReport& player);
+  void showWards(const PlayerReport* player);
+  void showKillDetails(const PlayerReport* player);
+  void showFinalBuild(const PlayerReport* player);
+  void fillKillsAndDeaths(const PlayerReport& player);
   // With "syncSelect": a row picked in one list selects the last row of the other list at or
   // before its time.
   void linkSelection(QTreeWidget* from, QTreeWidget* to);

@@ -4,6 +4,7 @@
 
 #include "core/colors.h"
 #include "export/game_report.h"
+#include "replay/side_and_race_names.h"
 #include "views/widgets/color_list.h"
 #include "views/shell/desktop_context.h"
 
@@ -18,6 +19,9 @@ QListWidget* MakeList() {
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   return list;
 }
+
+// "Sentinel captain:", "Scourge captain:".
+QString CaptainTitle(int side) { return QString("%1 captain:").arg(DotaSideName(side)); }
 
 QString HeroText(const ReportHero& hero) {
   if (!hero.shortName.empty()) return QString::fromStdString(hero.shortName);
@@ -35,8 +39,7 @@ DraftDlg::DraftDlg(QWidget* parent) : ReplayPage("Draft", parent) {
   pool_ = MakeList();
   bans_ = MakeList();
   picks_ = MakeList();
-  captains_[0] = new QLabel("Sentinel captain:");
-  captains_[1] = new QLabel("Scourge captain:");
+  for (int side = 0; side < 2; ++side) captains_[side] = new QLabel(CaptainTitle(side));
   grid->addWidget(new QLabel("Hero pool:"), 0, 0);
   grid->addWidget(pool_, 1, 0, 5, 1);
   grid->addWidget(captains_[0], 0, 1);
@@ -58,10 +61,10 @@ void DraftDlg::showGame(const ShownGame* game) {
     list->clear();
     list->setEnabled(false);
   }
-  captains_[0]->setText("Sentinel captain:");
-  captains_[1]->setText("Scourge captain:");
-  captains_[0]->show();
-  captains_[1]->show();
+  for (int side = 0; side < 2; ++side) {
+    captains_[side]->setText(CaptainTitle(side));
+    captains_[side]->show();
+  }
   const bool draft = game && game->report.isDota && !game->report.draft.empty();
   placeholder_->setVisible(!draft);
   // Without a draft the page says so and nothing else: no empty lists under the words.
@@ -84,26 +87,26 @@ void DraftDlg::showGame(const ShownGame* game) {
 
   // The captains, when anyone banned or picked.
   if (!d.bans.empty() || !d.picks.empty()) {
-    static const char* const kTitles[2] = {"Sentinel captain: %1", "Scourge captain: %1"};
     for (int side = 0; side < 2; ++side) {
       const PlayerReport* captain =
           d.captains[static_cast<size_t>(side)] ? report.player(d.captains[static_cast<size_t>(side)]) : nullptr;
       if (captain)
-        captains_[side]->setText(QString(kTitles[side]).arg(QString::fromStdString(captain->name)));
+        captains_[side]->setText(CaptainTitle(side) + " " + QString::fromStdString(captain->name));
       else
         captains_[side]->hide();
     }
   }
 
   // Bans and picks in the order they were made, in the side's colour.
-  const QColor sideColors[2] = {ColorFromBgr(LightPlayerColor(0)), ColorFromBgr(LightPlayerColor(6))};
+  const QColor sideColors[2] = {ColorFromBgr(LightPlayerColor(SideNamesOf(kSentinelSide).color)),
+                                ColorFromBgr(LightPlayerColor(SideNamesOf(kScourgeSide).color))};
   auto fill = [&](QListWidget* list, const std::vector<DraftEntry>& entries) {
     for (const DraftEntry& entry : entries) {
       auto* row = new QListWidgetItem(icons_.icon(entry.hero.icon), HeroText(entry.hero), list);
       if (entry.side == 0 || entry.side == 1) row->setBackground(sideColors[entry.side]);
       row->setForeground(Qt::black);
       row->setToolTip(
-          QString("%1: %2").arg(QString::fromStdString(SideName(entry.side)), QString::fromStdString(entry.hero.name)));
+          QString("%1: %2").arg(QString(DotaSideTitle(entry.side)), QString::fromStdString(entry.hero.name)));
     }
     list->setEnabled(!entries.empty());
   };

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <array>
+#include <span>
 
 #include "app/platform_defaults.h"
 #include "app/wine_registry.h"
@@ -23,6 +25,7 @@
 #include "gamedata/images/game_image.h"
 #include "gamedata/images/map_minimap.h"
 #include "replay/replay.h"
+#include "replay/side_and_race_names.h"
 #include "views/shell/desktop_context.h"
 #include "views/replay/workshop/workshop_dlg.h"
 
@@ -42,6 +45,54 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 QString Figure(const std::optional<int32_t>& value) { return value ? QString::number(*value) : QString("?"); }
 
 QImage ImageOf(const std::optional<Image>& image) { return image && !image->empty() ? ToQImage(*image) : QImage(); }
+
+QString ApmText(const PlayerReport& p) { return p.apm ? QString::number(*p.apm) : QString("?"); }
+
+// The players' list's columns: in DotA games the heroes with their figures, in other games the
+// teams. The columns are addressed by the names below; the tables list them in the same order.
+enum DotaColumn {
+  kName, kHero, kLevel, kCost, kKills, kDeaths, kAssists, kCreeps, kDenies, kNeutrals, kLane, kApm, kLeft, kItems,
+  kDotaColumnCount
+};
+enum OtherColumn { kTeam = 1, kOtherApm, kOtherLeft, kOtherColumnCount };
+
+// A header keeps the list's own alignment (kDefault) or is set to one side; the rows' figures are
+// set to the right.
+enum class Align { kDefault, kLeft, kRight };
+Qt::Alignment AlignmentOf(Align align) {
+  return (align == Align::kRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+struct PlayerColumn {
+  const char* title;
+  Align align = Align::kDefault;
+  // A figure the map reports: which one, and where the report keeps it.
+  ReportedFigure figure{};
+  std::optional<int32_t> PlayerReport::*value = nullptr;
+};
+
+constexpr std::array<PlayerColumn, kDotaColumnCount> kDotaColumns = {{
+    {"Name"},
+    {"Hero"},
+    {"Level", Align::kRight},
+    {"Cost", Align::kRight},
+    {"Kills", Align::kRight, kFigureKills, &PlayerReport::kills},
+    {"Deaths", Align::kRight, kFigureDeaths, &PlayerReport::deaths},
+    {"Assists", Align::kRight, kFigureAssists, &PlayerReport::assists},
+    {"Creeps", Align::kRight, kFigureCreepKills, &PlayerReport::creepKills},
+    {"Denies", Align::kRight, kFigureCreepDenies, &PlayerReport::creepDenies},
+    {"Neutrals", Align::kRight, kFigureNeutralKills, &PlayerReport::neutralKills},
+    {"Lane", Align::kLeft},
+    {"APM", Align::kRight},
+    {"Left", Align::kRight},
+    {"Items", Align::kLeft},
+}};
+constexpr std::array<PlayerColumn, kOtherColumnCount> kOtherColumns = {{
+    {"Name"},
+    {"Team"},
+    {"APM", Align::kRight},
+    {"Left", Align::kRight},
+}};
 
 }  // namespace
 
@@ -233,118 +284,119 @@ void GameInfoDlg::fillPicture() {
 
 void GameInfoDlg::fillPlayers() {
   const GameReport& report = game_->report;
-  const IconStore& store = game_->context.icons;
-  auto icon = [&](std::string_view name, std::string_view fallback = "Empty") {
-    if (store.listEntries().empty()) return QString();  // no icons at all: no marker as text
-    return QString("$%1$").arg(store.iconIndex(name, fallback));
-  };
-  QStringList columns;
-  if (report.isDota) {
-    columns = {"Name",   "Hero",   "Level",    "Cost", "Kills", "Deaths", "Assists",
-               "Creeps", "Denies", "Neutrals", "Lane", "APM",   "Left",   "Items"};
-  } else {
-    columns = {"Name", "Team", "APM", "Left"};
-  }
+  const std::span<const PlayerColumn> columns = report.isDota ? std::span<const PlayerColumn>(kDotaColumns)
+                                                              : std::span<const PlayerColumn>(kOtherColumns);
   players_->setColumnCount(static_cast<int>(columns.size()));
-  players_->setHeaderLabels(columns);
-  for (int c = 2; c < columns.size(); ++c) {
-    const bool left = report.isDota ? (c == 10 || c == 13) : c == 1;
-    players_->headerItem()->setTextAlignment(c, (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-  }
-
-  auto leftText = [&](const PlayerReport& p) {
-    const bool left = p.id < 128 && p.hasLeft && p.leaveTime < report.length;
-    return left ? Text(FormatGameTime(p.leaveTime, kTimeHours | kTimeSeconds)) : QString("End");
-  };
-  // The six slots as icons; as names when this machine has no pictures of them (they come from
-  // the game's files when the tables are made).
-  auto itemsText = [&](const PlayerReport& p) {
-    QString icons;
-    QStringList names;
-    bool pictures = false;
-    for (const std::optional<ReportItem>& item : p.finalInventory) {
-      if (!item) {
-        if (game_->context.settings.emptySlots) icons += icon("EmptySlot");
-        continue;
-      }
-      pictures = pictures || store.iconPicture(item->icon);
-      icons += icon(item->icon.empty() ? std::string_view("Unknown") : std::string_view(item->icon), "Unknown");
-      names << (item->name.empty() ? QString("?") : Text(item->name));
-    }
-    return pictures ? icons : names.join(", ");
-  };
-  auto apmText = [](const PlayerReport& p) { return p.apm ? QString::number(*p.apm) : QString("?"); };
+  QStringList titles;
+  for (const PlayerColumn& column : columns) titles << column.title;
+  players_->setHeaderLabels(titles);
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+    if (columns[static_cast<size_t>(c)].align != Align::kDefault)
+      players_->headerItem()->setTextAlignment(c, AlignmentOf(columns[static_cast<size_t>(c)].align));
 
   if (report.isDota) {
-    const bool lateColumns = DotaMajor(report) > 5 && DotaMinor(report) > 53;
-    for (int side = 0; side < 2; ++side) {
+    for (int side : {kSentinelSide, kScourgeSide}) {
       const TeamReport* team = SideTeam(report, side);
       if (!team || team->playerIds.empty()) continue;
-      auto* header = new QTreeWidgetItem(players_);
-      header->setText(0, icon(side == 0 ? "RedBullet" : "GreenBullet") + (side == 0 ? "Sentinel" : "Scourge"));
-      header->setData(0, kRowValueRole, kSideRow);
-      header->setFirstColumnSpanned(false);
-      QFont bold = header->font(0);
-      bold.setBold(true);
-      header->setFont(0, bold);
-      for (uint8_t id : team->playerIds) {
-        const PlayerReport* p = report.player(id);
-        if (!p) continue;
-        auto* row = new QTreeWidgetItem(players_);
-        const ReportHero* hero = HeroOf(*p);
-        row->setText(0, (hero && store.iconPicture(hero->icon) ? icon(hero->icon) : QString()) + Text(p->name));
-        row->setToolTip(0, Text(p->name));  // the whole name where the column is too narrow for it
-        if (!hero) {
-          row->setText(1, "No Hero");
-          row->setData(0, kRowValueRole, (static_cast<uint32_t>(id) << 24) | 0xFFFFFFu);
-          continue;
-        }
-        row->setData(0, kRowValueRole, (static_cast<uint32_t>(id) << 24) | (LightPlayerColor(p->color) & 0xFFFFFFu));
-        row->setText(1, Text(hero->name));
-        row->setToolTip(1, Text(hero->name));
-        row->setText(2, QString::number(p->level));
-        row->setText(3, QString::number(p->buildCost));
-        row->setText(4, Figure(p->kills));
-        row->setText(5, Figure(p->deaths));
-        row->setText(6, Figure(p->assists));
-        row->setText(7, Figure(p->creepKills));
-        row->setText(8, Figure(p->creepDenies));
-        row->setText(9, Figure(p->neutralKills));
-        for (int c = 4; c <= 9; ++c)
-          if (row->text(c) == "?") row->setToolTip(c, "Not reported by this version of the map");
-        row->setText(10, Text(std::string(ReportLaneName(p->lane))));
-        row->setText(11, apmText(*p));
-        row->setText(12, leftText(*p));
-        row->setText(13, itemsText(*p));
-        for (int c = 2; c < columns.size(); ++c)
-          if (c != 10 && c != 13) row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-      }
+      addSideRow(side);
+      for (uint8_t id : team->playerIds)
+        if (const PlayerReport* p = report.player(id)) addDotaPlayerRow(*p);
     }
-    for (int c = 0; c < players_->columnCount(); ++c) players_->resizeColumnToContents(c);
-    players_->setColumnHidden(6, !lateColumns);
-    players_->setColumnHidden(9, !lateColumns);
   } else {
-    for (int c = 0; c < players_->columnCount(); ++c) players_->setColumnHidden(c, false);
-    static constexpr std::string_view kRaceIcons[] = {"Empty", "human", "orc", "nightelf", "undead", "random"};
-    for (const PlayerReport& p : report.players) {
-      if (!p.isPlaying) continue;
-      auto* row = new QTreeWidgetItem(players_);
-      const int race = p.race >= 0 && p.race < 6 ? p.race : 0;
-      row->setText(0, (store.iconPicture(kRaceIcons[race]) ? icon(kRaceIcons[race]) : QString()) + Text(p.name));
-      row->setToolTip(0, Text(p.name));
-      row->setText(1, QString("Team %1").arg(p.team + 1));
-      row->setText(2, apmText(p));
-      row->setText(3, leftText(p));
-      row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-      row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-      row->setData(0, kRowValueRole, (static_cast<uint32_t>(p.id) << 24) | (LightPlayerColor(p.color) & 0xFFFFFFu));
-    }
-    for (int c = 0; c < players_->columnCount(); ++c) players_->resizeColumnToContents(c);
+    for (const PlayerReport& p : report.players)
+      if (p.isPlaying) addOtherPlayerRow(p);
   }
-  players_->setColumnWidth(0, std::max(players_->columnWidth(0), 100));
+  for (int c = 0; c < players_->columnCount(); ++c) players_->resizeColumnToContents(c);
+  // A column of a figure the game's map does not report is left out.
+  for (int c = 0; c < players_->columnCount(); ++c) {
+    const ReportedFigure figure = columns[static_cast<size_t>(c)].figure;
+    players_->setColumnHidden(c, report.isDota && figure != ReportedFigure{} && !ListsFigure(report, figure));
+  }
+  players_->setColumnWidth(kName, std::max(players_->columnWidth(kName), 100));
   contentWidths_.clear();
   for (int c = 0; c < players_->columnCount(); ++c) contentWidths_.push_back(players_->columnWidth(c));
   fitPlayerColumns();
+}
+
+QString GameInfoDlg::iconMarker(std::string_view name, std::string_view fallback) const {
+  const IconStore& store = game_->context.icons;
+  if (store.listEntries().empty()) return QString();  // no icons at all: no marker as text
+  return QString("$%1$").arg(store.iconIndex(name, fallback));
+}
+
+void GameInfoDlg::addSideRow(int side) {
+  const SideNames& names = SideNamesOf(side);
+  auto* header = new QTreeWidgetItem(players_);
+  header->setText(kName, iconMarker(names.bullet) + names.name);
+  header->setData(kName, kRowValueRole, kSideRow);
+  header->setFirstColumnSpanned(false);
+  QFont bold = header->font(kName);
+  bold.setBold(true);
+  header->setFont(kName, bold);
+}
+
+void GameInfoDlg::addDotaPlayerRow(const PlayerReport& p) {
+  const GameReport& report = game_->report;
+  const IconStore& store = game_->context.icons;
+  auto* row = new QTreeWidgetItem(players_);
+  const ReportHero* hero = HeroOf(p);
+  row->setText(kName, (hero && store.iconPicture(hero->icon) ? iconMarker(hero->icon) : QString()) + Text(p.name));
+  row->setToolTip(kName, Text(p.name));  // the whole name where the column is too narrow for it
+  if (!hero) {
+    row->setText(kHero, "No Hero");
+    row->setData(kName, kRowValueRole, (static_cast<uint32_t>(p.id) << 24) | 0xFFFFFFu);
+    return;
+  }
+  row->setData(kName, kRowValueRole, (static_cast<uint32_t>(p.id) << 24) | (LightPlayerColor(p.color) & 0xFFFFFFu));
+  row->setText(kHero, Text(hero->name));
+  row->setToolTip(kHero, Text(hero->name));
+  row->setText(kLevel, QString::number(p.level));
+  row->setText(kCost, QString::number(p.buildCost));
+  for (int c = 0; c < static_cast<int>(kDotaColumns.size()); ++c) {
+    const PlayerColumn& column = kDotaColumns[static_cast<size_t>(c)];
+    if (!column.value) continue;
+    row->setText(c, Figure(p.*column.value));
+    if (!(p.*column.value)) row->setToolTip(c, "Not reported by this version of the map");
+  }
+  row->setText(kLane, Text(std::string(ReportLaneName(p.lane))));
+  row->setText(kApm, ApmText(p));
+  row->setText(kLeft, Text(LeaveText(report, p)));
+  row->setText(kItems, itemsText(p));
+  for (int c = 0; c < static_cast<int>(kDotaColumns.size()); ++c)
+    if (kDotaColumns[static_cast<size_t>(c)].align == Align::kRight) row->setTextAlignment(c, AlignmentOf(Align::kRight));
+}
+
+void GameInfoDlg::addOtherPlayerRow(const PlayerReport& p) {
+  const IconStore& store = game_->context.icons;
+  auto* row = new QTreeWidgetItem(players_);
+  const char* race = RaceIconName(p.race);
+  row->setText(kName, (store.iconPicture(race) ? iconMarker(race) : QString()) + Text(p.name));
+  row->setToolTip(kName, Text(p.name));
+  row->setText(kTeam, QString("Team %1").arg(p.team + 1));
+  row->setText(kOtherApm, ApmText(p));
+  row->setText(kOtherLeft, Text(LeaveText(game_->report, p)));
+  for (int c = 0; c < static_cast<int>(kOtherColumns.size()); ++c)
+    if (kOtherColumns[static_cast<size_t>(c)].align == Align::kRight) row->setTextAlignment(c, AlignmentOf(Align::kRight));
+  row->setData(kName, kRowValueRole, (static_cast<uint32_t>(p.id) << 24) | (LightPlayerColor(p.color) & 0xFFFFFFu));
+}
+
+// The six slots as icons; as names when this machine has no pictures of them (they come from the
+// game's files when the tables are made).
+QString GameInfoDlg::itemsText(const PlayerReport& p) const {
+  const IconStore& store = game_->context.icons;
+  QString icons;
+  QStringList names;
+  bool pictures = false;
+  for (const std::optional<ReportItem>& item : p.finalInventory) {
+    if (!item) {
+      if (game_->context.settings.emptySlots) icons += iconMarker("EmptySlot");
+      continue;
+    }
+    pictures = pictures || store.iconPicture(item->icon);
+    icons += iconMarker(item->icon.empty() ? std::string_view("Unknown") : std::string_view(item->icon), "Unknown");
+    names << (item->name.empty() ? QString("?") : Text(item->name));
+  }
+  return pictures ? icons : names.join(", ");
 }
 
 void GameInfoDlg::fitPlayerColumns() {
@@ -359,7 +411,7 @@ void GameInfoDlg::fitPlayerColumns() {
     players_->setColumnWidth(c, contentWidths_[static_cast<size_t>(c)]);
     excess += contentWidths_[static_cast<size_t>(c)];
   }
-  const std::vector<int> giving = game_->report.isDota ? std::vector<int>{1, 0} : std::vector<int>{0};
+  const std::vector<int> giving = game_->report.isDota ? std::vector<int>{kHero, kName} : std::vector<int>{kName};
   for (int c : giving) {
     if (excess <= 0) break;
     const int content = contentWidths_[static_cast<size_t>(c)];

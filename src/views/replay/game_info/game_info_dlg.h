@@ -8,12 +8,15 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "views/widgets/color_list.h"
 #include "views/replay/replay_page.h"
 
 namespace vantor {
+
+struct PlayerReport;
 
 // The map's picture: a click shows it at its full size while the button is held, a double click
 // switches between the preview and the minimap when the map has both.
@@ -65,6 +68,12 @@ class GameInfoDlg : public ReplayPage {
  private:
   void fillFacts();
   void fillPlayers();
+  void addSideRow(int side);
+  void addDotaPlayerRow(const PlayerReport& player);
+  void addOtherPlayerRow(const PlayerReport& player);
+  // "$index$" of an icon in the list's icon strip; empty when this machine has no icons at all.
+  QString iconMarker(std::string_view name, std::string_view fallback = "Empty") const;
+  QString itemsText(const PlayerReport& player) const;
   void fillPicture();
   // The players' columns to the list's width (on filling and whenever the list is resized).
   void fitPlayerColumns();

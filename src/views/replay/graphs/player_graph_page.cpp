@@ -9,6 +9,7 @@
 #include "core/colors.h"
 #include "export/game_report.h"
 #include "replay/replay.h"
+#include "replay/side_and_race_names.h"
 #include "views/widgets/color_list.h"
 #include "views/shell/desktop_context.h"
 #include "views/widgets/icon_image.h"
@@ -43,7 +44,7 @@ PlayerGraphPage::PlayerGraphPage(const QString& title, bool withTotals, QWidget*
     connect(none, &QPushButton::clicked, [this, side] { showRow(side, false); });
     grid->addLayout(buttons);
     if (withTotals_) {
-      totals_[static_cast<size_t>(side)] = new QCheckBox(side == 0 ? "Sentinel total" : "Scourge total");
+      totals_[static_cast<size_t>(side)] = new QCheckBox(QString("%1 total").arg(DotaSideName(side)));
       grid->addWidget(totals_[static_cast<size_t>(side)]);
       connect(totals_[static_cast<size_t>(side)], &QCheckBox::toggled, [this] { rescale(); });
     }

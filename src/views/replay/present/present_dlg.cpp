@@ -32,8 +32,27 @@ PresentDlg::PresentDlg(QWidget* parent) : ReplayPage("Presentation", parent) {
   auto* page = static_cast<QVBoxLayout*>(layout());
   auto* columns = new QHBoxLayout;
   page->addLayout(columns, 1);
+  columns->addWidget(buildOptionsPanel());
+  columns->addLayout(buildOutputPane(), 1);
+  connect(save_, &QPushButton::clicked, this, [this] { savePreset(); });
+  connect(delete_, &QPushButton::clicked, this, [this] { deletePreset(); });
+  connect(format_, &QComboBox::currentIndexChanged, this, [this] { optionChanged(); });
+  connect(iconSet_, &QComboBox::currentIndexChanged, this, [this] { optionChanged(); });
+  connect(presets_, &QComboBox::activated, this, [this](int index) { presetPicked(index); });
+  connect(presets_, &QComboBox::editTextChanged, this, [this] { updateEnabling(); });
+  connect(comment_, &QPlainTextEdit::textChanged, this, [this] { this->update(); });
+  connect(stripTags_, &QCheckBox::toggled, this, [this] { this->update(); });
+  for (QCheckBox* box : players_) connect(box, &QCheckBox::toggled, this, [this] { this->update(); });
 
-  // Left: the preset, the format and the options, scrolling when the window is short.
+  confirm = [this](const QString& text) {
+    return QMessageBox::warning(this, "Warning", text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+  showError = [this](const QString& text) { QMessageBox::critical(this, "Error", text); };
+  updateEnabling();
+}
+
+// Left: the preset, the format and the options, scrolling when the window is short.
+QWidget* PresentDlg::buildOptionsPanel() {
   auto* panel = new QWidget;
   auto* left = new QVBoxLayout(panel);
   left->setContentsMargins(0, 0, 0, 0);
@@ -117,9 +136,12 @@ PresentDlg::PresentDlg(QWidget* parent) : ReplayPage("Presentation", parent) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setMinimumWidth(panel->sizeHint().width() + 20);
-  columns->addWidget(scroll);
+  return scroll;
 
-  // Right: the comment, the output and its buttons.
+}
+
+// Right: the comment, the output and its buttons.
+QLayout* PresentDlg::buildOutputPane() {
   auto* right = new QVBoxLayout;
   auto* commentRow = new QHBoxLayout;
   auto* commentLabel = new QLabel("Comment:");
@@ -149,26 +171,11 @@ PresentDlg::PresentDlg(QWidget* parent) : ReplayPage("Presentation", parent) {
   buttons->addWidget(preview);
   buttons->addStretch(1);
   right->addLayout(buttons);
-  columns->addLayout(right, 1);
 
   connect(update, &QPushButton::clicked, this, [this] { this->update(); });
   connect(copy, &QPushButton::clicked, this, [this] { CopyReport(output_->toPlainText()); });
   connect(preview, &QPushButton::clicked, this, [this] { this->preview(); });
-  connect(save_, &QPushButton::clicked, this, [this] { savePreset(); });
-  connect(delete_, &QPushButton::clicked, this, [this] { deletePreset(); });
-  connect(format_, &QComboBox::currentIndexChanged, this, [this] { optionChanged(); });
-  connect(iconSet_, &QComboBox::currentIndexChanged, this, [this] { optionChanged(); });
-  connect(presets_, &QComboBox::activated, this, [this](int index) { presetPicked(index); });
-  connect(presets_, &QComboBox::editTextChanged, this, [this] { updateEnabling(); });
-  connect(comment_, &QPlainTextEdit::textChanged, this, [this] { this->update(); });
-  connect(stripTags_, &QCheckBox::toggled, this, [this] { this->update(); });
-  for (QCheckBox* box : players_) connect(box, &QCheckBox::toggled, this, [this] { this->update(); });
-
-  confirm = [this](const QString& text) {
-    return QMessageBox::warning(this, "Warning", text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-  };
-  showError = [this](const QString& text) { QMessageBox::critical(this, "Error", text); };
-  updateEnabling();
+  return right;
 }
 
 void PresentDlg::attach(DesktopContext& context) {

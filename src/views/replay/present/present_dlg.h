@@ -56,6 +56,8 @@ class PresentDlg : public ReplayPage {
   ReportPreview previewer;
 
  private:
+  QWidget* buildOptionsPanel();
+  QLayout* buildOutputPane();
   void attach(DesktopContext& context);
   void fillPresets();
   void optionChanged();

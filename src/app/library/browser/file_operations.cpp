@@ -1,4 +1,4 @@
-#include "views/library/file_operations.h"
+#include "app/library/browser/file_operations.h"
 
 namespace vantor {
 
@@ -23,6 +23,12 @@ fs::path FreeName(const fs::path& folder, const fs::path& name) {
   return target;
 }
 
+// A name of an entry of the folder itself: not empty, no separator, not "." or "..".
+bool IsEntryName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string CreateNewFolder(const fs::path& folder) {
@@ -34,8 +40,9 @@ std::string CreateNewFolder(const fs::path& folder) {
 }
 
 RenameResult RenameEntry(const fs::path& folder, std::string_view oldName, std::string_view newName, bool isReplay) {
-  if (newName.empty() || newName.find_first_of("\\/:*?\"<>|") != std::string_view::npos)
+  if (!IsEntryName(newName) || newName.find_first_of("\\:*?\"<>|") != std::string_view::npos)
     return RenameResult::kInvalidName;
+  if (!IsEntryName(oldName)) return RenameResult::kNotFound;
   std::string from(oldName), to(newName);
   if (isReplay) {
     from += ".w3g";
@@ -90,6 +97,10 @@ std::vector<FileFailure> CopyInto(const std::vector<fs::path>& paths, const fs::
       continue;
     }
     fs::path source = fs::weakly_canonical(path, ec);
+    if (!IsEntryName(source.filename().string())) {  // the file system's root has no name to copy under
+      failures.push_back({path, "Not a file or folder that can be copied"});
+      continue;
+    }
     if (move && source.parent_path() == destinationFolder) continue;  // already there
     if (fs::is_directory(source) && (destinationFolder.string() + "/").starts_with(source.string() + "/")) {
       failures.push_back({path, "A folder cannot be copied into itself"});
