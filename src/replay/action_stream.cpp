@@ -117,8 +117,16 @@ ActionKindSet Replay::decodedKinds(const ActionParseState& state) const {
 // action), and the counting part of a full load. The kind of action history entry it makes is
 // returned (0 none).
 int32_t Replay::countAction(ActionType kind, uint8_t playerId, uint8_t byte, ActionParseState& state) {
-  ReplayPlayer& p = players[playerId];
   using K = ActionType;
+  // Most actions of a DotA game are the map's triggers (0x62) and selection steps that count
+  // nothing: a bit test passes them before the jump over the kinds.
+  constexpr ActionKindSet kCounting =
+      ActionKindBit(K::kUnitOrder) | ActionKindBit(K::kChangeSelection) | ActionKindBit(K::kAssignGroup) |
+      ActionKindBit(K::kSelectGroup) | ActionKindBit(K::kSubgroupNumber) | ActionKindBit(K::kSelectGroundItem) |
+      ActionKindBit(K::kCancelHeroRevival) | ActionKindBit(K::kRemoveFromQueue) | ActionKindBit(K::kEscape) |
+      ActionKindBit(K::kUnnamedCounted) | ActionKindBit(K::kContinueGame);
+  if (!(kCounting & ActionKindBit(kind))) return 0;
+  ReplayPlayer& p = players[playerId];
   switch (kind) {
     case K::kUnitOrder: ++p.actionCount; return 0;
     case K::kChangeSelection:
