@@ -83,7 +83,7 @@ struct DataSet {
   DataSet() {
     test::FillArchiveFromFolder(archive, test::DotaFixtureResources());
     store = std::make_unique<DotaDataStore>(archive);
-    store->LoadCommonData();
+    (void)store->LoadCommonData();  // without tables the games load without DotA names
   }
 };
 

@@ -24,15 +24,15 @@ void BM_GenerateVersionData_660b(benchmark::State& state) {
   MemoryResourceArchive archive;
   archive.writeText(kCommonDataFileName, DefaultCommonDataText());
   DotaDataStore store(archive);
-  store.LoadCommonData();
+  if (Result<void> common = store.LoadCommonData(); !common) state.SkipWithError(common.error().message().c_str());
   GenerateOptions options;
   options.war3Folder = war3;
   DataGenReport report;
   for (auto _ : state) {
     report = DataGenReport();
-    std::string error;
-    bool ok = GenerateVersionData("dota\\6.60.txt", map, store, options, &report, &error);
-    if (!ok) state.SkipWithError(error.c_str());
+    Result<void> generated = GenerateVersionData("dota\\6.60.txt", map, store, options, &report);
+    const bool ok = generated.ok();
+    if (!ok) state.SkipWithError(generated.error().message().c_str());
     benchmark::DoNotOptimize(ok);
   }
   state.counters["heroes"] = report.heroes;

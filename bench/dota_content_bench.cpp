@@ -43,7 +43,7 @@ ClassicCorpus& Corpus() {
       corpus.files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     corpus.store = std::make_unique<DotaDataStore>(corpus.archive);
-    corpus.store->LoadCommonData();
+    (void)corpus.store->LoadCommonData();  // without tables the games load without DotA names
     corpus.store->VersionIdSets();
     return true;
   }();

@@ -29,11 +29,12 @@ void BM_DotaDataStoreCachedVersion(benchmark::State& state) {
   vantor::MemoryResourceArchive archive;
   vantor::test::FillArchiveFromFolder(archive, vantor::test::DotaFixtureResources());
   vantor::DotaDataStore store(archive);
-  store.LoadCommonData();
+  if (vantor::Result<void> common = store.LoadCommonData(); !common)
+    state.SkipWithError(common.error().message().c_str());
   vantor::DataSettings settings;
   for (auto _ : state) {
     auto data = store.EnsureVersionData(vantor::MakeVersion(6, 84), "", settings, nullptr, nullptr);
-    benchmark::DoNotOptimize(data.get());
+    benchmark::DoNotOptimize(data ? data->get() : nullptr);
   }
   state.counters["fileReads"] = archive.readCount("dota\\6.84.txt");
 }

@@ -33,7 +33,7 @@ struct LoadedGame {
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     test::FillArchiveFromFolder(archive, std::filesystem::path(VANTOR_SOURCE_DIR) / "resources");
     store = std::make_unique<DotaDataStore>(archive);
-    store->LoadCommonData();
+    (void)store->LoadCommonData();  // without tables the games load without DotA names
     DotaAnalysisConfig config;
     config.dotaVersion = version;
     DotaAnalysis analysis(*store, config);

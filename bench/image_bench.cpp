@@ -25,7 +25,7 @@ void DecodeFile(benchmark::State& state, const char* name, bool blp) {
     return;
   }
   for (auto _ : state) {
-    std::optional<vantor::Image> image = blp ? vantor::DecodeBlp(bytes) : vantor::DecodeTga(bytes);
+    vantor::Result<vantor::Image> image = blp ? vantor::DecodeBlp(bytes) : vantor::DecodeTga(bytes);
     if (!image) {
       state.SkipWithError("decoding failed");
       return;
@@ -50,7 +50,7 @@ BENCHMARK(BM_DecodeTga256);
 
 void BM_FitMinimap128(benchmark::State& state) {
   const std::vector<uint8_t> bytes = ReadImage("IceWolf0110_DotA__map__minimap.tga");
-  std::optional<vantor::Image> source = vantor::DecodeTga(bytes);
+  vantor::Result<vantor::Image> source = vantor::DecodeTga(bytes);
   if (!source) {
     state.SkipWithError("test picture missing");
     return;
@@ -64,7 +64,7 @@ void BM_FitMinimap128(benchmark::State& state) {
 BENCHMARK(BM_FitMinimap128);
 
 void BM_ReduceToIcon(benchmark::State& state) {
-  std::optional<vantor::Image> art =
+  vantor::Result<vantor::Image> art =
       vantor::DecodeBlp(ReadImage("BEN-HUR5_DotA_6.84_AI__ReplaceableTextures__CommandButtons__BTNSoulRing.blp"));
   if (!art) {
     state.SkipWithError("test picture missing");

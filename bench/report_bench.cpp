@@ -46,7 +46,7 @@ struct LoadedGame {
     if (best.empty()) return;
     test::FillArchiveFromFolder(archive, test::DotaFixtureResources());
     store = std::make_unique<DotaDataStore>(archive);
-    store->LoadCommonData();
+    (void)store->LoadCommonData();  // without tables the games load without DotA names
     DotaAnalysisConfig config;
     config.dotaVersion = MakeVersion(6, 84);
     analysis = std::make_unique<DotaAnalysis>(*store, config);

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The large loading-screen seeds decode slowly; their smaller mutations cover the same code.
   if (size > 64 * 1024) return 0;
-  std::optional<vantor::Image> image = vantor::DecodeBlp(std::span<const uint8_t>(data, size));
+  vantor::Result<vantor::Image> image = vantor::DecodeBlp(std::span<const uint8_t>(data, size));
   if (image) {
     vantor::ReduceToIcon(*image, 16, 0.16);
     vantor::FitImage(*image, 64, 64);

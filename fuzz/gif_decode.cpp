@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);
-  if (std::optional<vantor::Image> image = vantor::DecodeGif(bytes)) vantor::ReduceToIcon(*image, 16, 0.16);
-  vantor::DecodeRawRgb(bytes);
+  if (vantor::Result<vantor::Image> image = vantor::DecodeGif(bytes)) vantor::ReduceToIcon(*image, 16, 0.16);
+  (void)vantor::DecodeRawRgb(bytes);  // only that it returns
   return 0;
 }

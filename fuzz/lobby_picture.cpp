@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::optional<vantor::Image> image = vantor::DecodeScreenshot(std::span<const uint8_t>(data, size));
+  vantor::Result<vantor::Image> image = vantor::DecodeScreenshot(std::span<const uint8_t>(data, size));
   if (!image) return 0;
   if (!vantor::ImageSizeAllowed(image->width, image->height) ||
       image->pixels.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4)

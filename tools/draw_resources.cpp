@@ -187,13 +187,12 @@ int main(int argc, char** argv) {
 
   std::ifstream in(argv[2], std::ios::binary);
   std::vector<uint8_t> font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string why;
-  auto glyphs = vantor::GlyphFont::Open(std::move(font), vantor::kLobbyFontPixels, &why);
+  auto glyphs = vantor::GlyphFont::Open(std::move(font), vantor::kLobbyFontPixels);
   if (!glyphs) {
-    std::fprintf(stderr, "draw_resources: %s: %s\n", argv[2], why.c_str());
+    std::fprintf(stderr, "draw_resources: %s: %s\n", argv[2], glyphs.error().message().c_str());
     return 1;
   }
-  const auto sheet = vantor::RenderGlyphSheet(*glyphs);
+  const auto sheet = vantor::RenderGlyphSheet(**glyphs);
 
   bool ok = sheet && Write(folder, "Empty", empty.image()) && Write(folder, "emptyslot", emptySlot.image()) &&
             Write(folder, "GreenBullet", Bullet({40, 190, 60}).image()) &&

@@ -45,7 +45,7 @@ std::unique_ptr<AppContext> ContextWithoutResources() {
   AppContextOptions options;
   options.dataDir = (fs::temp_directory_path() / "vantor-bench-unused").string();
   options.openResources = false;
-  return AppContext::Open(options, nullptr);
+  return std::move(*AppContext::Open(options));  // without resources nothing can fail
 }
 
 struct ShownPage {

@@ -28,12 +28,18 @@
 namespace vantor {
 namespace {
 
-// The program's context with the shipped tables (the report pages read common data).
-DesktopContext ShippedContext() {
+// The program's context with the shipped tables (the report pages read common data); nullptr,
+// the benchmark skipped with the reason, when it cannot be opened.
+std::unique_ptr<DesktopContext> ShippedContext(benchmark::State& state) {
   AppContextOptions options;
   options.dataDir = (std::filesystem::temp_directory_path() / "vantor-bench-unused").string();
   options.resources = std::filesystem::path(VANTOR_SOURCE_DIR) / "resources";
-  return DesktopContext(AppContext::Open(options, nullptr));
+  Result<std::unique_ptr<AppContext>> app = AppContext::Open(options);
+  if (!app) {
+    state.SkipWithError(app.error().message().c_str());
+    return nullptr;
+  }
+  return std::make_unique<DesktopContext>(std::move(*app));
 }
 
 std::vector<std::unique_ptr<ReplayPage>> EveryPage() {
@@ -59,13 +65,14 @@ void BM_OpenGameOnEveryPage(benchmark::State& state) {
     state.SkipWithError("no DotA test replay");
     return;
   }
-  DesktopContext context = ShippedContext();
+  std::unique_ptr<DesktopContext> context = ShippedContext(state);
+  if (!context) return;
   std::vector<std::unique_ptr<ReplayPage>> pages = EveryPage();
   QImage first(1000, 700, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     for (auto& page : pages) page->showGame(nullptr);
     GameReport report = BuildGameReport(*game.replay);
-    ShownGame shown{*game.replay, report, "largest.w3g", context};
+    ShownGame shown{*game.replay, report, "largest.w3g", *context};
     for (auto& page : pages) page->showGame(&shown);
     QPainter painter(&first);
     pages.front()->render(&painter);
@@ -79,14 +86,15 @@ void BM_OpenGameEveryTabBuilt(benchmark::State& state) {
     state.SkipWithError("no DotA test replay");
     return;
   }
-  DesktopContext context = ShippedContext();
+  std::unique_ptr<DesktopContext> context = ShippedContext(state);
+  if (!context) return;
   std::vector<std::unique_ptr<ReplayPage>> pages = EveryPage();
   auto* actionLog = static_cast<ActionLogDlg*>(pages.back().get());
   QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     for (auto& page : pages) page->showGame(nullptr);
     GameReport report = BuildGameReport(*game.replay);
-    ShownGame shown{*game.replay, report, game.path, context};
+    ShownGame shown{*game.replay, report, game.path, *context};
     for (auto& page : pages) page->showGame(&shown);
     // What a page leaves until it is first shown (the action log reads the file again).
     if (!actionLog->loadActions()) state.SkipWithError("the action log cannot read the replay");

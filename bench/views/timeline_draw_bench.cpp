@@ -20,7 +20,7 @@ void BM_TimelineDrawFrame(benchmark::State& state) {
     return;
   }
   // A minimap of the size maps carry (256 x 256).
-  std::optional<Image> minimap = Image::Create(256, 256);
+  Result<Image> minimap = Image::Create(256, 256);
   for (size_t i = 0; i < minimap->pixels.size(); ++i) minimap->pixels[i] = static_cast<uint8_t>(i * 7);
   TimelinePicture picture;
   picture.setGame(game.replay.get(), &*minimap, nullptr);

@@ -68,14 +68,14 @@ bool DotaAnalysis::ensureVersionData(Replay& replay, VersionNumber version) {
     replay.dotaData = data_;  // the empty tables
     return true;
   }
-  std::string error;
   std::string_view map = config_.mapPath ? std::string_view(*config_.mapPath) : replay.mapPath.view();
-  auto data = store_.EnsureVersionData(version, map, config_.dataSettings, config_.prompt, config_.generator, &error);
+  auto data = store_.EnsureVersionData(version, map, config_.dataSettings, config_.prompt, config_.generator);
   if (!data) {
-    error_ = error.empty() ? "no data tables for DotA " + FormatVersion(version) : error;
+    const std::string& message = data.error().message();
+    error_ = message.empty() ? "no data tables for DotA " + FormatVersion(version) : message;
     return false;
   }
-  data_ = std::move(data);
+  data_ = std::move(*data);
   replay.dotaData = data_;
   return true;
 }

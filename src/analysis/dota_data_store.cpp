@@ -39,7 +39,7 @@ DotaDataStore::DotaDataStore(ResourceArchive& archive)
       empty_(std::make_shared<const DotaData>()),
       common_(std::make_shared<const DotaCommonData>()) {}
 
-bool DotaDataStore::LoadCommonData(std::string* error) {
+Result<void> DotaDataStore::LoadCommonData() {
   {
     std::lock_guard lock(mutex_);
     common_ = std::make_shared<const DotaCommonData>();
@@ -48,10 +48,7 @@ bool DotaDataStore::LoadCommonData(std::string* error) {
     reference_.reset();
   }
   std::vector<uint8_t> bytes;
-  if (!archive_.readFile(kCommonDataFileName, bytes)) {
-    if (error) *error = "The resource archive has no dota\\common.txt";
-    return false;
-  }
+  if (!archive_.readFile(kCommonDataFileName, bytes)) return Error("The resource archive has no dota\\common.txt");
   auto common = std::make_shared<const DotaCommonData>(
       DotaCommonData::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
   std::vector<VersionNumber> versions = VersionListFromNames(archive_.listFiles());
@@ -62,7 +59,7 @@ bool DotaDataStore::LoadCommonData(std::string* error) {
   common_ = std::move(common);
   versions_ = std::move(versions);
   startupVersion_ = newest;
-  return true;
+  return {};
 }
 
 std::shared_ptr<const DotaCommonData> DotaDataStore::common() const {
@@ -100,13 +97,11 @@ std::shared_ptr<const DotaData> DotaDataStore::LoadVersionData(VersionNumber ver
   return LoadDataFile(VersionDataFileName(version));
 }
 
-std::shared_ptr<const DotaData> DotaDataStore::EnsureVersionData(VersionNumber version, std::string_view mapPath,
-                                                                 DataSettings& settings, NoDataPrompt* prompt,
-                                                                 DataGenerator* generator, std::string* error) {
-  auto fail = [&](std::string reason) -> std::shared_ptr<const DotaData> {
-    if (error) *error = std::move(reason);
-    return nullptr;
-  };
+Result<std::shared_ptr<const DotaData>> DotaDataStore::EnsureVersionData(VersionNumber version,
+                                                                         std::string_view mapPath,
+                                                                         DataSettings& settings, NoDataPrompt* prompt,
+                                                                         DataGenerator* generator) {
+  auto fail = [](std::string reason) { return Error(std::move(reason)); };
   if (version <= 0) return fail("No DotA map version");
   if (auto data = LoadVersionData(version)) return data;
 
@@ -149,10 +144,11 @@ std::shared_ptr<const DotaData> DotaDataStore::EnsureVersionData(VersionNumber v
   const std::string target = save ? VersionDataFileName(version) : std::string(kTempDataFileName);
   if (!generator) return fail("No data for DotA " + versionText + ": building data from a map is not available");
   if (map.empty()) return fail("No data for DotA " + versionText + ": no map to build it from");
-  std::string reason;
-  if (!generator->generate(map, target, *this, reason))
+  if (Result<void> built = generator->generate(map, target, *this); !built) {
+    const std::string& message = built.error().message();
     return fail("Failed to build data for DotA " + versionText + " from " + map +
-                (reason.empty() ? "" : ": " + reason));
+                (message.empty() ? "" : ": " + message));
+  }
   auto data = LoadDataFile(target);
   if (!data) return fail("Failed to load the data built for DotA " + versionText);
   if (save) AddVersion(version);

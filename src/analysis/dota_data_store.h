@@ -27,6 +27,7 @@
 #include "analysis/dota_common_data.h"
 #include "analysis/dota_content.h"
 #include "analysis/dota_data.h"
+#include "core/error.h"
 #include "core/version_number.h"
 #include "gamedata/resource_archive.h"
 
@@ -65,8 +66,7 @@ class NoDataPrompt {
 class DataGenerator {
  public:
   virtual ~DataGenerator() = default;
-  virtual bool generate(std::string_view mapPath, std::string_view targetFile, DotaDataStore& store,
-                        std::string& error) = 0;
+  virtual Result<void> generate(std::string_view mapPath, std::string_view targetFile, DotaDataStore& store) = 0;
 };
 
 // The versions named by data files among the archive's names: "dota\" + version + ".txt"
@@ -84,9 +84,9 @@ class DotaDataStore {
 
   ResourceArchive& archive() const { return archive_; }
 
-  // Start-up: common tables, version list, newest version and reference order. False (with a
-  // reason) when dota\common.txt is missing; true also when there is no version data at all.
-  bool LoadCommonData(std::string* error = nullptr);
+  // Start-up: common tables, version list, newest version and reference order. An error when
+  // dota\common.txt is missing; a success also when there is no version data at all.
+  Result<void> LoadCommonData();
   // The common tables (empty tables before LoadCommonData or when it failed). Never null.
   std::shared_ptr<const DotaCommonData> common() const;
 
@@ -97,10 +97,10 @@ class DotaDataStore {
   std::shared_ptr<const DotaData> EmptyData() const { return empty_; }
 
   // See the header comment. settings is read, and written when the user asks to always do the
-  // chosen action. nullptr with a one-line reason in *error on failure.
-  std::shared_ptr<const DotaData> EnsureVersionData(VersionNumber version, std::string_view mapPath,
-                                                    DataSettings& settings, NoDataPrompt* prompt,
-                                                    DataGenerator* generator, std::string* error = nullptr);
+  // chosen action. An error with a one-line reason on failure (the tables are never null).
+  Result<std::shared_ptr<const DotaData>> EnsureVersionData(VersionNumber version, std::string_view mapPath,
+                                                            DataSettings& settings, NoDataPrompt* prompt,
+                                                            DataGenerator* generator);
 
   // The ids each listed version's tables know (heroes, items, abilities), oldest version first:
   // what a game on a renamed map is matched against. Built on first use and kept until the

@@ -18,7 +18,7 @@ ActionLogMap::ActionLogMap(std::unique_ptr<FileSource> map, const FileSource* ga
 std::unique_ptr<ActionLogMap> ActionLogMap::Open(const fs::path& path, const FileSource* game) {
   auto archive = MpqFileSource::OpenArchive(path);
   if (!archive) return nullptr;
-  return std::make_unique<ActionLogMap>(std::move(archive), game);
+  return std::make_unique<ActionLogMap>(std::move(*archive), game);
 }
 
 const ObjectRecord* ActionLogMap::find(ObjectId id) const {

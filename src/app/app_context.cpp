@@ -12,10 +12,10 @@ namespace vantor {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<AppContext> AppContext::Open(const AppContextOptions& options, std::string* error) {
+Result<std::unique_ptr<AppContext>> AppContext::Open(const AppContextOptions& options) {
   std::unique_ptr<AppContext> c = Create(options);
-  if (!c->openResources(error)) return nullptr;
-  c->loadCommonData();  // without dota\common.txt DotA replays load without tables
+  if (Result<void> opened = c->openResources(); !opened) return opened.error();
+  (void)c->loadCommonData();  // without dota\common.txt DotA replays load without tables
   c->loadSettings();
   return c;
 }
@@ -28,41 +28,44 @@ std::unique_ptr<AppContext> AppContext::Create(const AppContextOptions& options)
   return c;
 }
 
-bool AppContext::openResources(std::string* error) {
-  auto fail = [&](std::string reason) {
-    if (error) *error = std::move(reason);
-    return false;
-  };
+Result<void> AppContext::openResources() {
   const AppContextOptions& options = options_;
   // The resources: those named, else the data folder's resources.mpq over the one that ships
   // with the program (either alone when the other is missing; none: DotA replays load without
   // tables). One that exists but cannot be read is an error.
   MpqResourceArchive* opened = nullptr;
-  auto openArchive = [&](const fs::path& path, std::string* why) -> std::unique_ptr<ResourceArchive> {
+  auto openArchive = [&](const fs::path& path) -> Result<std::unique_ptr<ResourceArchive>> {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return std::make_unique<DirectoryResourceArchive>(path);
-    std::string reason;
-    auto mpq = MpqResourceArchive::Open(path, false, &reason);
-    if (!mpq) *why = path.string() + ": " + (reason.empty() ? "not an MPQ archive" : reason);
-    opened = mpq.get();
-    return mpq;
+    Result<std::unique_ptr<MpqResourceArchive>> mpq = MpqResourceArchive::Open(path, false);
+    if (!mpq) return Error(path.string() + ": " + mpq.error().message());
+    opened = mpq->get();
+    return std::move(*mpq);
   };
   std::error_code ec;
-  std::string why;
   if (!options.openResources) {
     base_ = std::make_unique<MemoryResourceArchive>();
   } else if (options.resources) {
-    if (!fs::exists(*options.resources, ec)) return fail(options.resources->string() + ": no such folder or archive");
-    if (!(base_ = openArchive(*options.resources, &why))) return fail(why);
+    if (!fs::exists(*options.resources, ec)) return Error(options.resources->string() + ": no such folder or archive");
+    Result<std::unique_ptr<ResourceArchive>> archive = openArchive(*options.resources);
+    if (!archive) return archive.error();
+    base_ = std::move(*archive);
     writtenMpq_ = opened;
   } else {
     std::unique_ptr<ResourceArchive> user, shipped;
     const fs::path userPath = folder_.file("resources.mpq");
-    if (fs::exists(userPath, ec) && !(user = openArchive(userPath, &why))) return fail(why);
+    if (fs::exists(userPath, ec)) {
+      Result<std::unique_ptr<ResourceArchive>> archive = openArchive(userPath);
+      if (!archive) return archive.error();
+      user = std::move(*archive);
+    }
     MpqResourceArchive* userMpq = user ? opened : nullptr;
     const fs::path shippedPath = options.shippedResources ? *options.shippedResources : FindShippedResources();
-    if (!shippedPath.empty() && fs::exists(shippedPath, ec) && !(shipped = openArchive(shippedPath, &why)))
-      return fail(why);
+    if (!shippedPath.empty() && fs::exists(shippedPath, ec)) {
+      Result<std::unique_ptr<ResourceArchive>> archive = openArchive(shippedPath);
+      if (!archive) return archive.error();
+      shipped = std::move(*archive);
+    }
     // Data are written into the first layer: the data folder's archive.
     writtenMpq_ = userMpq ? userMpq : (shipped ? opened : nullptr);
     if (user && shipped)
@@ -81,10 +84,10 @@ bool AppContext::openResources(std::string* error) {
     writtenMpq_ = nullptr;
   }
   store_ = std::make_unique<DotaDataStore>(*resources_);
-  return true;
+  return {};
 }
 
-bool AppContext::loadCommonData(std::string* error) { return store_->LoadCommonData(error); }
+Result<void> AppContext::loadCommonData() { return store_->LoadCommonData(); }
 
 void AppContext::loadSettings() {
   configLoad_ = config_.Load();
@@ -106,16 +109,15 @@ bool AppContext::saveSettings() {
   return folder_.ensureExists() && config_.Save();
 }
 
-const FileSource* AppContext::gameFiles(std::string* error) {
-  if (!gameFilesTried_) {
-    gameFilesTried_ = true;
+Result<const FileSource*> AppContext::gameFiles() {
+  if (!gameFiles_) {
     if (settings_.warPath.empty())
-      gameFilesError_ = "no Warcraft III folder is set (the setting \"warPath\")";
+      gameFiles_ = Error("no Warcraft III folder is set (the setting \"warPath\")");
     else
-      gameFiles_ = OpenGameFiles(settings_.warPath, &gameFilesError_);
+      gameFiles_ = OpenGameFiles(settings_.warPath);
   }
-  if (!gameFiles_ && error) *error = gameFilesError_;
-  return gameFiles_.get();
+  if (!*gameFiles_) return gameFiles_->error();
+  return gameFiles_->value().get();
 }
 
 AnalysisOptions AppContext::analysisOptions() const {

@@ -17,6 +17,7 @@
 #include "app/data_folder.h"
 #include "app/game_opener.h"
 #include "app/settings_values.h"
+#include "core/error.h"
 #include "export/game_report.h"
 #include "gamedata/file_source.h"
 #include "gamedata/resource_archive.h"
@@ -49,18 +50,18 @@ class AppContext {
   // Resolves the data folder, loads config.cfg (defaults where it is missing or damaged), opens
   // the resources and loads the DotA common data. Without resources (none given and no
   // resources.mpq in the data folder) the store is empty and DotA replays load without tables.
-  // nullptr with a one-line reason when given resources cannot be opened.
-  static std::unique_ptr<AppContext> Open(const AppContextOptions& options, std::string* error);
+  // An error with a one-line reason when given resources cannot be opened.
+  static Result<std::unique_ptr<AppContext>> Open(const AppContextOptions& options);
 
   // The same in steps, for a front end that shows each one (the desktop program's start-up):
   // Create resolves the data folder; then openResources, loadCommonData and loadSettings, in this
   // order. Nothing else may be used before its step has run.
   static std::unique_ptr<AppContext> Create(const AppContextOptions& options);
-  // False with a one-line reason when resources that exist cannot be opened.
-  bool openResources(std::string* error);
+  // An error with a one-line reason when resources that exist cannot be opened.
+  Result<void> openResources();
   bool hasResources() const { return resources_ != nullptr; }
-  // False with a reason when the resources hold no dota\common.txt.
-  bool loadCommonData(std::string* error = nullptr);
+  // An error when the resources hold no dota\common.txt.
+  Result<void> loadCommonData();
   // config.cfg (defaults where it is missing or damaged) and what the settings set up.
   void loadSettings();
 
@@ -82,9 +83,9 @@ class AppContext {
   // (keepResourcesUnchanged off); a shutdown step. True when there is nothing to pack.
   bool compactResources();
 
-  // The game's archives from "warPath" (opened on first use); nullptr with a reason when the
+  // The game's archives from "warPath" (opened on first use, never null); an error when the
   // setting is empty or the folder cannot be used.
-  const FileSource* gameFiles(std::string* error = nullptr);
+  Result<const FileSource*> gameFiles();
   // Builds a version's data from its map, reading the game's files under "warPath".
   DataGenerator& mapDataGenerator() { return *generator_; }
   // The "No data" question (nullptr: a version without data fails unless "dataMode" decides).
@@ -118,9 +119,7 @@ class AppContext {
   ResourceArchive* resources_ = nullptr;
   MpqResourceArchive* writtenMpq_ = nullptr;  // the archive the data are written into, when an MPQ
   std::unique_ptr<DotaDataStore> store_;
-  std::unique_ptr<FileSource> gameFiles_;
-  std::string gameFilesError_;
-  bool gameFilesTried_ = false;
+  std::optional<Result<std::unique_ptr<FileSource>>> gameFiles_;  // opened on first use
   std::unique_ptr<MapDataGenerator> generator_;
   NoDataPrompt* prompt_ = nullptr;
   FileLogSink log_;

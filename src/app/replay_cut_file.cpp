@@ -11,11 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Fail(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-  return false;
-}
-
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   if (fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
@@ -24,22 +19,20 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
-bool CutReplayFile(const fs::path& source, const fs::path& target, const ReplayCutChoice& choice, CutResult* removed,
-                   std::string* error) {
-  if (target.empty()) return Fail(error, "no file to write");
-  if (SameFile(source, target)) return Fail(error, "refusing to write over the replay being cut: " + source.string());
+Result<CutResult> CutReplayFile(const fs::path& source, const fs::path& target, const ReplayCutChoice& choice) {
+  if (target.empty()) return Error("no file to write");
+  if (SameFile(source, target)) return Error("refusing to write over the replay being cut: " + source.string());
   auto replay = std::make_unique<Replay>();
   ReplayReader reader;
-  if (!reader.loadFile(*replay, source, {})) return Fail(error, source.string() + ": " + reader.errorText());
+  if (!reader.loadFile(*replay, source, {})) return Error(source.string() + ": " + reader.errorText());
   CutResult result = replay->cutStream(choice.lines, choice.allMessages, choice.observerMessages, choice.allPings,
                                        choice.observerPings);
   if (!result.notFound.empty())
-    return Fail(error, "chat line " + std::to_string(result.notFound.front()) + " is not in the replay");
+    return Error("chat line " + std::to_string(result.notFound.front()) + " is not in the replay");
   std::vector<uint8_t> bytes;
-  if (!replay->writeReplay(bytes)) return Fail(error, "cannot write the cut replay");
-  if (!WriteFileAtomically(target, bytes)) return Fail(error, "cannot write " + target.string());
-  if (removed) *removed = std::move(result);
-  return true;
+  if (!replay->writeReplay(bytes)) return Error("cannot write the cut replay");
+  if (!WriteFileAtomically(target, bytes)) return Error("cannot write " + target.string());
+  return result;
 }
 
 }  // namespace vantor

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "replay/replay.h"
 
 namespace vantor {
@@ -22,8 +23,9 @@ struct ReplayCutChoice {
   bool observerPings = false;
 };
 
-// Reads source afresh, cuts it and writes target. False with a one-line reason.
-bool CutReplayFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                   const ReplayCutChoice& choice, CutResult* removed, std::string* error);
+// Reads source afresh, cuts it and writes target: what was removed, or an error with a one-line
+// reason.
+Result<CutResult> CutReplayFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                                const ReplayCutChoice& choice);
 
 }  // namespace vantor

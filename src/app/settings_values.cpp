@@ -284,7 +284,7 @@ std::vector<SettingText> DescribeSettings(const SettingsValues& values) {
   return out;
 }
 
-bool SetSettingFromText(SettingsValues& values, std::string_view key, std::string_view text, std::string& error) {
+Result<void> SetSettingFromText(SettingsValues& values, std::string_view key, std::string_view text) {
   bool found = false;
   bool ok = true;
   auto set = [&](std::string_view k, auto& member) {
@@ -336,17 +336,11 @@ bool SetSettingFromText(SettingsValues& values, std::string_view key, std::strin
   };
   VisitSettings(values, set);
   VisitPresets(values, set);
-  if (!found) {
-    error = "unknown setting '" + std::string(key) + "'";
-    return false;
-  }
-  if (!ok) {
-    error = "'" + std::string(text) + "' is not a valid value for " + std::string(key);
-    return false;
-  }
+  if (!found) return Error("unknown setting '" + std::string(key) + "'");
+  if (!ok) return Error("'" + std::string(text) + "' is not a valid value for " + std::string(key));
   if (key == "numPresets")
     values.presets.resize(static_cast<size_t>(std::clamp(values.numPresets, 0, kMaxStoredPresets)));
-  return true;
+  return {};
 }
 
 }  // namespace vantor

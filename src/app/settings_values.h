@@ -27,6 +27,7 @@
 
 #include "app/config_store.h"
 #include "app/platform_defaults.h"
+#include "core/error.h"
 
 namespace vantor {
 
@@ -164,8 +165,8 @@ struct SettingText {
   std::string value;
 };
 std::vector<SettingText> DescribeSettings(const SettingsValues& values);
-// Sets one setting from its text form. False with error set for an unknown key or a text that
-// does not fit the type.
-bool SetSettingFromText(SettingsValues& values, std::string_view key, std::string_view text, std::string& error);
+// Sets one setting from its text form. An error for an unknown key or a text that does not fit
+// the type.
+Result<void> SetSettingFromText(SettingsValues& values, std::string_view key, std::string_view text);
 
 }  // namespace vantor

@@ -77,25 +77,27 @@ std::string UpdateChangelogText(VersionNumber current, VersionNumber latest, std
   return UpdateVersionLines(current, latest) + "\r\nChangelog:\r\n" + NewerChangelog(changelog, current);
 }
 
-VersionNumber FetchLatestVersion(const std::string& versionUrl, const std::atomic<bool>* cancel, std::string* error) {
-  if (versionUrl.empty()) return 0;
+Result<VersionNumber> FetchLatestVersion(const std::string& versionUrl, const std::atomic<bool>* cancel) {
+  if (versionUrl.empty()) return VersionNumber{0};
   HttpLimits limits = SmallFileLimits();
   limits.cancel = cancel;
   HttpResult r = FetchText(versionUrl, limits);
-  if (!r.ok) {
-    if (error) *error = "The version file could not be read: " + r.error;
-    return 0;
-  }
+  if (!r.ok) return Error("The version file could not be read: " + r.error);
   VersionNumber latest = ParseLatestVersion(r.body);
-  if (!latest && error) *error = "The version file holds no version.";
+  if (!latest) return Error("The version file holds no version.");
   return latest;
 }
 
 UpdateReport CheckForUpdates(const UpdateCheckRequest& request) {
   auto cancelled = [&] { return request.cancel && request.cancel->load(); };
   UpdateReport report;
-  report.latest =
-      request.knownLatest ? request.knownLatest : FetchLatestVersion(request.versionUrl, request.cancel, &report.error);
+  if (request.knownLatest) {
+    report.latest = request.knownLatest;
+  } else if (Result<VersionNumber> latest = FetchLatestVersion(request.versionUrl, request.cancel)) {
+    report.latest = *latest;
+  } else {
+    report.error = latest.error().message();
+  }
   report.text = UpdateVersionLines(request.current, report.latest);
   if (request.current >= report.latest || cancelled()) {
     if (cancelled()) report.error.clear();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
 #include "core/version_number.h"
 
 namespace vantor {
@@ -63,10 +64,9 @@ class UpdateCheckBackoff {
 // as the updates dialog shows a change log that was read.
 std::string UpdateChangelogText(VersionNumber current, VersionNumber latest, std::string_view changelog);
 
-// Fetches the latest version (0 when the address is empty or the fetch fails, with the reason
-// in *error when given; an empty address is no failure). cancel: see HttpLimits.
-VersionNumber FetchLatestVersion(const std::string& versionUrl, const std::atomic<bool>* cancel = nullptr,
-                                 std::string* error = nullptr);
+// Fetches the latest version: 0 when the address is empty (no failure), an error when the
+// version file cannot be read or holds no version. cancel: see HttpLimits.
+Result<VersionNumber> FetchLatestVersion(const std::string& versionUrl, const std::atomic<bool>* cancel = nullptr);
 
 struct UpdateReport {
   VersionNumber latest = 0;

@@ -18,19 +18,14 @@ bool SplitArchiveName(const std::string& text, std::filesystem::path& archive, s
   return false;
 }
 
-bool ReadArchiveFile(const std::filesystem::path& archive, std::string_view name, std::vector<uint8_t>& out,
-                     std::string& error) {
-  int code = 0;
-  std::unique_ptr<MpqFileSource> source = MpqFileSource::OpenArchive(archive, &code);
-  if (!source) {
-    error = "cannot open '" + archive.string() + "' as an MPQ archive: " + MpqErrorText(code);
-    return false;
-  }
-  if (!source->readFile(name, out)) {
-    error = "cannot read '" + std::string(name) + "' from '" + archive.string() + "': " + MpqErrorText(source->lastError());
-    return false;
-  }
-  return true;
+Result<std::vector<uint8_t>> ReadArchiveFile(const std::filesystem::path& archive, std::string_view name) {
+  Result<std::unique_ptr<MpqFileSource>> source = MpqFileSource::OpenArchive(archive);
+  if (!source) return Error("cannot open '" + archive.string() + "' as an MPQ archive: " + source.error().message());
+  std::vector<uint8_t> bytes;
+  if (!(*source)->readFile(name, bytes))
+    return Error("cannot read '" + std::string(name) + "' from '" + archive.string() +
+                 "': " + (*source)->lastError().message());
+  return bytes;
 }
 
 }  // namespace vantor::cli

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
+
 namespace vantor::cli {
 
 class CliArgs {
@@ -38,5 +40,6 @@ bool ParseJobs(const std::string& text, int& jobs);
 
 // Prints "vantor-cli: <message>" on stderr and returns the failure exit code.
 int Fail(const std::string& message);
+inline int Fail(const Error& error) { return Fail(error.message()); }
 
 }  // namespace vantor::cli

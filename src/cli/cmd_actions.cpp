@@ -50,9 +50,8 @@ int RunActions(int argc, char** argv) {
   if (!reader.readFile(replayPath, nullptr, log)) return Fail(replayPath.string() + ": " + reader.errorText());
 
   // The map: given, or found under the game folder the way the game stored its path.
-  std::string why;
   GameFolder game;
-  if (!OpenGameFolder(args, game, &why)) return Fail(why);
+  if (Result<void> opened = OpenGameFolder(args, game); !opened) return Fail(opened.error());
   std::unique_ptr<ActionLogMap> map;
   std::optional<fs::path> mapFile;
   if (auto given = args.value("--map")) {

@@ -81,7 +81,7 @@ int Build(const CliArgs& args, LibraryContext& library) {
   CacheBuildReport report = BuildCache(
       library.cache, files, [&] { return library.makeReader(); }, options);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  for (const CacheBuildFailure& f : report.failures)
+  for (const FileFailure& f : report.failures)
     std::fprintf(stderr, "vantor-cli: %s: %s\n", f.path.c_str(), f.reason.c_str());
   std::printf("%zu files: %zu read, %zu already cached, %zu unreadable, %zu known unreadable (%.2f s, %d workers)\n",
               report.total, report.read, report.fromCache, report.failures.size(), report.knownUnreadable, seconds,
@@ -122,21 +122,19 @@ int Show(const CliArgs& args, LibraryContext& library) {
   if (!fs::is_regular_file(file, ec)) return Fail(file.string() + ": no such file");
   auto reader = library.makeReader();
   std::string failure;
-  size_t index =
-      library.cache.lookup(file, kSummaryBits, [&](const fs::path& path, CacheEntry& e, std::string* reason) {
-        SummaryResult r = reader->read(path);
-        if (!r.ok) {
-          failure = r.reason;
-          if (reason) *reason = r.reason;
-          return false;
-        }
-        std::string keepPath = e.path;
-        e = r.entry;
-        e.path = keepPath;
-        e.fileTime = FileModificationTime(path);
-        library.cache.setGameKey(keepPath, e.fileTime, r.gameKey);
-        return true;
-      });
+  size_t index = library.cache.lookup(file, kSummaryBits, [&](const fs::path& path, CacheEntry& e) -> Result<void> {
+    SummaryResult r = reader->read(path);
+    if (!r.ok) {
+      failure = r.reason;
+      return Error(r.reason);
+    }
+    std::string keepPath = e.path;
+    e = r.entry;
+    e.path = keepPath;
+    e.fileTime = FileModificationTime(path);
+    library.cache.setGameKey(keepPath, e.fileTime, r.gameKey);
+    return {};
+  });
   library.saveCache();
   const CacheEntry& e = library.cache.entry(index);
   std::vector<long> duplicates = FindDuplicateGames(library.cache);
@@ -161,8 +159,7 @@ int RunCache(int argc, char** argv) {
   const auto& pos = args.positional();
   if (pos.empty()) return Fail("usage: vantor-cli cache build|list|show ...");
   LibraryContext library;
-  std::string error;
-  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  if (Result<void> opened = OpenLibrary(args, library); !opened) return Fail(opened.error());
   if (pos[0] == "build") return Build(args, library);
   if (pos[0] == "list") return List(args, library);
   if (pos[0] == "show") return Show(args, library);

@@ -50,14 +50,13 @@ int RunChat(int argc, char** argv) {
       }
     }
   }
-  std::string error;
   LoadedGame game;
-  if (!LoadGame(args, args.positional().front(), game, &error)) return Fail(error);
+  if (Result<void> opened = LoadGame(args, args.positional().front(), game); !opened) return Fail(opened.error());
   if (!game.replay().isDota) mask = ChatFilterDialogResult(mask, true) | 0xFFF00000u;  // other games know no map events
   std::string text = format == "rtf"      ? ChatLogRtf(game.replay(), game.report, mask, game.settings)
                      : format == "bbcode" ? ChatLogBbCode(game.replay(), game.report, mask, game.settings)
                                           : ChatLogText(game.replay(), game.report, mask, game.settings);
-  if (!WriteOutput(args, text, &error)) return Fail(error);
+  if (Result<void> written = WriteOutput(args, text); !written) return Fail(written.error());
   return 0;
 }
 

@@ -38,9 +38,9 @@ int RunConfig(int argc, char** argv) {
   AppContextOptions options;
   options.dataDir = args.value("--data-dir").value_or("");
   options.openResources = false;
-  std::string why;
-  auto app = AppContext::Open(options, &why);
-  if (!app) return Fail(why);
+  Result<std::unique_ptr<AppContext>> opened = AppContext::Open(options);
+  if (!opened) return Fail(opened.error());
+  std::unique_ptr<AppContext>& app = *opened;
   const DataFolder& folder = app->dataFolder();
   ConfigStore& store = app->configStore();
   const ConfigLoadResult& loaded = app->configLoad();
@@ -65,8 +65,7 @@ int RunConfig(int argc, char** argv) {
   }
 
   if (action == "set") {
-    std::string error;
-    if (!SetSettingFromText(values, pos[1], pos[2], error)) return Fail(error);
+    if (Result<void> set = SetSettingFromText(values, pos[1], pos[2]); !set) return Fail(set.error());
     if (!app->saveSettings()) return Fail("cannot write " + store.file().string());
     return 0;
   }

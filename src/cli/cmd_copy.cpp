@@ -31,8 +31,7 @@ int RunCopy(int argc, char** argv) {
   if (args.positional().empty() || !args.value("--to"))
     return Fail("usage: vantor-cli copy SRC... --to DIR [--pattern PATTERN] [--move] [--dry-run] [--json]");
   LibraryContext library;
-  std::string error;
-  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  if (Result<void> opened = OpenLibrary(args, library); !opened) return Fail(opened.error());
   const std::string pattern = args.value("--pattern").value_or(library.settings().copyFormat);
   const fs::path target = *args.value("--to");
   const bool dryRun = args.has("--dry-run"), move = args.has("--move"), json = args.has("--json");

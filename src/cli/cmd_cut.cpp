@@ -68,10 +68,9 @@ int RunCut(int argc, char** argv) {
   const fs::path target = *args.value("-o");
   ReplayCutChoice choice{selected, args.has("--all-messages"), args.has("--observer-messages"), args.has("--all-pings"),
                          args.has("--observer-pings")};
-  CutResult result;
-  std::string error;
-  if (!CutReplayFile(source, target, choice, &result, &error)) return Fail(error);
-  std::printf("removed %d chat line(s) and %d ping(s); wrote %s\n", result.messagesRemoved, result.pingsRemoved,
+  Result<CutResult> result = CutReplayFile(source, target, choice);
+  if (!result) return Fail(result.error());
+  std::printf("removed %d chat line(s) and %d ping(s); wrote %s\n", result->messagesRemoved, result->pingsRemoved,
               target.string().c_str());
   return 0;
 }

@@ -39,12 +39,11 @@ constexpr const char* kUsage =
 
 // Lists the units that sell units or items: the taverns and shops dota\common.txt names.
 int ListSellers(const std::string& mapPath, const FileSource* game) {
-  std::string why;
-  auto map = OpenMapFiles(mapPath, &why);
-  if (!map) return Fail(why);
+  Result<std::unique_ptr<FileSource>> map = OpenMapFiles(mapPath);
+  if (!map) return Fail(map.error());
   LayeredFileSource files;
   if (game) files.addLayer(*game);
-  files.addLayer(*map);
+  files.addLayer(**map);
   ObjectDataSet set = LoadObjectData(files, kObjUnits);
   const ObjectTable* units = set.table(ObjectDataKind::Units);
   for (int n = 1; units && n <= units->count(); ++n) {
@@ -69,8 +68,7 @@ int RunGendata(int argc, char** argv) {
   if (args.positional().size() != 1) return Fail(kUsage);
   const std::string mapPath = args.positional()[0];
   GameFolder game;
-  std::string why;
-  if (!OpenGameFolder(args, game, &why)) return Fail(why);
+  if (Result<void> opened = OpenGameFolder(args, game); !opened) return Fail(opened.error());
   if (args.has("--sellers")) return ListSellers(mapPath, game.files.get());
 
   auto versionText = args.value("--version");
@@ -84,8 +82,9 @@ int RunGendata(int argc, char** argv) {
   // The resource archive: the one named, or one in memory when only a plain file is wanted.
   std::unique_ptr<ResourceArchive> archive;
   if (archivePath) {
-    archive = MpqResourceArchive::Open(*archivePath, true, &why);
-    if (!archive) return Fail(why);
+    Result<std::unique_ptr<MpqResourceArchive>> opened = MpqResourceArchive::Open(*archivePath, true);
+    if (!opened) return Fail(opened.error());
+    archive = std::move(*opened);
   } else {
     archive = std::make_unique<MemoryResourceArchive>();
   }
@@ -99,7 +98,7 @@ int RunGendata(int argc, char** argv) {
                    archivePath->c_str());
   }
   DotaDataStore store(*archive);
-  if (!store.LoadCommonData(&why)) return Fail(why);
+  if (Result<void> common = store.LoadCommonData(); !common) return Fail(common.error());
 
   IconStore icons;
   std::unique_ptr<ResourceSink> sink;
@@ -114,41 +113,46 @@ int RunGendata(int argc, char** argv) {
   const std::string target = VersionDataFileName(version);
   DataGenReport report;
   DotaData tables;
-  if (!GenerateVersionData(target, mapPath, store, options, &report, &why, &tables)) return Fail(why);
+  if (Result<void> generated = GenerateVersionData(target, mapPath, store, options, &report, &tables); !generated)
+    return Fail(generated.error());
 
   // With the archive: the map's own minimap beside the tables, and the lobby font's glyph sheet
   // from the game's own font when the game folder is known.
   if (sink) {
-    if (auto map = OpenMapFiles(mapPath, &why); map && !ImportMapMinimap(*map, *sink, FormatVersion(version), &why))
-      std::fprintf(stderr, "vantor-cli: no minimap for %s: %s\n", FormatVersion(version).c_str(), why.c_str());
+    if (auto map = OpenMapFiles(mapPath)) {
+      if (Result<void> minimap = ImportMapMinimap(**map, *sink, FormatVersion(version)); !minimap)
+        std::fprintf(stderr, "vantor-cli: no minimap for %s: %s\n", FormatVersion(version).c_str(),
+                     minimap.error().message().c_str());
+    }
     if (game.files) {
-      if (!WriteGameGlyphSheet(*game.files, *sink, &why))
-        std::fprintf(stderr, "vantor-cli: the lobby glyph sheet stays the built-in one: %s\n", why.c_str());
+      if (Result<void> sheet = WriteGameGlyphSheet(*game.files, *sink); !sheet)
+        std::fprintf(stderr, "vantor-cli: the lobby glyph sheet stays the built-in one: %s\n",
+                     sheet.error().message().c_str());
     }
   }
 
   if (outPath) {
-    auto readDataFile = [](const std::string& path, DotaData& data, std::string* why) {
+    auto readDataFile = [](const std::string& path, DotaData& data) -> Result<void> {
       std::ifstream in(path, std::ios::binary);
       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (!in && !in.eof()) return *why = "cannot read " + path, false;
-      if (text.empty()) return *why = path + ": no data file", false;
+      if (!in && !in.eof()) return Error("cannot read " + path);
+      if (text.empty()) return Error(path + ": no data file");
       data = DotaData::Parse(text);
-      return true;
+      return {};
     };
     // The numbers of heroes already known: those of the given data file, else the reference's.
     const ReferenceData reference = store.Reference();
     std::vector<HeroInfo> known = reference.heroes;
     if (auto numbersPath = args.value("--hero-numbers")) {
       DotaData numbers;
-      if (!readDataFile(*numbersPath, numbers, &why)) return Fail(why);
+      if (Result<void> read = readDataFile(*numbersPath, numbers); !read) return Fail(read.error());
       known = numbers.heroes;
     }
     AlignHeroNumbers(tables.heroes, known);
     // The names of the same objects in other tables (the first file that knows one wins).
     std::vector<DotaData> nameTables;
     for (const std::string& path : args.values("--names-from")) {
-      if (!readDataFile(path, nameTables.emplace_back(), &why)) return Fail(why);
+      if (Result<void> read = readDataFile(path, nameTables.emplace_back()); !read) return Fail(read.error());
     }
     if (!nameTables.empty()) {
       std::vector<const DotaData*> sources;

@@ -22,8 +22,7 @@ int RunHeroes(int argc, char** argv) {
   if (!args.positional().empty())
     return Fail("usage: vantor-cli heroes [--player NAME] [--mode TEXT] [--hero NAME] [--json]");
   LibraryContext library;
-  std::string error;
-  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  if (Result<void> opened = OpenLibrary(args, library); !opened) return Fail(opened.error());
   DotaDataStore& store = library.store();
   VersionNumber version = store.StartupVersion() ? store.StartupVersion() : store.NewestVersion();
   auto data = store.LoadVersionData(version);

@@ -65,12 +65,13 @@ int RunImage(int argc, char** argv) {
   std::filesystem::path archive;
   std::string name;
   if (SplitArchiveName(input, archive, name)) {
-    std::string error;
-    if (!ReadArchiveFile(archive, name, bytes, error)) return Fail(error);
+    Result<std::vector<uint8_t>> read = ReadArchiveFile(archive, name);
+    if (!read) return Fail(read.error());
+    bytes = std::move(*read);
   } else if (!ReadWholeFile(input, bytes)) {
     return Fail("cannot read '" + input + "'");
   }
-  std::optional<Image> image = DecodeAnyImage(bytes);
+  Result<Image> image = DecodeAnyImage(bytes);
   if (!image) return Fail("'" + input + "' is not a picture Vantor can decode (BLP1, TGA, GIF or raw RGB)");
   if (boxWidth > 0) FitImage(*image, boxWidth, boxHeight);
   // A fitted picture carries its alpha in the colours (alpha itself is 0), so it is written opaque.

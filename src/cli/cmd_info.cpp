@@ -52,8 +52,7 @@ int RunInfo(int argc, char** argv) {
     if (!ParseJobs(*j, jobs)) return Fail("-j: a number of threads from 1 to 64, not " + *j);
   }
   DotaSetup dota;
-  std::string dotaError;
-  if (!SetUpDota(args, dota, &dotaError)) return Fail(dotaError);
+  if (Result<void> set = SetUpDota(args, dota); !set) return Fail(set.error());
   const bool asJson = args.has("--json");
   ReportOutputOptions output;
   output.chat = args.has("--chat");

@@ -26,19 +26,16 @@ namespace {
 // allocated.
 constexpr size_t kMaxScreenshotFileSize = size_t{64} << 20;
 
-bool ReadPicture(const std::string& path, RgbImage& out, std::string& error) {
+Result<RgbImage> ReadPicture(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (FileReadResult read = ReadFileBounded(path, kMaxScreenshotFileSize, bytes); !read) {
-    error = path + ": " + read.message;
-    return false;
-  }
-  std::optional<Image> image = DecodeScreenshot(bytes);
+  if (FileReadResult read = ReadFileBounded(path, kMaxScreenshotFileSize, bytes); !read)
+    return Error(path + ": " + read.message);
+  Result<Image> image = DecodeScreenshot(bytes);
   bytes = {};
-  if (!image) {
-    error = path + ": not a PNG or JPEG picture, damaged, or larger than " + std::to_string(kMaxImagePixels >> 20) +
-            " million pixels";
-    return false;
-  }
+  if (!image)
+    return Error(path + ": not a PNG or JPEG picture, damaged, or larger than " +
+                 std::to_string(kMaxImagePixels >> 20) + " million pixels");
+  RgbImage out;
   out.width = image->width;
   out.height = image->height;
   out.rgb.resize(static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 3);
@@ -48,7 +45,7 @@ bool ReadPicture(const std::string& path, RgbImage& out, std::string& error) {
     o[1] = in[1];
     o[2] = in[2];
   }
-  return true;
+  return out;
 }
 
 }  // namespace
@@ -58,20 +55,19 @@ int RunLobby(int argc, char** argv) {
   if (!args.parse(argc, argv, {VANTOR_LIBRARY_VALUE_OPTIONS, "--font"}, {"--json"})) return Fail(args.error());
   if (args.positional().size() != 1)
     return Fail("usage: vantor-cli lobby SCREENSHOT.png [--font SHEET.png] [--json] [--data-dir D]");
-  RgbImage picture;
-  std::string error;
-  if (!ReadPicture(args.positional()[0], picture, error)) return Fail(error);
+  Result<RgbImage> picture = ReadPicture(args.positional()[0]);
+  if (!picture) return Fail(picture.error());
   LibraryContext library;
-  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  if (Result<void> opened = OpenLibrary(args, library); !opened) return Fail(opened.error());
   GlyphSheet sheet;
   if (const auto font = args.value("--font")) {
-    RgbImage sheetImage;
-    if (!ReadPicture(*font, sheetImage, error)) return Fail(error);
-    if (!sheet.load(sheetImage)) return Fail(*font + ": not a glyph sheet (16 x 6 cells of 20 pixels)");
+    Result<RgbImage> sheetImage = ReadPicture(*font);
+    if (!sheetImage) return Fail(sheetImage.error());
+    if (!sheet.load(*sheetImage)) return Fail(*font + ": not a glyph sheet (16 x 6 cells of 20 pixels)");
   } else if (!LoadShippedGlyphSheet(library.dota.app->resources(), sheet)) {
     return Fail("the resources hold no glyph sheet \"wc3font\"; give one with --font SHEET.png");
   }
-  std::vector<LobbyPlayer> players = LobbyRows(RecogniseLobby(picture, sheet));
+  std::vector<LobbyPlayer> players = LobbyRows(RecogniseLobby(*picture, sheet));
   std::vector<std::string> report =
       AnalysePlayers(players, library.cache, {}, PlayerAliases(library.settings().playerAliases));
   const bool json = args.has("--json");

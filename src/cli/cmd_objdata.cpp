@@ -46,14 +46,13 @@ int RunObjdata(int argc, char** argv) {
         "usage: vantor-cli objdata MAP [--war3 DIR] [--data-dir DIR] [--kind KIND] [--id ID] [--field NAME] [--json] "
         "[--merged]");
 
-  std::string why;
   GameFolder game;
-  if (!OpenGameFolder(args, game, &why)) return Fail(why);
-  auto map = OpenMapFiles(args.positional()[0], &why);
-  if (!map) return Fail(why);
+  if (Result<void> opened = OpenGameFolder(args, game); !opened) return Fail(opened.error());
+  Result<std::unique_ptr<FileSource>> map = OpenMapFiles(args.positional()[0]);
+  if (!map) return Fail(map.error());
   LayeredFileSource files;
   if (game.files) files.addLayer(*game.files);
-  files.addLayer(*map);
+  files.addLayer(**map);
 
   uint32_t flags = 0;
   std::vector<ObjectDataKind> kinds;

@@ -54,8 +54,7 @@ int RunOpen(int argc, char** argv) {
   if (!args.parse(argc, argv, {VANTOR_LIBRARY_VALUE_OPTIONS, "--base"}, {"--json"})) return Fail(args.error());
   if (args.positional().size() != 1) return Fail("usage: vantor-cli open ADDRESS [--base DIR] [--json] [--data-dir D]");
   LibraryContext library;
-  std::string error;
-  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  if (Result<void> opened = OpenLibrary(args, library); !opened) return Fail(opened.error());
   fs::path base = args.value("--base")                   ? fs::path(*args.value("--base"))
                   : !library.settings().replayPath.empty() ? fs::path(library.settings().replayPath)
                                                          : fs::current_path();

@@ -64,9 +64,8 @@ int RunReport(int argc, char** argv) {
   }
   request.comment = args.value("--comment").value_or("");
   request.stripTags = args.has("--strip-tags");
-  std::string error;
   LoadedGame game;
-  if (!LoadGame(args, args.positional().front(), game, &error)) return Fail(error);
+  if (Result<void> opened = LoadGame(args, args.positional().front(), game); !opened) return Fail(opened.error());
   for (const std::string& name : args.values("--player")) {
     bool found = false;
     for (int side = 0; side < 2; ++side) {
@@ -92,7 +91,7 @@ int RunReport(int argc, char** argv) {
   } else {
     text = GenerateReport(&game.report, game.common(), game.settings, request);
   }
-  if (!WriteOutput(args, text, &error)) return Fail(error);
+  if (Result<void> written = WriteOutput(args, text); !written) return Fail(written.error());
   return 0;
 }
 

@@ -78,8 +78,7 @@ int RunSearch(int argc, char** argv) {
         "usage: vantor-cli search DIR [--player NAME]... [--hero NAME] [--mode M] [--version V[-V]] "
         "[--min-length T] [--max-length T] [--after DATE] [--before DATE] [--chat TEXT] [--json]");
   LibraryContext library;
-  std::string error;
-  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  if (Result<void> opened = OpenLibrary(args, library); !opened) return Fail(opened.error());
 
   SearchCriteria criteria = SearchCriteria::Defaults(std::time(nullptr));
   std::vector<std::string> players = args.values("--player");

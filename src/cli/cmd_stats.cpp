@@ -41,8 +41,7 @@ int RunStats(int argc, char** argv) {
     return Fail(args.error());
   if (args.positional().size() != 1) return Fail("usage: vantor-cli stats PLAYER [--sort COLUMN] [--desc] [--json]");
   LibraryContext library;
-  std::string error;
-  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  if (Result<void> opened = OpenLibrary(args, library); !opened) return Fail(opened.error());
   int column = 0;
   if (auto sort = args.value("--sort")) {
     column = -1;

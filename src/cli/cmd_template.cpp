@@ -16,9 +16,8 @@ int RunTemplate(int argc, char** argv) {
   const size_t wanted = builtin ? 1 : 2;
   if (args.positional().size() != wanted)
     return Fail("usage: vantor-cli template TEMPLATE_FILE REPLAY [-o FILE] | template --builtin 1|2 REPLAY [-o FILE]");
-  std::string error;
   LoadedGame game;
-  if (!LoadGame(args, args.positional().back(), game, &error)) return Fail(error);
+  if (Result<void> opened = LoadGame(args, args.positional().back(), game); !opened) return Fail(opened.error());
   std::string text;
   if (builtin) {
     int number = *builtin == "1" ? 1 : *builtin == "2" ? 2 : 0;
@@ -38,7 +37,7 @@ int RunTemplate(int argc, char** argv) {
                                                                                              : TemplateOutput::kText;
   TemplateResult result = vantor::RunTemplate(*engine, text, output);
   if (!result.ok) return Fail("template: " + result.text);
-  if (!WriteOutput(args, result.text, &error)) return Fail(error);
+  if (Result<void> written = WriteOutput(args, result.text); !written) return Fail(written.error());
   return 0;
 }
 

@@ -36,8 +36,7 @@ int RunWatch(int argc, char** argv) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return Fail(folder.string() + ": no such folder");
   LibraryContext library;
-  std::string error;
-  if (!OpenLibrary(args, library, &error)) return Fail(error);
+  if (Result<void> opened = OpenLibrary(args, library); !opened) return Fail(opened.error());
   long limit = args.value("--count") ? std::atol(args.value("--count")->c_str()) : 0;
   const std::string pattern = args.value("--pattern").value_or(library.settings().copyFormat);
   std::signal(SIGINT, OnInterrupt);

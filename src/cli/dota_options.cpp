@@ -6,22 +6,18 @@
 
 namespace vantor::cli {
 
-bool SetUpDota(const CliArgs& args, DotaSetup& dota, std::string* error) {
-  auto fail = [&](std::string text) {
-    if (error) *error = std::move(text);
-    return false;
-  };
+Result<void> SetUpDota(const CliArgs& args, DotaSetup& dota) {
   std::optional<VersionNumber> version;
   if (auto v = args.value("--dota")) {
     version = ParseVersion(*v);
-    if (!*version) return fail("--dota: not a DotA version: " + *v + " (give it as 6.84 or 6.83c)");
+    if (!*version) return Error("--dota: not a DotA version: " + *v + " (give it as 6.84 or 6.83c)");
   }
   AppContextOptions options;
   options.dataDir = args.value("--data-dir").value_or("");
   if (auto data = args.value("--data")) options.resources = *data;
-  std::string why;
-  dota.app = AppContext::Open(options, &why);
-  if (!dota.app) return fail((options.resources ? "--data: " : "") + why);
+  Result<std::unique_ptr<AppContext>> app = AppContext::Open(options);
+  if (!app) return Error((options.resources ? "--data: " : "") + app.error().message());
+  dota.app = std::move(*app);
 
   DotaAnalysisConfig config = dota.app->analysisConfig();
   config.dotaVersion = version;
@@ -33,7 +29,7 @@ bool SetUpDota(const CliArgs& args, DotaSetup& dota, std::string* error) {
   } else if (mode == "map") {
     config.dataSettings.dataMode = 2;
   } else if (mode && *mode != "ask") {
-    return fail("--data-mode: copy, map or ask, not " + *mode);
+    return Error("--data-mode: copy, map or ask, not " + *mode);
   } else if (mode == "ask") {
     config.dataSettings.dataMode = 0;
   }
@@ -50,7 +46,7 @@ bool SetUpDota(const CliArgs& args, DotaSetup& dota, std::string* error) {
   if (auto map = args.value("--map")) config.mapPath = *map;
   dota.config = config;
   dota.analysis = std::make_unique<DotaAnalysis>(dota.app->dotaData(), std::move(config));
-  return true;
+  return {};
 }
 
 }  // namespace vantor::cli

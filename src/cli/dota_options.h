@@ -31,7 +31,7 @@ struct DotaSetup {
   std::unique_ptr<DotaAnalysis> newAnalysis() const { return std::make_unique<DotaAnalysis>(app->dotaData(), config); }
 };
 
-// Reads the options. False with a one-line reason in *error.
-bool SetUpDota(const CliArgs& args, DotaSetup& dota, std::string* error);
+// Reads the options. An error with a one-line reason when they cannot be used.
+Result<void> SetUpDota(const CliArgs& args, DotaSetup& dota);
 
 }  // namespace vantor::cli

@@ -6,26 +6,31 @@
 
 namespace vantor::cli {
 
-bool OpenGameFolder(const CliArgs& args, GameFolder& game, std::string* error) {
+Result<void> OpenGameFolder(const CliArgs& args, GameFolder& game) {
   AppContextOptions options;
   options.dataDir = args.value("--data-dir").value_or("");
   options.openResources = false;
-  game.app = AppContext::Open(options, error);
-  if (!game.app) return false;
+  Result<std::unique_ptr<AppContext>> app = AppContext::Open(options);
+  if (!app) return app.error();
+  game.app = std::move(*app);
   if (auto war3 = args.value("--war3")) {
     game.folder = *war3;
-    game.files = OpenGameFiles(game.folder, error);
-    return game.files != nullptr;
+    Result<std::unique_ptr<FileSource>> files = OpenGameFiles(game.folder);
+    if (!files) return files.error();
+    game.files = std::move(*files);
+    return {};
   }
   game.folder = game.app->settings().warPath;
-  if (game.folder.empty()) return true;
-  std::string why;
-  game.files = OpenGameFiles(game.folder, &why);
-  if (!game.files) {
-    std::fprintf(stderr, "vantor-cli: warning: the Warcraft III folder of the settings: %s\n", why.c_str());
+  if (game.folder.empty()) return {};
+  Result<std::unique_ptr<FileSource>> files = OpenGameFiles(game.folder);
+  if (!files) {
+    std::fprintf(stderr, "vantor-cli: warning: the Warcraft III folder of the settings: %s\n",
+                 files.error().message().c_str());
     game.folder.clear();
+  } else {
+    game.files = std::move(*files);
   }
-  return true;
+  return {};
 }
 
 }  // namespace vantor::cli

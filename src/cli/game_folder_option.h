@@ -19,7 +19,7 @@ struct GameFolder {
   std::unique_ptr<FileSource> files;  // the game's files; null without a folder
 };
 
-// False with a one-line reason when --war3 names a folder that cannot be used.
-bool OpenGameFolder(const CliArgs& args, GameFolder& game, std::string* error);
+// An error with a one-line reason when --war3 names a folder that cannot be used.
+Result<void> OpenGameFolder(const CliArgs& args, GameFolder& game);
 
 }  // namespace vantor::cli

@@ -23,15 +23,15 @@ bool LibraryContext::saveCache() const {
   return true;
 }
 
-bool OpenLibrary(const CliArgs& args, LibraryContext& library, std::string* error) {
-  if (!SetUpDota(args, library.dota, error)) return false;
+Result<void> OpenLibrary(const CliArgs& args, LibraryContext& library) {
+  if (Result<void> dota = SetUpDota(args, library.dota); !dota) return dota;
   library.cacheFile = library.folder().file("gamecache");
   GameCacheLoadResult loaded = library.cache.load(library.cacheFile);
   if (loaded.damaged)
     std::fprintf(stderr, "vantor-cli: warning: %s: %s; kept the %zu entries before the damage%s%s\n",
                  library.cacheFile.c_str(), loaded.problem.c_str(), loaded.entries,
                  loaded.keptAs.empty() ? "" : ", the file is kept as ", loaded.keptAs.c_str());
-  return true;
+  return {};
 }
 
 nlohmann::ordered_json CacheEntryJson(const CacheEntry& e, const std::string& duplicateOf) {

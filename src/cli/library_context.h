@@ -34,8 +34,8 @@ struct LibraryContext {
   bool saveCache() const;
 };
 
-// Opens the library for a command. False with a one-line reason in *error.
-bool OpenLibrary(const CliArgs& args, LibraryContext& library, std::string* error);
+// Opens the library for a command. An error with a one-line reason when it cannot be opened.
+Result<void> OpenLibrary(const CliArgs& args, LibraryContext& library);
 
 // The JSON of a cache entry ("path" first); duplicateOf names the first copy of the same game.
 nlohmann::ordered_json CacheEntryJson(const CacheEntry& entry, const std::string& duplicateOf = "");

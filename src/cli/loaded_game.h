@@ -27,10 +27,10 @@ struct LoadedGame {
 };
 
 // Sets up the DotA tables and loads the replay; a DotA game without tables for its version is
-// loaded without the analysis (with a note on stderr). False with a one-line reason.
-bool LoadGame(const CliArgs& args, const std::string& file, LoadedGame& game, std::string* error);
+// loaded without the analysis (with a note on stderr). An error with a one-line reason.
+Result<void> LoadGame(const CliArgs& args, const std::string& file, LoadedGame& game);
 
-// Writes text to the file of -o, or to stdout. False with a reason.
-bool WriteOutput(const CliArgs& args, std::string_view text, std::string* error);
+// Writes text to the file of -o, or to stdout. An error with a reason.
+Result<void> WriteOutput(const CliArgs& args, std::string_view text);
 
 }  // namespace vantor::cli

@@ -21,19 +21,17 @@ class GameArchiveSource : public FileSource {
     source_.reset();
     set_.reset();
   }
-  bool open(const std::vector<fs::path>& archives, std::string* error) {
+  Result<void> open(const std::vector<fs::path>& archives) {
     set_.reset(MpqSetCreate(lib_, ""));
-    if (!set_) return false;
+    if (!set_)
+      return Error("cannot make a set of the game's archives: " + std::string(MpqErrorText(MpqLastError(lib_))));
     // The set searches the archive added last first: the patch goes in last.
     for (const fs::path& path : archives) {
       int code = MpqSetOpenArchive(set_.get(), path);
-      if (code != kMpqOk) {
-        if (error) *error = "cannot open " + path.string() + ": " + MpqErrorText(code);
-        return false;
-      }
+      if (code != kMpqOk) return Error("cannot open " + path.string() + ": " + MpqErrorText(code));
     }
     source_ = std::make_unique<MpqFileSource>(lib_, set_.get());
-    return true;
+    return {};
   }
   bool readFile(std::string_view name, std::vector<uint8_t>& out) const override {
     return source_->readFile(name, out);
@@ -71,12 +69,9 @@ class FlatMapFolder : public DirectoryFileSource {
 
 }  // namespace
 
-std::unique_ptr<FileSource> OpenGameFiles(const fs::path& folder, std::string* error) {
+Result<std::unique_ptr<FileSource>> OpenGameFiles(const fs::path& folder) {
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    if (error) *error = "the game folder " + folder.string() + " does not exist";
-    return nullptr;
-  }
+  if (!fs::is_directory(folder, ec)) return Error("the game folder " + folder.string() + " does not exist");
   // Searched from the last to the first: the patch over the expansion's localised and main
   // archives over the original game's.
   std::vector<fs::path> archives;
@@ -85,28 +80,21 @@ std::unique_ptr<FileSource> OpenGameFiles(const fs::path& folder, std::string* e
       archives.push_back(path);
   if (archives.empty()) return std::make_unique<DirectoryFileSource>(folder);
   auto source = std::make_unique<GameArchiveSource>();
-  if (!source->open(archives, error)) return nullptr;
+  if (Result<void> opened = source->open(archives); !opened) return opened.error();
   return source;
 }
 
-std::unique_ptr<FileSource> OpenMapFiles(const fs::path& path, std::string* error) {
+Result<std::unique_ptr<FileSource>> OpenMapFiles(const fs::path& path) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     if (FindChildNoCase(path, "Units").empty() && !FindChildNoCase(path, "UnitData.slk").empty())
       return std::make_unique<FlatMapFolder>(path);
     return std::make_unique<DirectoryFileSource>(path);
   }
-  if (!fs::is_regular_file(path, ec)) {
-    if (error) *error = "no map at " + path.string();
-    return nullptr;
-  }
-  int code = 0;
-  auto source = MpqFileSource::OpenArchive(path, &code);
-  if (!source) {
-    if (error) *error = "cannot open the map " + path.string() + ": " + MpqErrorText(code);
-    return nullptr;
-  }
-  return source;
+  if (!fs::is_regular_file(path, ec)) return Error("no map at " + path.string());
+  Result<std::unique_ptr<MpqFileSource>> source = MpqFileSource::OpenArchive(path);
+  if (!source) return Error("cannot open the map " + path.string() + ": " + source.error().message());
+  return std::move(*source);
 }
 
 std::optional<fs::path> FindReplayMap(std::string_view mapPath, const fs::path& warPath) {

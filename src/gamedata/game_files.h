@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
 #include "gamedata/file_source.h"
 #include "gamedata/layered_file_source.h"  // kCustomGamePrefix
 
@@ -22,13 +23,13 @@ namespace vantor {
 inline constexpr const char* kGameArchiveNames[] = {"war3.mpq", "war3x.mpq", "war3xlocal.mpq", "war3patch.mpq"};
 
 // The game's archives in a Warcraft III folder (names in any case), or the folder itself when it
-// holds none of them. nullptr with a one-line reason when the folder does not exist or an
-// archive cannot be opened.
-std::unique_ptr<FileSource> OpenGameFiles(const std::filesystem::path& folder, std::string* error);
+// holds none of them. An error when the folder does not exist or an archive cannot be opened.
+Result<std::unique_ptr<FileSource>> OpenGameFiles(const std::filesystem::path& folder);
 
 // A map: an MPQ archive (.w3x, .w3m), or a folder laid out as inside one (or a folder of its
-// object data with the "Units\" tables at the top). nullptr with a reason.
-std::unique_ptr<FileSource> OpenMapFiles(const std::filesystem::path& path, std::string* error);
+// object data with the "Units\" tables at the top). An error when there is none or it cannot be
+// opened.
+Result<std::unique_ptr<FileSource>> OpenMapFiles(const std::filesystem::path& path);
 
 // Where the map a replay names lies on this machine. The game record stores the path the game
 // used, relative to the game's folder and with '\' separators ("Maps\Download\DotA.w3x"), or

@@ -54,17 +54,13 @@ MpqFileSource::~MpqFileSource() {
   if (ownedLib_ && archive_) MpqCloseArchive(archive_);
 }
 
-std::unique_ptr<MpqFileSource> MpqFileSource::OpenArchive(const std::filesystem::path& path, int* error) {
+Result<std::unique_ptr<MpqFileSource>> MpqFileSource::OpenArchive(const std::filesystem::path& path) {
   auto source = std::make_unique<MpqFileSource>(PrivateTag{});
   source->ownedLib_ = std::make_unique<MpqLibrary>();
   source->lib_ = source->ownedLib_.get();
   MpqInit(*source->lib_);
   source->archive_ = MpqOpenArchive(*source->lib_, path, kMpqOpenExisting);
-  if (!source->archive_) {
-    if (error) *error = MpqLastError(*source->lib_);
-    return nullptr;
-  }
-  if (error) *error = 0;
+  if (!source->archive_) return Error(MpqErrorText(MpqLastError(*source->lib_)));
   return source;
 }
 

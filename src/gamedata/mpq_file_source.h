@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "gamedata/file_source.h"
 #include "mpq/mpq.h"
 
@@ -24,9 +25,9 @@ class MpqFileSource : public FileSource {
   MpqFileSource(MpqLibrary& lib, MpqArchiveSet* set);
   ~MpqFileSource() override;
 
-  // Opens an archive (a map file, resources.mpq) read-only, owning its own library object.
-  // Nothing when it cannot be opened; `error` then holds the library's code.
-  static std::unique_ptr<MpqFileSource> OpenArchive(const std::filesystem::path& path, int* error = nullptr);
+  // Opens an archive (a map file, resources.mpq) read-only, owning its own library object. An
+  // error with the library's text for its code (MpqErrorText) when it cannot be opened.
+  static Result<std::unique_ptr<MpqFileSource>> OpenArchive(const std::filesystem::path& path);
 
   bool readFile(std::string_view name, std::vector<uint8_t>& out) const override;
   // A file the archive (or set) lacks is missing; one it holds that cannot be decoded is damaged,
@@ -42,8 +43,8 @@ class MpqFileSource : public FileSource {
 
   MpqLibrary& library() const { return *lib_; }
   MpqArchive* archive() const { return archive_; }
-  // The error code of the last failed readFile.
-  int lastError() const { return lastError_; }
+  // Why the last readFile failed, in the library's words (MpqErrorText of its code).
+  Error lastError() const { return Error(MpqErrorText(lastError_)); }
 
  private:
   FileRead readOpened(MpqFile* file, std::vector<uint8_t>& out) const;

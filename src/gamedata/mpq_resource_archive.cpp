@@ -6,22 +6,16 @@
 
 namespace vantor {
 
-std::unique_ptr<MpqResourceArchive> MpqResourceArchive::Open(const std::filesystem::path& path, bool create,
-                                                             std::string* error) {
+Result<std::unique_ptr<MpqResourceArchive>> MpqResourceArchive::Open(const std::filesystem::path& path, bool create) {
   std::error_code ec;
-  if (!create && !std::filesystem::is_regular_file(path, ec)) {
-    if (error) *error = "No resource archive at " + path.string();
-    return nullptr;
-  }
+  if (!create && !std::filesystem::is_regular_file(path, ec)) return Error("No resource archive at " + path.string());
   std::unique_ptr<MpqResourceArchive> archive(new MpqResourceArchive());
   archive->lib_ = std::make_unique<MpqLibrary>();
   MpqInit(*archive->lib_);
   // Opened for writing: data files of new versions are added to it.
   archive->archive_ = MpqOpenArchive(*archive->lib_, path, kMpqOpenOrCreate);
-  if (!archive->archive_) {
-    if (error) *error = "Cannot open " + path.string() + ": " + MpqErrorText(MpqLastError(*archive->lib_));
-    return nullptr;
-  }
+  if (!archive->archive_)
+    return Error("Cannot open " + path.string() + ": " + MpqErrorText(MpqLastError(*archive->lib_)));
   return archive;
 }
 

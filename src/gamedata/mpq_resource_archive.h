@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/error.h"
 #include "gamedata/resource_archive.h"
 #include "mpq/mpq.h"
 
@@ -17,10 +18,9 @@ namespace vantor {
 
 class MpqResourceArchive : public ResourceArchive {
  public:
-  // Opens the archive read-write (creating it when create is set and it is missing). nullptr
-  // with a one-line reason in *error when it cannot be opened.
-  static std::unique_ptr<MpqResourceArchive> Open(const std::filesystem::path& path, bool create = false,
-                                                  std::string* error = nullptr);
+  // Opens the archive read-write (creating it when create is set and it is missing). An error
+  // when it cannot be opened.
+  static Result<std::unique_ptr<MpqResourceArchive>> Open(const std::filesystem::path& path, bool create = false);
   ~MpqResourceArchive() override;
 
   bool readFile(std::string_view name, std::vector<uint8_t>& out) const override;

@@ -19,6 +19,7 @@
 #include "gamedata/resource_archive.h"
 #include "replay/replay_reader.h"
 #include "support/dota_fixtures.h"
+#include "support/result_text.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -37,15 +38,18 @@ bool Generate684(MemoryResourceArchive& archive, std::string& why) {
   }
   const fs::path map = test::MakeTempDir("builds_real_games") / "DotA.w3x";
   {
-    auto packed = MpqResourceArchive::Open(map, true, &why);
-    if (!packed || !test::FillArchiveFromFolder(*packed, objectData)) return false;
+    auto packed = MpqResourceArchive::Open(map, true);
+    if (!packed) return why = packed.error().message(), false;
+    if (!test::FillArchiveFromFolder(**packed, objectData)) return false;
   }
   archive.writeText(kCommonDataFileName, DefaultCommonDataText());
   DotaDataStore store(archive);
-  if (!store.LoadCommonData(&why)) return false;
+  if (Result<void> common = store.LoadCommonData(); !common) return why = common.error().message(), false;
   GenerateOptions options;
   options.war3Folder = war3;
-  return GenerateVersionData("dota\\6.84.txt", map, store, options, nullptr, &why);
+  Result<void> generated = GenerateVersionData("dota\\6.84.txt", map, store, options, nullptr);
+  if (!generated) why = generated.error().message();
+  return generated.ok();
 }
 
 TEST(BuildsRealGames, LevelTimesNeverGoBackwards) {
@@ -59,7 +63,7 @@ TEST(BuildsRealGames, LevelTimesNeverGoBackwards) {
   std::string why;
   if (!Generate684(archive, why)) GTEST_SKIP() << why;
   DotaDataStore store(archive);
-  ASSERT_TRUE(store.LoadCommonData(&why)) << why;
+  ASSERT_TRUE(test::Ok(store.LoadCommonData()));
 
   int levels = 0, named = 0, rejected = 0, heroesOfLevelSix = 0;
   for (const fs::path& file : files) {
@@ -115,7 +119,7 @@ struct ShippedLoad {
 std::unique_ptr<ShippedLoad> LoadWithShippedTables(const fs::path& file) {
   static DirectoryResourceArchive archive(fs::path(VANTOR_SOURCE_DIR) / "resources");
   static DotaDataStore store(archive);
-  static const bool common = store.LoadCommonData(nullptr);
+  static const bool common = store.LoadCommonData().ok();
   auto load = std::make_unique<ShippedLoad>();
   std::ifstream in(file, std::ios::binary);
   const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});

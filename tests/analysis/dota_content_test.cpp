@@ -18,6 +18,7 @@
 #include "gamedata/resource_archive.h"
 #include "replay/replay_reader.h"
 #include "support/dota_game.h"
+#include "support/result_text.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -168,7 +169,7 @@ TEST(DotaContent, BelowTheThresholdNoTablesAreTaken) {
                     "\"Beta Bolt\",0,\"BTNBB\",AB01\r\n[RECIPE]\r\n");
   DotaDataStore store(archive);
   std::string why;
-  ASSERT_TRUE(store.LoadCommonData(&why)) << why;
+  ASSERT_TRUE(test::Ok(store.LoadCommonData()));
   test::DotaGame game(kRenamedMap);
   auto& b = game.builder();
   game.store(3000, "Data", "Mode", 1)
@@ -205,7 +206,7 @@ TEST(DotaContent, WholeGameClicksJudgeTheTables) {
                     "\"Alpha Bolt\",0,\"BTNAB\",AA01\r\n[RECIPE]\r\n");
   DotaDataStore store(archive);
   std::string why;
-  ASSERT_TRUE(store.LoadCommonData(&why)) << why;
+  ASSERT_TRUE(test::Ok(store.LoadCommonData()));
   struct Case {
     const char* name;
     int known;    // clicks of AA01 and IA01 after the first minutes
@@ -266,7 +267,7 @@ TEST(DotaContent, RealGames) {
   DirectoryResourceArchive archive(fs::path(VANTOR_SOURCE_DIR) / "resources");
   DotaDataStore store(archive);
   std::string why;
-  ASSERT_TRUE(store.LoadCommonData(&why)) << why;
+  ASSERT_TRUE(test::Ok(store.LoadCommonData()));
   DotaAnalysis analysis(store);
   ReplayReader reader;
   auto replay = std::make_unique<Replay>();

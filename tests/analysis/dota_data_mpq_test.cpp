@@ -14,20 +14,22 @@ namespace {
 TEST(DotaDataMpq, FixtureArchive) {
   auto dir = test::MakeTempDir("dota-data-mpq");
   const auto path = dir / "resources.mpq";
-  std::string error;
-  EXPECT_EQ(MpqResourceArchive::Open(path, false, &error), nullptr);
-  EXPECT_FALSE(error.empty());
+  auto missing = MpqResourceArchive::Open(path, false);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message(), "No resource archive at " + path.string());
   {
-    auto archive = MpqResourceArchive::Open(path, true, &error);
-    ASSERT_NE(archive, nullptr) << error;
+    auto opened = MpqResourceArchive::Open(path, true);
+    ASSERT_TRUE(opened) << opened.error().message();
+    auto& archive = *opened;
     ASSERT_TRUE(test::FillArchiveFromFolder(*archive, test::DotaFixtureResources()));
   }
   const VersionNumber k684 = MakeVersion(6, 84), k685 = MakeVersion(6, 85);
   {
-    auto archive = MpqResourceArchive::Open(path, false, &error);
-    ASSERT_NE(archive, nullptr) << error;
+    auto opened = MpqResourceArchive::Open(path, false);
+    ASSERT_TRUE(opened) << opened.error().message();
+    auto& archive = *opened;
     DotaDataStore store(*archive);
-    ASSERT_TRUE(store.LoadCommonData(&error)) << error;
+    ASSERT_TRUE(store.LoadCommonData());
     EXPECT_EQ(store.VersionCount(), 2);
     EXPECT_EQ(store.NewestVersion(), k684);
     EXPECT_EQ(store.common()->TavernCount(), 2);
@@ -38,7 +40,8 @@ TEST(DotaDataMpq, FixtureArchive) {
 
     // Copying into a new version writes into the archive; rewriting a file reloads it.
     DataSettings settings{1, true};
-    ASSERT_NE(store.EnsureVersionData(k685, "", settings, nullptr, nullptr, &error), nullptr) << error;
+    auto copied = store.EnsureVersionData(k685, "", settings, nullptr, nullptr);
+    ASSERT_TRUE(copied) << copied.error().message();
     auto copy = store.LoadVersionData(k685);
     ASSERT_NE(copy, nullptr);
     const std::string only = "[HERO]\r\n\"Only\",\"o\",0,\"i\",0,1,,,,,,H001\r\n";
@@ -50,10 +53,11 @@ TEST(DotaDataMpq, FixtureArchive) {
     EXPECT_TRUE(archive->compact());
   }
   // Everything is still there after reopening.
-  auto archive = MpqResourceArchive::Open(path, false, &error);
-  ASSERT_NE(archive, nullptr) << error;
+  auto opened = MpqResourceArchive::Open(path, false);
+  ASSERT_TRUE(opened) << opened.error().message();
+  auto& archive = *opened;
   DotaDataStore store(*archive);
-  ASSERT_TRUE(store.LoadCommonData(&error)) << error;
+  ASSERT_TRUE(store.LoadCommonData());
   EXPECT_EQ(store.VersionCount(), 3);
   EXPECT_EQ(store.NewestVersion(), k685);
   EXPECT_NE(store.LoadVersionData(k684), nullptr);

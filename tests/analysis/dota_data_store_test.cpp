@@ -1,12 +1,14 @@
 // The data store: start-up loading, the version list, sharing and reloading, and the
 // "No data" flow of EnsureVersionData.
 
+#include "analysis/dota_data_store.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "analysis/dota_data_store.h"
 #include "support/dota_fixtures.h"
+#include "support/result_text.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -50,8 +52,7 @@ TEST(DotaVersionList, ClosestVersionKeepsListOrderOnTies) {
 TEST_F(DotaDataStoreTest, LoadCommonData) {
   archive_.writeText("dota\\temp.txt", "[HERO]\r\n");
   DotaDataStore store(archive_);
-  std::string error;
-  ASSERT_TRUE(store.LoadCommonData(&error)) << error;
+  ASSERT_TRUE(test::Ok(store.LoadCommonData()));
   EXPECT_EQ(store.VersionCount(), 2);
   EXPECT_EQ(store.NewestVersion(), k684);
   EXPECT_EQ(store.StartupVersion(), k684);
@@ -69,9 +70,9 @@ TEST(DotaDataStoreStartup, MissingCommonDataFails) {
   MemoryResourceArchive archive;
   archive.writeText("dota\\6.84.txt", "[HERO]\r\n");
   DotaDataStore store(archive);
-  std::string error;
-  EXPECT_FALSE(store.LoadCommonData(&error));
-  EXPECT_NE(error.find("common.txt"), std::string::npos);
+  Result<void> loaded = store.LoadCommonData();
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error().message(), "The resource archive has no dota\\common.txt");
   EXPECT_EQ(store.VersionCount(), 0);
   EXPECT_EQ(store.common()->TavernCount(), 0);
   // Without any version data start-up still succeeds.
@@ -170,16 +171,13 @@ class FakeGenerator : public DataGenerator {
  public:
   bool succeed = true;
   std::string usedMap, usedTarget;
-  bool generate(std::string_view mapPath, std::string_view targetFile, DotaDataStore& store,
-                std::string& error) override {
+  Result<void> generate(std::string_view mapPath, std::string_view targetFile, DotaDataStore& store) override {
     usedMap = std::string(mapPath);
     usedTarget = std::string(targetFile);
-    if (!succeed) {
-      error = "the map has no object data";
-      return false;
-    }
+    if (!succeed) return Error("the map has no object data");
     DotaData data = DotaData::Parse("[HERO]\r\n\"Built\",\"b\",0,\"i\",0,9,,,,,,HB01\r\n");
-    return store.SaveVersionData(data, targetFile);
+    if (!store.SaveVersionData(data, targetFile)) return Error("cannot save");
+    return {};
   }
 };
 
@@ -189,8 +187,8 @@ TEST_F(DotaDataStoreTest, EnsureLoadsExistingDataWithoutAsking) {
   FakePrompt prompt;
   DataSettings settings;
   auto data = store.EnsureVersionData(k683, "Maps\\dota.w3x", settings, &prompt, nullptr);
-  ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->version, k683);
+  ASSERT_TRUE(data) << test::ErrorText(data);
+  EXPECT_EQ((*data)->version, k683);
   EXPECT_EQ(prompt.asked, 0);
 }
 
@@ -198,10 +196,9 @@ TEST_F(DotaDataStoreTest, EnsureCopiesTheClosestVersion) {
   DotaDataStore store(archive_);
   ASSERT_TRUE(store.LoadCommonData());
   DataSettings settings{1, true};
-  std::string error;
-  auto data = store.EnsureVersionData(k685, "Maps\\dota.w3x", settings, nullptr, nullptr, &error);
-  ASSERT_NE(data, nullptr) << error;
-  EXPECT_EQ(data->version, k684);
+  auto data = store.EnsureVersionData(k685, "Maps\\dota.w3x", settings, nullptr, nullptr);
+  ASSERT_TRUE(data) << test::ErrorText(data);
+  EXPECT_EQ((*data)->version, k684);
   EXPECT_EQ(store.VersionCount(), 3);
   // The saved copy carries the source's ids, so its skills and recipes resolve the same way.
   auto saved = store.LoadVersionData(k685);
@@ -214,7 +211,7 @@ TEST_F(DotaDataStoreTest, EnsureCopiesTheClosestVersion) {
 
   // Without saving nothing is written or listed.
   DataSettings noSave{1, false};
-  ASSERT_NE(store.EnsureVersionData(MakeVersion(6, 86), "", noSave, nullptr, nullptr), nullptr);
+  ASSERT_TRUE(test::Ok(store.EnsureVersionData(MakeVersion(6, 86), "", noSave, nullptr, nullptr)));
   EXPECT_EQ(store.LoadVersionData(MakeVersion(6, 86)), nullptr);
   EXPECT_EQ(store.VersionCount(), 3);
 }
@@ -224,73 +221,77 @@ TEST_F(DotaDataStoreTest, EnsureAsks) {
   ASSERT_TRUE(store.LoadCommonData());
   FakePrompt prompt;
   DataSettings settings;  // ask, save
-  std::string error;
 
   // Cancel.
-  EXPECT_EQ(store.EnsureVersionData(k685, "Maps\\x.w3x", settings, &prompt, nullptr, &error), nullptr);
+  auto cancelled = store.EnsureVersionData(k685, "Maps\\x.w3x", settings, &prompt, nullptr);
+  ASSERT_FALSE(cancelled);
   EXPECT_EQ(prompt.asked, 1);
   EXPECT_EQ(prompt.askedVersion, k685);
   EXPECT_EQ(prompt.askedMap, "Maps\\x.w3x");
-  EXPECT_NE(error.find("6.85"), std::string::npos);
+  EXPECT_EQ(cancelled.error().message(), "No data for DotA 6.85 (cancelled)");
 
   // Copy from a chosen version without saving, once.
   prompt.answer = NoDataChoice{1, k683, "", false, false};
-  auto data = store.EnsureVersionData(k685, "Maps\\x.w3x", settings, &prompt, nullptr, &error);
-  ASSERT_NE(data, nullptr) << error;
-  EXPECT_EQ(data->version, k683);
+  auto data = store.EnsureVersionData(k685, "Maps\\x.w3x", settings, &prompt, nullptr);
+  ASSERT_TRUE(data) << test::ErrorText(data);
+  EXPECT_EQ((*data)->version, k683);
   EXPECT_EQ(settings.dataMode, 0);
   EXPECT_EQ(store.VersionCount(), 2);
 
   // "Always": the settings take the choice, so the next replay is not asked.
   prompt.answer = NoDataChoice{1, k683, "", false, true};
-  ASSERT_NE(store.EnsureVersionData(k685, "Maps\\x.w3x", settings, &prompt, nullptr), nullptr);
+  ASSERT_TRUE(test::Ok(store.EnsureVersionData(k685, "Maps\\x.w3x", settings, &prompt, nullptr)));
   EXPECT_EQ(settings.dataMode, 1);
   EXPECT_FALSE(settings.dataSave);
-  ASSERT_NE(store.EnsureVersionData(k685, "Maps\\x.w3x", settings, &prompt, nullptr), nullptr);
+  ASSERT_TRUE(test::Ok(store.EnsureVersionData(k685, "Maps\\x.w3x", settings, &prompt, nullptr)));
   EXPECT_EQ(prompt.asked, 3);
 
   // A source version without data.
   DataSettings ask;
   prompt.answer = NoDataChoice{1, MakeVersion(5, 10), "", true, false};
-  EXPECT_EQ(store.EnsureVersionData(k685, "", ask, &prompt, nullptr, &error), nullptr);
-  EXPECT_NE(error.find("5.10"), std::string::npos);
+  auto noSource = store.EnsureVersionData(k685, "", ask, &prompt, nullptr);
+  ASSERT_FALSE(noSource);
+  EXPECT_EQ(noSource.error().message(), "No data for DotA 6.85 and none for 5.10 to copy");
   // No way to ask at all.
-  EXPECT_EQ(store.EnsureVersionData(k685, "", ask, nullptr, nullptr, &error), nullptr);
-  EXPECT_FALSE(error.empty());
+  auto noPrompt = store.EnsureVersionData(k685, "", ask, nullptr, nullptr);
+  ASSERT_FALSE(noPrompt);
+  EXPECT_EQ(noPrompt.error().message(), "No data for DotA 6.85 and no way to ask what to do");
 }
 
 TEST_F(DotaDataStoreTest, EnsureBuildsFromTheMap) {
   DotaDataStore store(archive_);
   ASSERT_TRUE(store.LoadCommonData());
-  std::string error;
 
   // No generator yet: a clear failure.
   DataSettings fromMap{2, true};
-  EXPECT_EQ(store.EnsureVersionData(k685, "Maps\\dota.w3x", fromMap, nullptr, nullptr, &error), nullptr);
-  EXPECT_NE(error.find("not available"), std::string::npos);
+  auto noGenerator = store.EnsureVersionData(k685, "Maps\\dota.w3x", fromMap, nullptr, nullptr);
+  ASSERT_FALSE(noGenerator);
+  EXPECT_EQ(noGenerator.error().message(), "No data for DotA 6.85: building data from a map is not available");
 
   FakeGenerator generator;
   generator.succeed = false;
-  EXPECT_EQ(store.EnsureVersionData(k685, "Maps\\dota.w3x", fromMap, nullptr, &generator, &error), nullptr);
-  EXPECT_NE(error.find("no object data"), std::string::npos);
+  auto failed = store.EnsureVersionData(k685, "Maps\\dota.w3x", fromMap, nullptr, &generator);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message(),
+            "Failed to build data for DotA 6.85 from Maps\\dota.w3x: the map has no object data");
   EXPECT_EQ(store.VersionCount(), 2);
 
   generator.succeed = true;
-  auto data = store.EnsureVersionData(k685, "Maps\\dota.w3x", fromMap, nullptr, &generator, &error);
-  ASSERT_NE(data, nullptr) << error;
+  auto data = store.EnsureVersionData(k685, "Maps\\dota.w3x", fromMap, nullptr, &generator);
+  ASSERT_TRUE(data) << test::ErrorText(data);
   EXPECT_EQ(generator.usedMap, "Maps\\dota.w3x");
   EXPECT_EQ(generator.usedTarget, "dota\\6.85.txt");
-  EXPECT_NE(data->HeroByUnitId(MakeObjectId("HB01")), nullptr);
+  EXPECT_NE((*data)->HeroByUnitId(MakeObjectId("HB01")), nullptr);
   EXPECT_EQ(store.VersionCount(), 3);
 
   // Without saving the data goes through dota\temp.txt, which is reloaded every time it is rebuilt.
   DataSettings temp{2, false};
-  auto first = store.EnsureVersionData(MakeVersion(6, 90), "Maps\\a.w3x", temp, nullptr, &generator, &error);
-  ASSERT_NE(first, nullptr) << error;
+  auto first = store.EnsureVersionData(MakeVersion(6, 90), "Maps\\a.w3x", temp, nullptr, &generator);
+  ASSERT_TRUE(first) << test::ErrorText(first);
   EXPECT_EQ(generator.usedTarget, "dota\\temp.txt");
-  auto second = store.EnsureVersionData(MakeVersion(6, 91), "Maps\\b.w3x", temp, nullptr, &generator, &error);
-  ASSERT_NE(second, nullptr);
-  EXPECT_NE(first.get(), second.get());
+  auto second = store.EnsureVersionData(MakeVersion(6, 91), "Maps\\b.w3x", temp, nullptr, &generator);
+  ASSERT_TRUE(second) << test::ErrorText(second);
+  EXPECT_NE(first->get(), second->get());
   EXPECT_EQ(store.VersionCount(), 3);
   EXPECT_EQ(store.LoadVersionData(MakeVersion(6, 90)), nullptr);
 
@@ -298,7 +299,7 @@ TEST_F(DotaDataStoreTest, EnsureBuildsFromTheMap) {
   FakePrompt prompt;
   prompt.answer = NoDataChoice{2, 0, "Maps\\other.w3x", true, false};
   DataSettings ask;
-  ASSERT_NE(store.EnsureVersionData(MakeVersion(6, 92), "Maps\\dota.w3x", ask, &prompt, &generator, &error), nullptr);
+  ASSERT_TRUE(test::Ok(store.EnsureVersionData(MakeVersion(6, 92), "Maps\\dota.w3x", ask, &prompt, &generator)));
   EXPECT_EQ(generator.usedMap, "Maps\\other.w3x");
 }
 

@@ -29,13 +29,28 @@ class AppContextResources : public ::testing::Test {
     options.dataDir = dir_.string();
     options.shippedResources = fs::path();
     options.keepResourcesUnchanged = keepResourcesUnchanged;
-    std::string error;
-    auto app = AppContext::Open(options, &error);
-    EXPECT_TRUE(app) << error;
-    return app;
+    auto app = AppContext::Open(options);
+    EXPECT_TRUE(app) << app.error().message();
+    return app ? std::move(*app) : nullptr;
   }
   fs::path dir_;
 };
+
+// What cannot be used says why: resources named but not there, no game folder set.
+TEST_F(AppContextResources, FailuresSayWhy) {
+  AppContextOptions options;
+  options.dataDir = dir_.string();
+  options.resources = dir_ / "missing";
+  auto missing = AppContext::Open(options);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message(), (dir_ / "missing").string() + ": no such folder or archive");
+  auto app = Open(true);
+  ASSERT_TRUE(app);
+  app->settings().warPath.clear();
+  auto files = app->gameFiles();
+  ASSERT_FALSE(files);
+  EXPECT_EQ(files.error().message(), "no Warcraft III folder is set (the setting \"warPath\")");
+}
 
 // A data file written twice leaves the room of the first copy in the archive until it is packed.
 TEST_F(AppContextResources, WritesGoIntoResourcesMpqAndPackingGivesBackReplacedRoom) {
@@ -51,8 +66,9 @@ TEST_F(AppContextResources, WritesGoIntoResourcesMpqAndPackingGivesBackReplacedR
     EXPECT_TRUE(app->compactResources());
     EXPECT_LT(fs::file_size(dir_ / "resources.mpq") + first.size() / 2, unpacked);
   }
-  auto archive = MpqResourceArchive::Open(dir_ / "resources.mpq");
-  ASSERT_TRUE(archive);
+  auto opened = MpqResourceArchive::Open(dir_ / "resources.mpq");
+  ASSERT_TRUE(opened) << opened.error().message();
+  auto& archive = *opened;
   std::vector<uint8_t> read;
   ASSERT_TRUE(archive->readFile("dota\\6.99.txt", read));
   EXPECT_EQ(read, second);
@@ -68,8 +84,9 @@ TEST_F(AppContextResources, KeptUnchangedWritesStayInMemory) {
     EXPECT_TRUE(app->compactResources());
   }
   EXPECT_EQ(fs::file_size(dir_ / "resources.mpq"), size);
-  auto archive = MpqResourceArchive::Open(dir_ / "resources.mpq");
-  ASSERT_TRUE(archive);
+  auto opened = MpqResourceArchive::Open(dir_ / "resources.mpq");
+  ASSERT_TRUE(opened) << opened.error().message();
+  auto& archive = *opened;
   std::vector<uint8_t> read;
   EXPECT_FALSE(archive->readFile("dota\\6.99.txt", read));
 }

@@ -309,13 +309,13 @@ class GameCacheLookup : public ::testing::Test {
   void SetUp() override { dir_ = test::MakeTempDir("gamecache_lookup"); }
   // A filler that records its calls and fills the fields it is told to.
   GameCache::Filler Filler(uint32_t bits, bool ok = true) {
-    return [this, bits, ok](const fs::path& path, CacheEntry& e, std::string* reason) {
+    return [this, bits, ok](const fs::path& path, CacheEntry& e) -> Result<void> {
       reads_.push_back(path.filename().string());
-      if (!ok) return *reason = "broken", false;
+      if (!ok) return Error("broken");
       e.present = bits;
       e.length = 1000;
       e.gameName = u"game";
-      return true;
+      return {};
     };
   }
   fs::path dir_;

@@ -21,10 +21,9 @@ namespace {
 std::unique_ptr<GlyphFont> FallbackFont() {
   std::ifstream in(VANTOR_FALLBACK_FONT, std::ios::binary);
   std::vector<uint8_t> fontFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string why;
-  auto font = GlyphFont::Open(fontFile, kLobbyFontPixels, &why);
-  EXPECT_TRUE(font) << why;
-  return font;
+  auto font = GlyphFont::Open(fontFile, kLobbyFontPixels);
+  EXPECT_TRUE(font) << font.error().message();
+  return font ? std::move(*font) : nullptr;
 }
 
 TEST(LobbyNames, TwelveNamesAtCommonScreenHeights) {

@@ -195,7 +195,6 @@ TEST(SettingsReset, ResetRestoresDefaultsButNotLastUpdate) {
 
 TEST(SettingsText, SetFromText) {
   SettingsValues values;
-  std::string error;
   struct Case {
     const char* key;
     const char* text;
@@ -216,7 +215,7 @@ TEST(SettingsText, SetFromText) {
       {"wndX", "-20", true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(SetSettingFromText(values, c.key, c.text, error), c.ok) << c.key << " " << c.text;
+    EXPECT_EQ(SetSettingFromText(values, c.key, c.text).ok(), c.ok) << c.key << " " << c.text;
   EXPECT_EQ(values.maxFiles, 300);
   EXPECT_EQ(values.chatBg, 0x00FF8000);
   EXPECT_EQ(values.chatFg, -1);
@@ -227,8 +226,12 @@ TEST(SettingsText, SetFromText) {
   EXPECT_EQ(values.chatFont.height, -16);
   EXPECT_EQ(values.chatFont.weight, 700);
   EXPECT_EQ(values.wndX, -20);
-  EXPECT_FALSE(SetSettingFromText(values, "noSuchKey", "1", error));
-  EXPECT_EQ(error, "unknown setting 'noSuchKey'");
+  Result<void> unknown = SetSettingFromText(values, "noSuchKey", "1");
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().message(), "unknown setting 'noSuchKey'");
+  Result<void> invalid = SetSettingFromText(values, "maxFiles", "3x");
+  ASSERT_FALSE(invalid);
+  EXPECT_EQ(invalid.error().message(), "'3x' is not a valid value for maxFiles");
 }
 
 }  // namespace

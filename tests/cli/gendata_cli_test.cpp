@@ -33,8 +33,9 @@ TEST(GendataCli, RealMapIntoArchiveAndFile) {
   EXPECT_NE(r.out.find("wrote the built-in dota\\common.txt"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("dota\\6.41.txt: 8 taverns, 12 shops, 82 heroes, 153 items, 55 recipes"), std::string::npos)
       << r.out;
-  auto archive = MpqResourceArchive::Open(dir / "resources.mpq");
-  ASSERT_TRUE(archive);
+  auto opened = MpqResourceArchive::Open(dir / "resources.mpq");
+  ASSERT_TRUE(opened) << opened.error().message();
+  auto& archive = *opened;
   std::vector<uint8_t> inArchive;
   ASSERT_TRUE(archive->readFile("dota\\6.41.txt", inArchive));
   ASSERT_TRUE(archive->hasFile(kCommonDataFileName));

@@ -8,11 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "gamedata/mpq_resource_archive.h"
 #include "core/object_id.h"
+#include "gamedata/mpq_resource_archive.h"
 #include "support/cli_runner.h"
 #include "support/dota_fixtures.h"
 #include "support/dota_game.h"
+#include "support/result_text.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -226,8 +227,9 @@ TEST_F(InfoDota, DataFromAnArchive) {
   auto path = dir_ / "resources.mpq";
   {
     std::string error;
-    auto archive = MpqResourceArchive::Open(path, true, &error);
-    ASSERT_TRUE(archive) << error;
+    auto archiveOpened = MpqResourceArchive::Open(path, true);
+    ASSERT_TRUE(archiveOpened) << test::ErrorText(archiveOpened);
+    auto& archive = *archiveOpened;
     ASSERT_TRUE(test::FillArchiveFromFolder(*archive, test::DotaFixtureResources()));
   }
   test::CliResult r = RunCli("info --json --data " + test::ShellQuote(path) + " " + test::ShellQuote(file_));

@@ -36,11 +36,10 @@ TEST(LobbyCli, ANameInLettersTheSheetLacksIsListedUnreadable) {
   // The lobby in the font the shipped glyph sheet is drawn from, one name in Chinese letters, as a
   // screen 768 pixels high shows it.
   std::ifstream in(VANTOR_FALLBACK_FONT, std::ios::binary);
-  auto font = GlyphFont::Open({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, kLobbyFontPixels,
-                              nullptr);
-  ASSERT_TRUE(font);
+  auto font = GlyphFont::Open({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, kLobbyFontPixels);
+  ASSERT_TRUE(font) << font.error().message();
   const std::array<std::string, 12> names = {"Nightfall", "", "kiwi_tea", "", "", "Veyra"};
-  Image lobby = test::DrawLobbyPicture(*font, names, 1024);
+  Image lobby = test::DrawLobbyPicture(**font, names, 1024);
   test::WriteNameInFont(lobby, VANTOR_CJK_FONT, 1, U"天下无敌");
   const fs::path dir = test::MakeTempDir("lobby_cli");
   const fs::path picture = dir / "lobby.png";

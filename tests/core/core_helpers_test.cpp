@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/byte_reader.h"
 #include "core/colors.h"
+#include "core/error.h"
 #include "core/game_time.h"
 #include "core/object_id.h"
 #include "core/text.h"
@@ -111,6 +114,31 @@ TEST(Text, RepairForOutput) {
   }
   // The same repair as the UTF-16 copies of the views.
   EXPECT_EQ(Utf8ToUtf16(ValidUtf8("\xC3(x\xFF")), Utf8ToUtf16("\xC3(x\xFF"));
+}
+
+// A Result holds the value or the Error; a unique_ptr of a derived type converts as it would alone.
+TEST(Result, HoldsTheValueOrTheError) {
+  Result<int> seven = 7;
+  ASSERT_TRUE(seven);
+  EXPECT_EQ(*seven, 7);
+  Result<int> failed = Error("no number");
+  EXPECT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().message(), "no number");
+  struct Base {
+    virtual ~Base() = default;
+    int n = 3;
+  };
+  struct Derived : Base {};
+  Result<std::unique_ptr<Base>> made = std::make_unique<Derived>();
+  ASSERT_TRUE(made);
+  EXPECT_EQ((*made)->n, 3);
+  std::unique_ptr<Base> taken = std::move(*made);
+  EXPECT_EQ(taken->n, 3);
+  Result<void> done;
+  EXPECT_TRUE(done);
+  Result<void> refused = Error("refused");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "refused");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "gamedata/mpq_resource_archive.h"
 #include "gamedata/resource_archive.h"
 #include "support/dota_fixtures.h"
+#include "support/result_text.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -39,7 +40,7 @@ Generated Generate(const fs::path& map) {
   GenerateOptions options;
   options.war3Folder = war3;
   std::string error;
-  EXPECT_TRUE(GenerateVersionData("dota\\6.99.txt", map, store, options, &g.report, &error)) << error;
+  EXPECT_TRUE(test::Ok(GenerateVersionData("dota\\6.99.txt", map, store, options, &g.report)));
   g.data = store.LoadDataFile("dota\\6.99.txt");
   return g;
 }
@@ -126,8 +127,9 @@ TEST_P(DatagenPackedObjectData, TablesHold) {
   fs::path map = test::MakeTempDir("datagen_packed") / "DotA.w3x";
   {
     std::string error;
-    auto archive = MpqResourceArchive::Open(map, true, &error);
-    ASSERT_TRUE(archive) << error;
+    auto archiveOpened = MpqResourceArchive::Open(map, true);
+    ASSERT_TRUE(archiveOpened) << test::ErrorText(archiveOpened);
+    auto& archive = *archiveOpened;
     ASSERT_TRUE(test::FillArchiveFromFolder(*archive, folder));
   }
   Generated g = Generate(map);
@@ -178,8 +180,9 @@ TEST(DatagenNames, EnglishFromTheStoreUnlessTheMapsOwn) {
   fs::path map = test::MakeTempDir("datagen_names") / "DotA.w3x";
   {
     std::string error;
-    auto archive = MpqResourceArchive::Open(map, true, &error);
-    ASSERT_TRUE(archive) << error;
+    auto archiveOpened = MpqResourceArchive::Open(map, true);
+    ASSERT_TRUE(archiveOpened) << test::ErrorText(archiveOpened);
+    auto& archive = *archiveOpened;
     ASSERT_TRUE(test::FillArchiveFromFolder(*archive, folder));
   }
   for (bool english_names : {true, false}) {
@@ -193,7 +196,7 @@ TEST(DatagenNames, EnglishFromTheStoreUnlessTheMapsOwn) {
     options.war3Folder = test::TestDataDir() / "gamedata" / "war3-1.27.1";
     options.namesFromStore = english_names;
     std::string error;
-    ASSERT_TRUE(GenerateVersionData("dota\\6.88f.txt", map, store, options, nullptr, &error)) << error;
+    ASSERT_TRUE(test::Ok(GenerateVersionData("dota\\6.88f.txt", map, store, options, nullptr)));
     auto data = store.LoadDataFile("dota\\6.88f.txt");
     ASSERT_TRUE(data);
     const HeroInfo* maiden = data->HeroByUnitId(TextToObjectId("Hjai"));

@@ -23,6 +23,7 @@
 #include "support/dota_fixtures.h"
 #include "support/mpq_builder.h"
 #include "support/objmod_builder.h"
+#include "support/result_text.h"
 #include "support/test_paths.h"
 
 namespace vantor {
@@ -401,7 +402,7 @@ std::filesystem::path SmallMap(const std::string& name) {
 // A resource archive whose dota\common.txt names the small map's tavern and shop.
 bool LoadSmallCommonData(MemoryResourceArchive& archive, DotaDataStore& store) {
   archive.writeText(kCommonDataFileName, "[TAVERN]\r\n\"Sun Tavern\",1\r\n[SHOP]\r\n\"Shop\"\r\n");
-  return store.LoadCommonData();
+  return store.LoadCommonData().ok();
 }
 
 TEST(DatagenRun, SmallMapFolderEndToEnd) {
@@ -411,7 +412,7 @@ TEST(DatagenRun, SmallMapFolderEndToEnd) {
   ASSERT_TRUE(LoadSmallCommonData(archive, store));
   DataGenReport report;
   std::string error;
-  ASSERT_TRUE(GenerateVersionData("dota\\6.99.txt", dir, store, {}, &report, &error)) << error;
+  ASSERT_TRUE(test::Ok(GenerateVersionData("dota\\6.99.txt", dir, store, {}, &report)));
   auto data = store.LoadDataFile("dota\\6.99.txt");
   ASSERT_TRUE(data);
   // The written file leads each section with the placeholder line.
@@ -426,7 +427,9 @@ TEST(DatagenRun, SmallMapFolderEndToEnd) {
   EXPECT_EQ(claws->cost, 1500);
 
   // A map that is not there: false, nothing written.
-  EXPECT_FALSE(GenerateVersionData("dota\\6.98.txt", dir / "missing.w3x", store, {}, nullptr, &error));
+  Result<void> missing = GenerateVersionData("dota\\6.98.txt", dir / "missing.w3x", store, {}, nullptr);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message(), "no map at " + (dir / "missing.w3x").string());
   EXPECT_FALSE(archive.hasFile("dota\\6.98.txt"));
 }
 
@@ -438,8 +441,9 @@ TEST(DatagenRun, ReplayMapPathUnderTheGameFolder) {
   std::filesystem::create_directories(war / "Maps" / "Download");
   {
     std::string why;
-    auto packed = MpqResourceArchive::Open(war / "Maps" / "Download" / "Small v6.97.w3x", true, &why);
-    ASSERT_TRUE(packed) << why;
+    auto packedOpened = MpqResourceArchive::Open(war / "Maps" / "Download" / "Small v6.97.w3x", true);
+    ASSERT_TRUE(packedOpened) << test::ErrorText(packedOpened);
+    auto& packed = *packedOpened;
     ASSERT_TRUE(test::FillArchiveFromFolder(*packed, dir));
   }
   MemoryResourceArchive archive;
@@ -459,9 +463,8 @@ TEST(DatagenRun, ReplayMapPathUnderTheGameFolder) {
       {"Maps\\Download\\Missing.w3x", false},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_EQ(GenerateVersionData("dota\\6.97.txt", c.mapPath, store, options, nullptr, &error), c.found)
-        << c.mapPath << ": " << error;
+    Result<void> generated = GenerateVersionData("dota\\6.97.txt", c.mapPath, store, options, nullptr);
+    EXPECT_EQ(generated.ok(), c.found) << c.mapPath << ": " << test::ErrorText(generated);
   }
 }
 
@@ -500,11 +503,11 @@ TEST(DatagenRun, DamagedMapFileFailsNamingIt) {
   GenerateOptions options;
   options.war3Folder = game;
   std::string error;
-  ASSERT_TRUE(GenerateVersionData("dota\\6.95.txt", PackedMap(folder), store, options, nullptr, &error)) << error;
-  EXPECT_FALSE(GenerateVersionData("dota\\6.96.txt", PackedMap(folder, {"Units\\ItemData.slk"}), store, options,
-                                   nullptr, &error));
-  EXPECT_NE(error.find("Units\\ItemData.slk"), std::string::npos) << error;
-  EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+  ASSERT_TRUE(test::Ok(GenerateVersionData("dota\\6.95.txt", PackedMap(folder), store, options, nullptr)));
+  Result<void> damaged =
+      GenerateVersionData("dota\\6.96.txt", PackedMap(folder, {"Units\\ItemData.slk"}), store, options, nullptr);
+  ASSERT_FALSE(damaged);
+  EXPECT_EQ(damaged.error().message(), "Units\\ItemData.slk: the file is there but damaged: it cannot be read");
   EXPECT_FALSE(archive.hasFile("dota\\6.96.txt"));
 }
 
@@ -519,9 +522,9 @@ TEST(DatagenRun, ModificationFileWithoutTheGamesMetaDataFails) {
   MemoryResourceArchive archive;
   DotaDataStore store(archive);
   ASSERT_TRUE(LoadSmallCommonData(archive, store));
-  std::string error;
-  EXPECT_FALSE(GenerateVersionData("dota\\6.94.txt", dir, store, {}, nullptr, &error));
-  EXPECT_EQ(error,
+  Result<void> noMeta = GenerateVersionData("dota\\6.94.txt", dir, store, {}, nullptr);
+  ASSERT_FALSE(noMeta);
+  EXPECT_EQ(noMeta.error().message(),
             "cannot read the map's war3map.w3t without the game's meta-data tables: set the Warcraft III folder");
   EXPECT_FALSE(archive.hasFile("dota\\6.94.txt"));
 
@@ -530,7 +533,7 @@ TEST(DatagenRun, ModificationFileWithoutTheGamesMetaDataFails) {
   WriteFile(game / "Units" / "UnitMetaData.slk", test::MakeMetaSlk({{"igol", "goldcost", -1}}));
   GenerateOptions options;
   options.war3Folder = game;
-  ASSERT_TRUE(GenerateVersionData("dota\\6.94.txt", dir, store, options, nullptr, &error)) << error;
+  ASSERT_TRUE(test::Ok(GenerateVersionData("dota\\6.94.txt", dir, store, options, nullptr)));
   auto data = store.LoadDataFile("dota\\6.94.txt");
   ASSERT_TRUE(data);
   ASSERT_TRUE(data->ItemById(MakeObjectId("ratf")));
@@ -546,10 +549,9 @@ TEST(DatagenRun, StoreBuildsMissingVersionFromTheMap) {
   settings.dataMode = 2;  // build from the map
   settings.dataSave = true;
   MapDataGenerator generator({});
-  std::string error;
-  auto data = store.EnsureVersionData(ParseVersion("6.97"), dir.string(), settings, nullptr, &generator, &error);
-  ASSERT_TRUE(data) << error;
-  EXPECT_TRUE(data->HeroByUnitId(MakeObjectId("H001")));
+  auto data = store.EnsureVersionData(ParseVersion("6.97"), dir.string(), settings, nullptr, &generator);
+  ASSERT_TRUE(data) << test::ErrorText(data);
+  EXPECT_TRUE((*data)->HeroByUnitId(MakeObjectId("H001")));
   EXPECT_TRUE(archive.hasFile("dota\\6.97.txt"));
   EXPECT_EQ(generator.lastReport().heroes, 1);
 }
@@ -573,8 +575,9 @@ TEST(DatagenGameFiles, ArchivesSearchedPatchFirstOrAPlainFolder) {
   auto dir = test::MakeTempDir("datagen_war3");
   auto write = [&](const char* archiveName, const char* file, const char* text) {
     std::string error;
-    auto archive = MpqResourceArchive::Open(dir / archiveName, true, &error);
-    ASSERT_TRUE(archive) << error;
+    auto archiveOpened = MpqResourceArchive::Open(dir / archiveName, true);
+    ASSERT_TRUE(archiveOpened) << test::ErrorText(archiveOpened);
+    auto& archive = *archiveOpened;
     ASSERT_TRUE(archive->writeFile(file, std::vector<uint8_t>(text, text + std::strlen(text))));
   };
   write("War3.mpq", "Units\\UnitData.slk", "old");
@@ -582,8 +585,9 @@ TEST(DatagenGameFiles, ArchivesSearchedPatchFirstOrAPlainFolder) {
   write("War3Patch.mpq", "Units\\UnitData.slk", "patched");
   write("war3x.mpq", "Units\\ItemData.slk", "items");
   std::string error;
-  auto game = OpenGameFiles(dir, &error);
-  ASSERT_TRUE(game) << error;
+  auto gameOpened = OpenGameFiles(dir);
+  ASSERT_TRUE(gameOpened) << test::ErrorText(gameOpened);
+  auto& game = *gameOpened;
   std::vector<uint8_t> out;
   ASSERT_TRUE(game->readFile("Units\\UnitData.slk", out));
   EXPECT_EQ(std::string(out.begin(), out.end()), "patched");
@@ -593,12 +597,14 @@ TEST(DatagenGameFiles, ArchivesSearchedPatchFirstOrAPlainFolder) {
   // A folder without the game's archives is read as files laid out like the archives.
   auto plain = test::MakeTempDir("datagen_plain");
   WriteFile(plain / "Units" / "UnitData.slk", "plain");
-  auto folder = OpenGameFiles(plain, &error);
-  ASSERT_TRUE(folder);
+  auto folderOpened = OpenGameFiles(plain);
+  ASSERT_TRUE(folderOpened) << test::ErrorText(folderOpened);
+  auto& folder = *folderOpened;
   ASSERT_TRUE(folder->readFile("Units\\UnitData.slk", out));
   EXPECT_EQ(std::string(out.begin(), out.end()), "plain");
-  EXPECT_FALSE(OpenGameFiles(plain / "missing", &error));
-  EXPECT_FALSE(error.empty());
+  auto missing = OpenGameFiles(plain / "missing");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message(), "the game folder " + (plain / "missing").string() + " does not exist");
 }
 
 // The game looks for a file archive by archive, each under "Custom_V1\\" and then under its plain
@@ -607,8 +613,9 @@ TEST(DatagenGameFiles, PrefixThenPlainNameArchiveByArchive) {
   auto dir = test::MakeTempDir("datagen_war3_prefix");
   auto write = [&](const char* archiveName, std::vector<std::pair<const char*, const char*>> files) {
     std::string error;
-    auto archive = MpqResourceArchive::Open(dir / archiveName, true, &error);
-    ASSERT_TRUE(archive) << error;
+    auto archiveOpened = MpqResourceArchive::Open(dir / archiveName, true);
+    ASSERT_TRUE(archiveOpened) << test::ErrorText(archiveOpened);
+    auto& archive = *archiveOpened;
     for (const auto& [name, text] : files)
       ASSERT_TRUE(archive->writeFile(name, std::vector<uint8_t>(text, text + std::strlen(text))));
   };
@@ -618,8 +625,9 @@ TEST(DatagenGameFiles, PrefixThenPlainNameArchiveByArchive) {
                           {"Units\\ItemData.slk", "patched items"},
                           {"Custom_V1\\Units\\ItemData.slk", "patched items override"}});
   std::string error;
-  auto game = OpenGameFiles(dir, &error);
-  ASSERT_TRUE(game) << error;
+  auto gameOpened = OpenGameFiles(dir);
+  ASSERT_TRUE(gameOpened) << test::ErrorText(gameOpened);
+  auto& game = *gameOpened;
   LayeredFileSource files("Custom_V1");
   files.addLayer(*game);
   std::vector<uint8_t> out;

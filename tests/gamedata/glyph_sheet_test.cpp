@@ -24,19 +24,18 @@ std::vector<uint8_t> FallbackFont() {
 }
 
 std::unique_ptr<GlyphFont> OpenFont() {
-  std::string why;
-  auto font = GlyphFont::Open(FallbackFont(), kLobbyFontPixels, &why);
-  EXPECT_TRUE(font) << why;
-  return font;
+  auto font = GlyphFont::Open(FallbackFont(), kLobbyFontPixels);
+  EXPECT_TRUE(font) << font.error().message();
+  return font ? std::move(*font) : nullptr;
 }
 
 TEST(GlyphSheet, CellsBaselineAndRedMarkers) {
   auto font = OpenFont();
   ASSERT_TRUE(font);
-  std::optional<Image> rendered = RenderGlyphSheet(*font);
+  Result<Image> rendered = RenderGlyphSheet(*font);
   ASSERT_TRUE(rendered);
   // The sheet is read through the raw RGB file the archive holds.
-  std::optional<Image> sheet = DecodeRawRgb(EncodeRawRgb(*rendered));
+  Result<Image> sheet = DecodeRawRgb(EncodeRawRgb(*rendered));
   ASSERT_TRUE(sheet);
   ASSERT_EQ(sheet->width, 320);
   ASSERT_EQ(sheet->height, 240);  // the cells, and below them the same cells below the baseline
@@ -85,16 +84,19 @@ TEST(GlyphSheet, CellsBaselineAndRedMarkers) {
 
 TEST(GlyphSheet, FromTheGameFontWhenTheGameIsKnown) {
   test::MemoryFiles game;
-  std::string why;
-  EXPECT_FALSE(WriteGameGlyphSheet(game, game, &why));
-  EXPECT_NE(why.find("FRIZQT__.TTF"), std::string::npos) << why;
+  Result<void> written = WriteGameGlyphSheet(game, game);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().message(), "Fonts\\FRIZQT__.TTF is not among the game's files");
   game.add("Fonts\\frizqt__.ttf", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'});
-  EXPECT_FALSE(WriteGameGlyphSheet(game, game, &why));
+  written = WriteGameGlyphSheet(game, game);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().message(), "not a font FreeType can read");
   game.add("Fonts\\FRIZQT__.TTF", FallbackFont());
-  ASSERT_TRUE(WriteGameGlyphSheet(game, game, &why)) << why;
+  written = WriteGameGlyphSheet(game, game);
+  ASSERT_TRUE(written) << written.error().message();
   std::vector<uint8_t> file;
   ASSERT_TRUE(game.readFile("images\\wc3font.bin", file));
-  std::optional<Image> sheet = DecodeRawRgb(file);
+  Result<Image> sheet = DecodeRawRgb(file);
   ASSERT_TRUE(sheet);
   EXPECT_EQ(GlyphWidthInSheet(*sheet, 'W'), OpenFont()->width('W'));
 }

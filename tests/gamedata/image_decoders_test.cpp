@@ -25,7 +25,7 @@ TEST(BlpDecode, PictureType5TakesAlphaFromThePalette) {
   // Entry 0: alpha byte 0 (fully opaque); entry 1: alpha byte 200 (alpha 55).
   const std::vector<uint32_t> palette = {0x00302010, 0xC8605040};
   Bytes blp = test::MakePalettedBlp(2, 2, 5, palette, {0, 1, 1, 0}, {});
-  std::optional<Image> image = DecodeBlp(blp);
+  Result<Image> image = DecodeBlp(blp);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->order, ChannelOrder::kBgr);
   EXPECT_EQ(PixelAt(*image, 0, 0), (std::vector<int>{0x10, 0x20, 0x30, 255}));
@@ -36,7 +36,7 @@ TEST(BlpDecode, PictureType5TakesAlphaFromThePalette) {
 TEST(BlpDecode, OtherPictureTypesReadAlphaBytesAfterTheIndices) {
   const std::vector<uint32_t> palette = {0xFF030201, 0xFF060504};
   Bytes blp = test::MakePalettedBlp(3, 1, 4, palette, {1, 0, 1}, {9, 0, 250});
-  std::optional<Image> image = DecodeBlp(blp);
+  Result<Image> image = DecodeBlp(blp);
   ASSERT_TRUE(image);
   EXPECT_EQ(PixelAt(*image, 0, 0), (std::vector<int>{4, 5, 6, 9}));
   EXPECT_EQ(PixelAt(*image, 1, 0), (std::vector<int>{1, 2, 3, 0}));
@@ -50,24 +50,37 @@ TEST(BlpDecode, RefusesBrokenFiles) {
   struct Case {
     const char* what;
     Bytes file;
+    std::string reason;  // what the decoder says is wrong with the picture
   };
   std::vector<Case> cases;
-  cases.push_back({"alpha bytes missing", test::MakePalettedBlp(2, 2, 4, palette, {0, 0, 0, 0}, {1, 1})});
-  cases.push_back({"indices missing", test::MakePalettedBlp(4, 4, 5, palette, {0, 0}, {})});
-  cases.push_back({"cut inside the header", Bytes(good.begin(), good.begin() + 100)});
-  cases.push_back({"cut inside the palette", Bytes(good.begin(), good.begin() + 600)});
+  cases.push_back({"alpha bytes missing", test::MakePalettedBlp(2, 2, 4, palette, {0, 0, 0, 0}, {1, 1}),
+                   "the BLP texture's pixels (8 bytes at 1180) lie past the end of its 1186 bytes"});
+  cases.push_back({"indices missing", test::MakePalettedBlp(4, 4, 5, palette, {0, 0}, {}),
+                   "the BLP texture's pixels (16 bytes at 1180) lie past the end of its 1182 bytes"});
+  cases.push_back({"cut inside the header", Bytes(good.begin(), good.begin() + 100),
+                   "the BLP header is cut short (100 of 156 bytes)"});
+  cases.push_back(
+      {"cut inside the palette", Bytes(good.begin(), good.begin() + 600), "the BLP texture's palette is cut short"});
   Bytes blp2 = good;
   blp2[3] = '2';
-  cases.push_back({"BLP2 signature", blp2});
+  cases.push_back({"BLP2 signature", blp2, "not a BLP1 texture (no \"BLP1\" at its start)"});
   // A huge size in the header with a few bytes of data behind it.
-  cases.push_back({"huge size", test::MakePalettedBlp(60000, 60000, 5, palette, {0, 0, 0, 0}, {})});
-  cases.push_back({"size beyond the data", test::MakePalettedBlp(4096, 4096, 5, palette, {0, 0, 0, 0}, {})});
-  cases.push_back({"zero width", test::MakePalettedBlp(0, 4, 5, palette, {0, 0, 0, 0}, {})});
+  cases.push_back({"huge size", test::MakePalettedBlp(60000, 60000, 5, palette, {0, 0, 0, 0}, {}),
+                   "the picture is 60000 x 60000 pixels: a side of more than 8192 pixels"});
+  cases.push_back({"size beyond the data", test::MakePalettedBlp(4096, 4096, 5, palette, {0, 0, 0, 0}, {}),
+                   "the BLP texture's pixels (16777216 bytes at 1180) lie past the end of its 1184 bytes"});
+  cases.push_back({"zero width", test::MakePalettedBlp(0, 4, 5, palette, {0, 0, 0, 0}, {}),
+                   "the picture is 0 x 4 pixels: it has no pixels"});
   Bytes badOffset = good;
   badOffset[28] = 0xFF;
   badOffset[31] = 0xFF;
-  cases.push_back({"mipmap offset beyond the file", badOffset});
-  for (const Case& c : cases) EXPECT_FALSE(DecodeBlp(c.file)) << c.what;
+  cases.push_back({"mipmap offset beyond the file", badOffset,
+                   "the BLP texture's pixels (8 bytes at 4278191359) lie past the end of its 1188 bytes"});
+  for (const Case& c : cases) {
+    Result<Image> image = DecodeBlp(c.file);
+    ASSERT_FALSE(image) << c.what;
+    EXPECT_EQ(image.error().message(), c.reason) << c.what;
+  }
 }
 
 // --- BLP, JPEG -------------------------------------------------------------------------------
@@ -94,7 +107,7 @@ TEST(BlpDecode, JpegComponentsComeOutRedFirst) {
   Bytes jpeg = test::MakeJpeg(16, 8, 4, TwoColourSamples(4));
   // The stream is split at several places between the shared header and the mipmap.
   for (size_t split : {size_t{0}, size_t{2}, size_t{100}, jpeg.size()}) {
-    std::optional<Image> image = DecodeBlp(test::MakeJpegBlp(16, 8, jpeg, split));
+    Result<Image> image = DecodeBlp(test::MakeJpegBlp(16, 8, jpeg, split));
     ASSERT_TRUE(image) << split;
     EXPECT_EQ(image->order, ChannelOrder::kRgb);
     ASSERT_EQ(image->width, 16);
@@ -106,7 +119,7 @@ TEST(BlpDecode, JpegComponentsComeOutRedFirst) {
 
 TEST(BlpDecode, OneComponentJpegIsGreyWithAlphaZero) {
   Bytes samples(16 * 8, 77);
-  std::optional<Image> image = DecodeBlp(test::MakeJpegBlp(16, 8, test::MakeJpeg(16, 8, 1, samples), 50));
+  Result<Image> image = DecodeBlp(test::MakeJpegBlp(16, 8, test::MakeJpeg(16, 8, 1, samples), 50));
   ASSERT_TRUE(image);
   ExpectNear(*image, 7, 7, {77, 77, 77, 0});
 }
@@ -114,36 +127,45 @@ TEST(BlpDecode, OneComponentJpegIsGreyWithAlphaZero) {
 TEST(BlpDecode, ThreeComponentJpegSwapsFirstAndThird) {
   // libjpeg hands back (c0, c1, c2) = red, green, blue here; the picture keeps c2 first.
   Bytes jpeg = test::MakeJpeg(16, 8, 3, TwoColourSamples(3));
-  std::optional<Image> image = DecodeBlp(test::MakeJpegBlp(16, 8, jpeg, 20));
+  Result<Image> image = DecodeBlp(test::MakeJpegBlp(16, 8, jpeg, 20));
   ASSERT_TRUE(image);
   ExpectNear(*image, 2, 3, {200, 90, 30, 255});
 }
 
-TEST(BlpDecode, BrokenJpegGivesNothing) {
+TEST(BlpDecode, RefusesBrokenJpeg) {
   Bytes jpeg = test::MakeJpeg(16, 8, 4, TwoColourSamples(4));
   struct Case {
     const char* what;
     Bytes file;
+    std::string reason;  // what the decoder says is wrong with the picture
   };
   std::vector<Case> cases;
   Bytes garbage(300, 0x5A);
-  cases.push_back({"not a JPEG", test::MakeJpegBlp(16, 8, garbage, 10)});
-  cases.push_back({"frame smaller than the header says", test::MakeJpegBlp(32, 8, jpeg, 10)});
-  cases.push_back({"empty stream", test::MakeJpegBlp(16, 8, {}, 0)});
+  cases.push_back({"not a JPEG", test::MakeJpegBlp(16, 8, garbage, 10),
+                   "the JPEG data cannot be decoded: Not a JPEG file: starts with 0x5a 0x5a"});
+  cases.push_back({"frame smaller than the header says", test::MakeJpegBlp(32, 8, jpeg, 10),
+                   "the JPEG frame of 16 x 8 pixels is smaller than the BLP texture's 32 x 8"});
+  cases.push_back({"empty stream", test::MakeJpegBlp(16, 8, {}, 0), "the BLP texture holds no JPEG data"});
   Bytes shared = test::MakeJpegBlp(16, 8, jpeg, 10);
   shared[156] = 0xFF;
   shared[157] = 0xFF;
   shared[158] = 0xFF;
-  cases.push_back({"shared header size beyond the file", shared});
+  cases.push_back({"shared header size beyond the file", shared,
+                   "the BLP texture's shared JPEG header (16777215 bytes) is cut short"});
   Bytes mip = test::MakeJpegBlp(16, 8, jpeg, 10);
   mip[92 + 3] = 0x7F;
-  cases.push_back({"mipmap size beyond the file", mip});
-  for (const Case& c : cases) EXPECT_FALSE(DecodeBlp(c.file)) << c.what;
+  cases.push_back({"mipmap size beyond the file", mip,
+                   "the BLP texture's JPEG data (2130706772 bytes at 170) lie past the end of its 510 bytes"});
+  for (const Case& c : cases) {
+    Result<Image> image = DecodeBlp(c.file);
+    ASSERT_FALSE(image) << c.what;
+    EXPECT_EQ(image.error().message(), c.reason) << c.what;
+  }
 }
 
 TEST(BlpDecode, LargerJpegFrameIsCroppedToTheHeaderSize) {
   Bytes jpeg = test::MakeJpeg(16, 8, 4, TwoColourSamples(4));
-  std::optional<Image> image = DecodeBlp(test::MakeJpegBlp(8, 4, jpeg, 10));
+  Result<Image> image = DecodeBlp(test::MakeJpegBlp(8, 4, jpeg, 10));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 8);
   EXPECT_EQ(image->height, 4);
@@ -219,7 +241,7 @@ TEST(TgaDecode, PlainAndRunLengthPictures) {
   cases.push_back({"true colour with a colour map", withMap, {99, 99, 99, 98, 98, 98}, {1, 2, 3}, {{1, 2, 3, 255}}});
 
   for (const Case& c : cases) {
-    std::optional<Image> image = DecodeTga(test::MakeTga(c.header, c.colourMap, c.data));
+    Result<Image> image = DecodeTga(test::MakeTga(c.header, c.colourMap, c.data));
     ASSERT_TRUE(image) << c.what;
     EXPECT_EQ(image->order, ChannelOrder::kBgr);
     ASSERT_EQ(static_cast<size_t>(image->width) * image->height, c.pixels.size()) << c.what;
@@ -241,20 +263,29 @@ TEST(TgaDecode, RefusesWhatItCannotRead) {
   struct Case {
     const char* what;
     Bytes file;
+    std::string reason;  // what the decoder says is wrong with the picture
   };
   std::vector<Case> cases = {
-      {"image type 4", make(4, 1, 1, 24, {1, 2, 3})},
-      {"image type 0 (no picture)", make(0, 1, 1, 24, {1, 2, 3})},
-      {"depth 12", make(2, 1, 1, 12, {1, 2, 3})},
-      {"pixels missing", make(2, 4, 4, 24, {1, 2, 3})},
-      {"RLE cut short", make(10, 2, 2, 24, {0x81, 1, 2, 3})},
-      {"RLE literal cut short", make(10, 2, 1, 24, {0x01, 1, 2, 3, 4})},
-      {"huge size, RLE", make(10, 65535, 65535, 32, {0xFF, 1, 2, 3, 4})},
-      {"zero height", make(2, 4, 0, 24, {})},
-      {"colour-mapped without a map", make(1, 1, 1, 8, {0})},
-      {"header cut short", Bytes{0, 0, 2, 0, 0}},
+      {"image type 4", make(4, 1, 1, 24, {1, 2, 3}), "not a TGA picture of a known image type (type 4)"},
+      {"image type 0 (no picture)", make(0, 1, 1, 24, {1, 2, 3}), "the TGA file holds no picture (image type 0)"},
+      {"depth 12", make(2, 1, 1, 12, {1, 2, 3}), "the TGA picture has 12-bit pixels"},
+      {"pixels missing", make(2, 4, 4, 24, {1, 2, 3}),
+       "the TGA picture's 4 x 4 pixels need at least 48 bytes, and 3 are left"},
+      {"RLE cut short", make(10, 2, 2, 24, {0x81, 1, 2, 3}),
+       "the TGA picture's run-length data end before its last pixel"},
+      {"RLE literal cut short", make(10, 2, 1, 24, {0x01, 1, 2, 3, 4}),
+       "the TGA picture's run-length data end before its last pixel"},
+      {"huge size, RLE", make(10, 65535, 65535, 32, {0xFF, 1, 2, 3, 4}),
+       "the picture is 65535 x 65535 pixels: a side of more than 8192 pixels"},
+      {"zero height", make(2, 4, 0, 24, {}), "the picture is 4 x 0 pixels: it has no pixels"},
+      {"colour-mapped without a map", make(1, 1, 1, 8, {0}), "the colour-mapped TGA picture has no colour map"},
+      {"header cut short", Bytes{0, 0, 2, 0, 0}, "the TGA header is cut short (5 bytes)"},
   };
-  for (const Case& c : cases) EXPECT_FALSE(DecodeTga(c.file)) << c.what;
+  for (const Case& c : cases) {
+    Result<Image> image = DecodeTga(c.file);
+    ASSERT_FALSE(image) << c.what;
+    EXPECT_EQ(image.error().message(), c.reason) << c.what;
+  }
 }
 
 // --- GIF -------------------------------------------------------------------------------------
@@ -264,7 +295,7 @@ TEST(GifDecode, DecodesTheFirstImageThroughItsColourTable) {
   // A picture long enough for codes to grow past several widths, with repeats.
   Bytes indices;
   for (int i = 0; i < 40 * 30; ++i) indices.push_back(static_cast<uint8_t>((i / 7 + i / 40) % 4));
-  std::optional<Image> image = DecodeGif(test::MakeGif(40, 30, table, {}, indices));
+  Result<Image> image = DecodeGif(test::MakeGif(40, 30, table, {}, indices));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->order, ChannelOrder::kRgb);
   ASSERT_EQ(image->width, 40);
@@ -286,7 +317,7 @@ TEST(GifDecode, LongRunsFillTheCodeTable) {
   }
   Bytes table;
   for (int i = 0; i < 16; ++i) table.insert(table.end(), {static_cast<uint8_t>(i * 10), static_cast<uint8_t>(i), 0});
-  std::optional<Image> image = DecodeGif(test::MakeGif(200, 200, table, {}, indices, 4));
+  Result<Image> image = DecodeGif(test::MakeGif(200, 200, table, {}, indices, 4));
   ASSERT_TRUE(image);
   for (int i = 0; i < 200 * 200; i += 997) EXPECT_EQ(image->pixels[i * 4], indices[i] * 10) << i;
   EXPECT_EQ(image->pixels[(200 * 200 - 1) * 4], indices.back() * 10);
@@ -295,7 +326,7 @@ TEST(GifDecode, LongRunsFillTheCodeTable) {
 TEST(GifDecode, LocalTableWins) {
   const Bytes global = {1, 1, 1, 2, 2, 2};
   const Bytes local = {50, 60, 70, 80, 90, 100};
-  std::optional<Image> image = DecodeGif(test::MakeGif(2, 1, global, local, {1, 0}));
+  Result<Image> image = DecodeGif(test::MakeGif(2, 1, global, local, {1, 0}));
   ASSERT_TRUE(image);
   EXPECT_EQ(PixelAt(*image, 0, 0), (std::vector<int>{80, 90, 100, 255}));
   EXPECT_EQ(PixelAt(*image, 1, 0), (std::vector<int>{50, 60, 70, 255}));
@@ -308,39 +339,47 @@ TEST(GifDecode, RefusesBrokenFiles) {
   struct Case {
     const char* what;
     Bytes file;
+    std::string reason;  // what the decoder says is wrong with the picture
   };
   std::vector<Case> cases;
-  cases.push_back({"no colour table", test::MakeGif(4, 4, {}, {}, Bytes(16, 1))});
+  cases.push_back({"no colour table", test::MakeGif(4, 4, {}, {}, Bytes(16, 1)), "the GIF image has no colour table"});
   Bytes badSignature = good;
   badSignature[4] = '8';
-  cases.push_back({"GIF88a", badSignature});
+  cases.push_back({"GIF88a", badSignature, "not a GIF picture (no \"GIF87a\" or \"GIF89a\" at its start)"});
   // Minimum code size byte: header 13 + table 6 + extension 8 + descriptor 10.
   Bytes small = good;
   small[37] = 1;
-  cases.push_back({"code size 1", small});
+  cases.push_back({"code size 1", small, "the GIF image's LZW code size 1 is not 2-9"});
   Bytes large = good;
   large[37] = 10;
-  cases.push_back({"code size 10", large});
-  cases.push_back({"cut in the header", Bytes(good.begin(), good.begin() + 12)});
-  cases.push_back({"only a trailer", [] {
+  cases.push_back({"code size 10", large, "the GIF image's LZW code size 10 is not 2-9"});
+  cases.push_back(
+      {"cut in the header", Bytes(good.begin(), good.begin() + 12), "the GIF screen descriptor is cut short"});
+  cases.push_back({"only a trailer",
+                   [] {
                      Bytes b = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 1, 2, 3, 4, 5, 6, ';'};
                      return b;
-                   }()});
+                   }(),
+                   "the GIF file ends before its first image"});
   // The picture claims far more pixels than its few bytes of LZW data can hold.
   Bytes huge = good;
   huge[32] = 0xA0;  // 4000 x 4000: inside the size bounds, far beyond the data
   huge[33] = 0x0F;
   huge[34] = 0xA0;
   huge[35] = 0x0F;
-  cases.push_back({"huge size", huge});
-  for (const Case& c : cases) EXPECT_FALSE(DecodeGif(c.file)) << c.what;
+  cases.push_back({"huge size", huge, "the GIF image's 4000 x 4000 pixels are more than its 4 bytes of data can hold"});
+  for (const Case& c : cases) {
+    Result<Image> image = DecodeGif(c.file);
+    ASSERT_FALSE(image) << c.what;
+    EXPECT_EQ(image.error().message(), c.reason) << c.what;
+  }
 }
 
 TEST(GifDecode, ShortDataLeavesTheRestEmpty) {
   const Bytes table = {10, 20, 30, 40, 50, 60};
   // Encode only 10 pixels of a 4 x 4 picture.
   Bytes file = test::MakeGif(4, 4, table, {}, Bytes(10, 1));
-  std::optional<Image> image = DecodeGif(file);
+  Result<Image> image = DecodeGif(file);
   ASSERT_TRUE(image);
   EXPECT_EQ(PixelAt(*image, 1, 2), (std::vector<int>{40, 50, 60, 255}));
   EXPECT_EQ(PixelAt(*image, 3, 3), (std::vector<int>{0, 0, 0, 0}));
@@ -350,7 +389,7 @@ TEST(GifDecode, ShortDataLeavesTheRestEmpty) {
 
 TEST(RawRgb, RoundTripAndSizeCheck) {
   Bytes file = test::MakeRawRgb(3, 2, 10, 20, 30);
-  std::optional<Image> image = DecodeRawRgb(file);
+  Result<Image> image = DecodeRawRgb(file);
   ASSERT_TRUE(image);
   EXPECT_EQ(PixelAt(*image, 2, 1), (std::vector<int>{10, 20, 30, 255}));
   EXPECT_EQ(EncodeRawRgb(*image), file);
@@ -361,15 +400,25 @@ TEST(RawRgb, RoundTripAndSizeCheck) {
 
   Bytes longer = file;
   longer.push_back(0);
-  EXPECT_FALSE(DecodeRawRgb(longer));
-  EXPECT_FALSE(DecodeRawRgb(Bytes(file.begin(), file.end() - 1)));
-  EXPECT_FALSE(DecodeRawRgb(Bytes(file.begin(), file.begin() + 11)));
   Bytes wrongTag = file;
   wrongTag[0] = 'X';
-  EXPECT_FALSE(DecodeRawRgb(wrongTag));
   // Width x height x 3 overflowing 64 bits must not pass the size check.
   Bytes overflow = {'G', 'M', 'I', 'B', 0xAB, 0xAA, 0xAA, 0xAA, 0x00, 0x00, 0x00, 0x60};
-  EXPECT_FALSE(DecodeRawRgb(overflow));
+  struct Case {
+    Bytes file;
+    std::string reason;
+  } cases[] = {
+      {longer, "the GMIB picture's 3 x 2 pixels take 18 bytes, and the file has 19"},
+      {Bytes(file.begin(), file.end() - 1), "the GMIB picture's 3 x 2 pixels take 18 bytes, and the file has 17"},
+      {Bytes(file.begin(), file.begin() + 11), "the GMIB header is cut short (11 of 12 bytes)"},
+      {wrongTag, "not a GMIB picture (no \"GMIB\" at its start)"},
+      {overflow, "the picture is 2863311531 x 1610612736 pixels: a side of more than 8192 pixels"},
+  };
+  for (const Case& c : cases) {
+    Result<Image> refused = DecodeRawRgb(c.file);
+    ASSERT_FALSE(refused) << c.reason;
+    EXPECT_EQ(refused.error().message(), c.reason);
+  }
 }
 
 TEST(DecodeAnyImage, ChoosesBySignature) {
@@ -399,7 +448,7 @@ TEST(ScreenshotDecode, PngAndJpegAndHugeClaims) {
   Bytes png(size);
   ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, rgba, 0, nullptr));
   png.resize(size);
-  std::optional<Image> decoded = DecodeScreenshot(png);
+  Result<Image> decoded = DecodeScreenshot(png);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->width, 3);
   EXPECT_EQ(decoded->height, 2);
@@ -420,16 +469,30 @@ TEST(ScreenshotDecode, PngAndJpegAndHugeClaims) {
   for (size_t at : {16u, 20u}) hugePng[at + 2] = 0x40, hugePng[at + 3] = 0x00, hugePng[at] = hugePng[at + 1] = 0;
   const uLong crc = crc32(0, hugePng.data() + 12, 17);
   for (int i = 0; i < 4; ++i) hugePng[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-  EXPECT_FALSE(DecodeScreenshot(hugePng));
+  Result<Image> refused = DecodeScreenshot(hugePng);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "the picture is 16384 x 16384 pixels: a side of more than 8192 pixels");
   Bytes hugeJpeg = jpeg;
   for (size_t i = 0; i + 8 < hugeJpeg.size(); ++i)
     if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
       for (size_t at : {i + 5, i + 7}) hugeJpeg[at] = 0xEA, hugeJpeg[at + 1] = 0x60;
       break;
     }
-  EXPECT_FALSE(DecodeScreenshot(hugeJpeg));
-  EXPECT_FALSE(DecodeScreenshot(Bytes{0x89, 'P', 'N', 'G'}));
-  EXPECT_FALSE(DecodeScreenshot(Bytes(100, 0)));
+  refused = DecodeScreenshot(hugeJpeg);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "the picture is 60000 x 60000 pixels: a side of more than 8192 pixels");
+  refused = DecodeScreenshot(Bytes{0x89, 'P', 'N', 'G'});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "neither a PNG nor a JPEG picture");
+  refused = DecodeScreenshot(Bytes(100, 0));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "neither a PNG nor a JPEG picture");
+  refused = DecodeScreenshot(Bytes(png.begin(), png.begin() + 40));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "the PNG file cannot be read: read beyond end of data");
+  refused = DecodeScreenshot(Bytes(jpeg.begin(), jpeg.begin() + 20));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "the JPEG data cannot be decoded: JPEG datastream contains no image");
 }
 
 }  // namespace

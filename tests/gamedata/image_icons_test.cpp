@@ -185,9 +185,15 @@ TEST(LoadGameImage, RetriesWithBlp) {
       {"Art\\Missing.tga", false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LoadGameImage(files, c.name).has_value(), c.fromSet) << c.name;
-    EXPECT_EQ(LoadGameImageFromArchive(files, c.name).has_value(), c.fromArchive) << c.name;
+    EXPECT_EQ(LoadGameImage(files, c.name).ok(), c.fromSet) << c.name;
+    EXPECT_EQ(LoadGameImageFromArchive(files, c.name).ok(), c.fromArchive) << c.name;
   }
+  // What is wrong names the file.
+  EXPECT_EQ(LoadGameImage(files, "Art\\Broken.blp").error().message(),
+            "Art\\Broken.blp: the TGA header is cut short (3 bytes)");
+  EXPECT_EQ(LoadGameImage(files, "Art\\Missing.tga").error().message(),
+            "there is no Art\\Missing.tga nor Art\\Missing.blp");
+  EXPECT_EQ(LoadGameImageFromArchive(files, "Art\\Face").error().message(), "there is no Art\\Face");
 }
 
 // --- Minimap icons ---------------------------------------------------------------------------

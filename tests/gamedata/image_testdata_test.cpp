@@ -16,9 +16,9 @@ namespace {
 
 std::filesystem::path ImagesDir() { return test::TestDataDir() / "images"; }
 
-std::optional<Image> DecodeFile(const std::string& name) {
+Result<Image> DecodeFile(const std::string& name) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(ImagesDir() / name, bytes)) return std::nullopt;
+  if (!ReadWholeFile(ImagesDir() / name, bytes)) return Error("cannot read " + name);
   return DecodeAnyImage(bytes);
 }
 
@@ -84,7 +84,7 @@ TEST(ImageTestData, EveryPictureDecodesAtItsSize) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadWholeFile(entry.path(), bytes)) << name;
     // Decoded as the program does: BLP first, then TGA.
-    std::optional<Image> image = DecodeBlp(bytes);
+    Result<Image> image = DecodeBlp(bytes);
     if (!image) image = DecodeTga(bytes);
     ASSERT_TRUE(image) << name;
     auto it = sizes.find(name);
@@ -101,21 +101,21 @@ TEST(ImageTestData, ColoursLandInTheRightChannels) {
   // JPEG: the golden Soul Ring and the brown empty minimap hold much more red than blue.
   for (const char* name : {"BEN-HUR5_DotA_6.84_AI__ReplaceableTextures__CommandButtons__BTNSoulRing.blp",
                            "inwc3_wc3libs__bin_work__port__LadikMpqPort__temp___getSize__war3mapMap.blp"}) {
-    std::optional<Image> image = DecodeFile(name);
+    Result<Image> image = DecodeFile(name);
     ASSERT_TRUE(image) << name;
     EXPECT_EQ(image->order, ChannelOrder::kRgb);
     auto mean = MeanRgb(*image, 16, 16, image->width - 16, image->height - 16);
     EXPECT_GT(mean[0], mean[2] * 2) << name << " red " << mean[0] << " green " << mean[1] << " blue " << mean[2];
   }
   // Paletted: the rum mug's brown is more red than blue.
-  std::optional<Image> rum = DecodeFile("BEN-HUR5_DotA_6.84_AI__ReplaceableTextures__CommandButtons__BTNRum.blp");
+  Result<Image> rum = DecodeFile("BEN-HUR5_DotA_6.84_AI__ReplaceableTextures__CommandButtons__BTNRum.blp");
   ASSERT_TRUE(rum);
   EXPECT_EQ(rum->order, ChannelOrder::kBgr);
   auto rumMean = MeanRgb(*rum, 8, 8, 56, 56);
   EXPECT_GT(rumMean[0], rumMean[2]);
   // TGA stored from the top: the Sentinel's green and yellow land (bottom left) against the
   // Scourge's dark grey (top right).
-  std::optional<Image> minimap = DecodeFile("IceWolf0110_DotA__map__minimap.tga");
+  Result<Image> minimap = DecodeFile("IceWolf0110_DotA__map__minimap.tga");
   ASSERT_TRUE(minimap);
   auto sentinel = MeanRgb(*minimap, 20, 150, 100, 230);
   auto scourge = MeanRgb(*minimap, 150, 20, 230, 100);
@@ -125,8 +125,8 @@ TEST(ImageTestData, ColoursLandInTheRightChannels) {
 TEST(ImageTestData, JpegBlpMatchesTheSamePictureAsTga) {
   // The same 64 x 64 picture stored as a JPEG BLP (red first) and as a TGA (blue first): in a
   // common channel order they differ only by JPEG noise. Swapped channels would differ widely.
-  std::optional<Image> blp = DecodeFile("inwc3_wc3libs__src__test__resources__images__test.blp");
-  std::optional<Image> tga = DecodeFile("inwc3_wc3libs__src__test__resources__images__test.tga");
+  Result<Image> blp = DecodeFile("inwc3_wc3libs__src__test__resources__images__test.blp");
+  Result<Image> tga = DecodeFile("inwc3_wc3libs__src__test__resources__images__test.tga");
   if (!blp || !tga) GTEST_SKIP() << "no test data";
   ASSERT_EQ(blp->width, tga->width);
   ASSERT_EQ(blp->height, tga->height);

@@ -20,20 +20,29 @@ namespace {
 
 TEST(MapMinimap, FromTheMapBesideTheVersionsTables) {
   test::MemoryFiles archive;
-  std::string why;
   test::MemoryFiles noMinimap;
-  EXPECT_FALSE(ImportMapMinimap(noMinimap, archive, "6.60b", &why));
-  EXPECT_NE(why.find("war3mapMap.blp"), std::string::npos) << why;
+  Result<void> imported = ImportMapMinimap(noMinimap, archive, "6.60b");
+  ASSERT_FALSE(imported);
+  EXPECT_EQ(imported.error().message(), "the map has no minimap picture (war3mapMap.blp) that can be read");
+  // A picture that is there but broken says what is wrong with it.
+  test::MemoryFiles broken;
+  broken.add("war3mapMap.blp", {'B', 'L', 'P', '1', 0, 0, 0, 0});
+  imported = ImportMapMinimap(broken, archive, "6.60b");
+  ASSERT_FALSE(imported);
+  EXPECT_EQ(imported.error().message(),
+            "the map has no minimap picture (war3mapMap.blp) that can be read: war3mapMap.blp: the BLP header is cut "
+            "short (8 of 156 bytes)");
 
   const auto path = test::TestDataDir() / "maps" / "dota" / "DotA Allstars v6.60b.w3x";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no test data";
-  auto map = OpenMapFiles(path, &why);
-  ASSERT_TRUE(map) << why;
-  ASSERT_TRUE(ImportMapMinimap(*map, archive, "6.60b", &why)) << why;
+  auto map = OpenMapFiles(path);
+  ASSERT_TRUE(map) << map.error().message();
+  imported = ImportMapMinimap(**map, archive, "6.60b");
+  ASSERT_TRUE(imported) << imported.error().message();
   EXPECT_EQ(VersionMinimapName("6.60b"), "dota_map_6.60b");
   std::vector<uint8_t> file;
   ASSERT_TRUE(archive.readFile("images\\dota_map_6.60b.bin", file));
-  std::optional<Image> minimap = DecodeRawRgb(file);
+  Result<Image> minimap = DecodeRawRgb(file);
   ASSERT_TRUE(minimap);
   EXPECT_GT(minimap->width, 63);
   EXPECT_LE(minimap->width, 256);
@@ -73,12 +82,12 @@ TEST(MapMinimap, TheMapDataGeneratorStoresItBesideTheTables) {
     MemoryResourceArchive archive;
     archive.writeText(kCommonDataFileName, DefaultCommonDataText());
     DotaDataStore store(archive);
-    std::string why;
-    ASSERT_TRUE(store.LoadCommonData(&why)) << why;
+    ASSERT_TRUE(store.LoadCommonData());
     GenerateOptions options;
     options.war3Folder = war3;
     MapDataGenerator generator(options);
-    ASSERT_TRUE(generator.generate(map.string(), target, store, why)) << why;
+    Result<void> generated = generator.generate(map.string(), target, store);
+    ASSERT_TRUE(generated) << generated.error().message();
     std::vector<uint8_t> file;
     const bool versioned = std::string_view(target) == "dota\\6.60b.txt";
     ASSERT_EQ(archive.readFile("images\\dota_map_6.60b.bin", file), versioned);

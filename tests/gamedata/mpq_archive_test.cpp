@@ -280,7 +280,7 @@ TEST_F(MpqTest, DamagedFileEndsTheSearchWithItsError) {
   std::vector<uint8_t> out;
   for (const char* name : {"x.txt", "y.txt"}) {
     EXPECT_EQ(source.readFileChecked(name, out), FileRead::kDamaged) << name;
-    EXPECT_NE(source.lastError(), kMpqFileNotFound) << name;
+    EXPECT_NE(source.lastError().message(), MpqErrorText(kMpqFileNotFound)) << name;
     EXPECT_EQ(source.readFileUnderPrefix("Custom_V1", name, out), FileRead::kDamaged) << name;
   }
   EXPECT_EQ(source.readFileChecked("none.txt", out), FileRead::kMissing);
@@ -288,8 +288,8 @@ TEST_F(MpqTest, DamagedFileEndsTheSearchWithItsError) {
   auto bottom = MpqFileSource::OpenArchive(below);
   ASSERT_TRUE(top && bottom);
   LayeredFileSource layered("Custom_V1");
-  layered.addLayer(*bottom);
-  layered.addLayer(*top);
+  layered.addLayer(**bottom);
+  layered.addLayer(**top);
   EXPECT_EQ(layered.readFileChecked("x.txt", out), FileRead::kDamaged);
   EXPECT_FALSE(layered.readFile("y.txt", out));
 }
@@ -670,17 +670,18 @@ TEST_F(MpqTest, LibraryStateAndErrorTexts) {
 
 TEST_F(MpqTest, FileSourceReadsByNameWithoutCaseAndListsKnownNames) {
   std::string p = build("src.mpq", {{"Units\\UnitData.slk", {'u'}}, {"war3map.j", {'j'}, MpqTestFile::Method::kZlib, false, false, false, 0, false}});
-  auto source = MpqFileSource::OpenArchive(p);
-  ASSERT_TRUE(source);
+  auto opened = MpqFileSource::OpenArchive(p);
+  ASSERT_TRUE(opened);
+  auto& source = *opened;
   std::vector<uint8_t> out;
   EXPECT_TRUE(source->readFile("units/unitdata.SLK", out));
   EXPECT_EQ(out, std::vector<uint8_t>{'u'});
   auto names = source->listFiles();
   EXPECT_NE(std::find(names.begin(), names.end(), "war3map.j"), names.end());  // not listed, but known
   EXPECT_NE(std::find(names.begin(), names.end(), "Units\\UnitData.slk"), names.end());
-  int error = 0;
-  EXPECT_FALSE(MpqFileSource::OpenArchive(path("none.w3x"), &error));
-  EXPECT_EQ(error, kMpqFileNotFound);
+  auto none = MpqFileSource::OpenArchive(path("none.w3x"));
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message(), "File was not found");
 }
 
 }  // namespace

@@ -69,8 +69,9 @@ TEST(MpqRealMaps, DotaMapsCarryTheirObjectDataAndScript) {
   for (const auto& path : maps) {
     if (path.parent_path().filename() != "dota") continue;
     SCOPED_TRACE(path.filename().string());
-    auto source = MpqFileSource::OpenArchive(path);
-    ASSERT_TRUE(source);
+    auto opened = MpqFileSource::OpenArchive(path);
+    ASSERT_TRUE(opened) << opened.error().message();
+    auto& source = *opened;
     std::vector<uint8_t> data;
     EXPECT_TRUE(source->readFile("Units\\UnitData.slk", data) || source->readFile("war3map.w3u", data));
     EXPECT_TRUE(source->readFile("war3map.j", data) || source->readFile("Scripts\\war3map.j", data));

@@ -355,9 +355,9 @@ TEST(ObjectDataReal, MapArchiveDataPointers) {
   if (!std::filesystem::exists(GameData("war3-1.27.1")) || !std::filesystem::exists(mapPath))
     GTEST_SKIP() << "no game data";
   auto map = MpqFileSource::OpenArchive(mapPath);
-  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(map) << map.error().message();
   DirectoryFileSource game(GameData("war3-1.27.1"));
-  ObjectDataSet set = LoadObjectData(game, *map, kObjAbilities);
+  ObjectDataSet set = LoadObjectData(game, **map, kObjAbilities);
   EXPECT_TRUE(set.issues().empty());
   // The map's war3map.w3a gives Evasion levels 5 to 8; the tooltip the map's own SLK and
   // profile files give names the field those values must land in.

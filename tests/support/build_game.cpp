@@ -67,7 +67,7 @@ std::unique_ptr<DotaLoad> LoadWithOptions(const Bytes& file, const AnalysisOptio
     return load;
   }
   load->store = std::make_unique<DotaDataStore>(load->archive);
-  load->store->LoadCommonData(&load->error);
+  if (Result<void> common = load->store->LoadCommonData(); !common) load->error = common.error().message();
   DotaAnalysisConfig config;
   config.options = analysisOptions;
   config.dotaVersion = dotaVersion;

@@ -72,8 +72,9 @@ TEST(DesktopSettings, TheDataModeDecidesAboutAVersionWithoutDataAndTheQuestionNe
       EXPECT_EQ(window.replay().isDota, c.dota) << c.dataMode;
       app.shutDown(/*saveSettings=*/false);
     }
-    auto archive = MpqResourceArchive::Open(home / "data" / "resources.mpq");
-    ASSERT_TRUE(archive);
+    auto opened = MpqResourceArchive::Open(home / "data" / "resources.mpq");
+    ASSERT_TRUE(opened) << opened.error().message();
+    auto& archive = *opened;
     std::vector<uint8_t> bytes;
     EXPECT_EQ(archive->readFile("dota\\6.99.txt", bytes), c.saved) << c.dataMode << c.dataSave;
   }

@@ -188,17 +188,18 @@ TEST(WorkshopDlg, NeverWritesOverTheReplayItReads) {
   dialog.allPings()->setChecked(true);
   EXPECT_EQ(dialog.defaultTarget(), folder / "game_cut.w3g");
 
-  QString error;
   for (const fs::path& same : {source, folder / "." / "game.w3g"}) {
-    EXPECT_FALSE(dialog.saveTo(same, &error)) << same;
-    EXPECT_NE(error.indexOf("refusing"), -1) << error.toStdString();
+    Result<void> saved = dialog.saveTo(same);
+    ASSERT_FALSE(saved) << same;
+    EXPECT_EQ(saved.error().message(), "refusing to write over the replay being cut: " + source.string());
   }
   fs::create_hard_link(source, folder / "link.w3g");
-  EXPECT_FALSE(dialog.saveTo(folder / "link.w3g", &error));
+  EXPECT_FALSE(dialog.saveTo(folder / "link.w3g"));
   EXPECT_EQ(ReadBytes(source), before);
 
   // The copy lacks the chosen line and reads back.
-  ASSERT_TRUE(dialog.saveTo(dialog.defaultTarget(), &error)) << error.toStdString();
+  Result<void> saved = dialog.saveTo(dialog.defaultTarget());
+  ASSERT_TRUE(saved) << saved.error().message();
   auto cut = std::make_unique<Replay>();
   ASSERT_TRUE(reader.loadFile(*cut, dialog.defaultTarget(), {}));
   EXPECT_EQ(WorkshopChatLines(*cut).size() + 1, WorkshopChatLines(*replay).size());

@@ -148,9 +148,11 @@ TEST(Startup, ATablesOnlyArchiveKeepsTheProgramsPictures) {
   TempFolder home;
   const fs::path tables = home / "tables.mpq";
   {
-    auto own = MpqResourceArchive::Open(EnvPath("VANTOR_RESOURCES_MPQ"));
-    auto only = MpqResourceArchive::Open(tables, /*create=*/true);
-    ASSERT_TRUE(own && only);
+    auto ownOpened = MpqResourceArchive::Open(EnvPath("VANTOR_RESOURCES_MPQ"));
+    auto onlyOpened = MpqResourceArchive::Open(tables, /*create=*/true);
+    ASSERT_TRUE(ownOpened && onlyOpened);
+    auto& own = *ownOpened;
+    auto& only = *onlyOpened;
     std::vector<uint8_t> bytes;
     for (const std::string& name : own->listFiles()) {
       if (!StartsWithNoCase(name, "dota\\") || !own->readFile(name, bytes)) continue;

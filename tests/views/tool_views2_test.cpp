@@ -43,10 +43,9 @@ bool WaitFor(Condition condition) {
 QImage LobbyPicture(const std::array<std::string, 12>& names) {
   std::ifstream in(VANTOR_FALLBACK_FONT, std::ios::binary);
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string why;
-  auto font = GlyphFont::Open(file, kLobbyFontPixels, &why);
-  EXPECT_TRUE(font) << why;
-  return font ? ToQImage(DrawLobbyPicture(*font, names, 1024)).copy() : QImage();
+  auto font = GlyphFont::Open(file, kLobbyFontPixels);
+  EXPECT_TRUE(font) << (font ? "" : font.error().message());
+  return font ? ToQImage(DrawLobbyPicture(**font, names, 1024)).copy() : QImage();
 }
 
 // A cached game of the named players (team 0 the first half), the Sentinel winning.
@@ -151,10 +150,9 @@ TEST(ScreenshotAnalysis, ANameTheSheetCannotReadIsShownUnreadableUntilTyped) {
   program.context().gameCache.put(CachedGame(1, {u"Nightfall", u"天下无敌"}));
   ScreenshotDlg view(program.context());
   std::ifstream in(VANTOR_FALLBACK_FONT, std::ios::binary);
-  auto font = GlyphFont::Open({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, kLobbyFontPixels,
-                              nullptr);
-  ASSERT_TRUE(font);
-  Image lobby = DrawLobbyPicture(*font, {"Nightfall"}, 1024);
+  auto font = GlyphFont::Open({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, kLobbyFontPixels);
+  ASSERT_TRUE(font) << font.error().message();
+  Image lobby = DrawLobbyPicture(**font, {"Nightfall"}, 1024);
   WriteNameInFont(lobby, VANTOR_CJK_FONT, 5, U"天下无敌");
   view.analysePicture(ToQImage(lobby).copy(), "a lobby");
   ASSERT_EQ(view.players().size(), 10u);

@@ -228,9 +228,8 @@ TEST_F(ToolViews, TheTreeForgetsTheReplayShownBefore) {
 // The dialog's fields give the engine's criteria; bad numbers and versions name the field.
 TEST_F(ToolViews, SearchDialogReadsItsFieldsAndRefusesBadNumbers) {
   SearchDlg dialog(program_.context(), nullptr, 1700000000);
-  QString error;
   QWidget* field = nullptr;
-  std::optional<SearchCriteria> defaults = dialog.readCriteria(&error, &field);
+  Result<SearchCriteria> defaults = dialog.readCriteria(&field);
   ASSERT_TRUE(defaults);
   SearchCriteria engine = SearchCriteria::Defaults(1700000000);
   EXPECT_EQ(defaults->savedFrom, engine.savedFrom);
@@ -247,7 +246,7 @@ TEST_F(ToolViews, SearchDialogReadsItsFieldsAndRefusesBadNumbers) {
   dialog.players[2].match->setCurrentIndex(2);
   dialog.players[2].name->setText("Someone");
   dialog.mapFrom->setText("6.49b");
-  std::optional<SearchCriteria> read = dialog.readCriteria(&error, &field);
+  Result<SearchCriteria> read = dialog.readCriteria(&field);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->players[2].heroNumber, hero->itemData(2).toInt());
   EXPECT_EQ(read->players[2].match, TextMatch::kMatches);
@@ -270,8 +269,9 @@ TEST_F(ToolViews, SearchDialogReadsItsFieldsAndRefusesBadNumbers) {
   for (const Case& c : cases) {
     QString kept = c.edit->text();
     c.edit->setText(c.text);
-    EXPECT_FALSE(dialog.readCriteria(&error, &field)) << c.text;
-    EXPECT_EQ(error, c.message);
+    Result<SearchCriteria> refused = dialog.readCriteria(&field);
+    ASSERT_FALSE(refused) << c.text;
+    EXPECT_EQ(refused.error().message(), c.message);
     EXPECT_EQ(field, c.edit);
     c.edit->setText(kept);
   }

@@ -73,8 +73,8 @@ TEST_F(StartUp, APatchIsMergedIntoTheResourcesAndDeleted) {
   fs::copy_file(EnvPath("VANTOR_RESOURCES_MPQ"), data_ / "resources.mpq");
   {
     auto patch = MpqResourceArchive::Open(data_ / "patch.mpq", true);
-    ASSERT_TRUE(patch);
-    ASSERT_TRUE(patch->writeFile("dota\\6.99.txt", {'x', 'y'}));
+    ASSERT_TRUE(patch) << patch.error().message();
+    ASSERT_TRUE((*patch)->writeFile("dota\\6.99.txt", {'x', 'y'}));
   }
   VantorApp app(Options(), ui_);
   ASSERT_TRUE(app.load());

@@ -864,54 +864,46 @@ namespace {
 // that only the game's meta-data table explains: without that table the file stops at its first
 // change, and the tables would silently lack most heroes, items and recipes. A map without
 // modification files needs no meta data.
-std::string IncompleteObjectData(const ObjectDataSet& objects) {
+Result<void> CheckObjectDataComplete(const ObjectDataSet& objects) {
   for (const ObjectDataIssue& issue : objects.issues())
-    if (issue.damaged) return issue.file + ": " + issue.reason;
+    if (issue.damaged) return Error(issue.file + ": " + issue.reason);
   for (ObjectDataKind kind : {ObjectDataKind::Units, ObjectDataKind::Items, ObjectDataKind::Abilities}) {
     const char* mod = ObjectModFileName(kind);
     const bool modRead = std::any_of(objects.filesRead().begin(), objects.filesRead().end(),
                                      [&](const std::string& f) { return EqualsNoCase(f, mod); });
     const MetaTable* meta = objects.meta(kind);
     if (modRead && (!meta || meta->empty()))
-      return std::string("cannot read the map's ") + mod +
-             " without the game's meta-data tables: set the Warcraft III folder";
+      return Error(std::string("cannot read the map's ") + mod +
+                   " without the game's meta-data tables: set the Warcraft III folder");
   }
   return {};
 }
 
 }  // namespace
 
-bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, DotaDataStore& store,
-                         const GenerateOptions& options, DataGenReport* report, std::string* error, DotaData* tables) {
-  std::string why;
-  std::unique_ptr<FileSource> map = OpenMapFiles(mapPath, &why);
+Result<void> GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, DotaDataStore& store,
+                                 const GenerateOptions& options, DataGenReport* report, DotaData* tables) {
+  Result<std::unique_ptr<FileSource>> map = OpenMapFiles(mapPath);
   if (!map && !options.war3Folder.empty()) {
-    // A replay names its map relative to the game's folder ("Maps\Download\DotA v6.83d.w3x").
-    std::string ignored;
-    if (auto found = FindReplayMap(mapPath.string(), options.war3Folder)) map = OpenMapFiles(*found, &ignored);
+    // A replay names its map relative to the game's folder ("Maps\Download\DotA v6.83d.w3x");
+    // the reason stays the one of the path as given.
+    if (auto found = FindReplayMap(mapPath.string(), options.war3Folder))
+      if (auto inGame = OpenMapFiles(*found)) map = std::move(inGame);
   }
-  if (!map) {
-    if (error) *error = why;
-    return false;
-  }
+  if (!map) return map.error();
   std::unique_ptr<FileSource> game;
   if (!options.war3Folder.empty()) {
-    game = OpenGameFiles(options.war3Folder, &why);
-    if (!game) {
-      if (error) *error = why;
-      return false;
-    }
+    Result<std::unique_ptr<FileSource>> opened = OpenGameFiles(options.war3Folder);
+    if (!opened) return opened.error();
+    game = std::move(*opened);
   }
   LayeredFileSource files;
   if (game) files.addLayer(*game);
-  files.addLayer(*map);
+  files.addLayer(**map);
 
   if (options.progress) options.progress(0, "Parsing object data...");
   ObjectDataSet objects = LoadObjectData(files, kObjUnits | kObjItems | kObjAbilities | kObjKeepMeta);
-  if (std::string why = IncompleteObjectData(objects); !why.empty()) {
-    if (error) *error = why;
-    return false;
-  }
+  if (Result<void> complete = CheckObjectDataComplete(objects); !complete) return complete;
   DataGenReport local;
   DataGenReport& rep = report ? *report : local;
   IconImport icons{options.icons, options.iconSink, &files};
@@ -929,9 +921,9 @@ bool GenerateVersionData(std::string_view targetFile, const fs::path& mapPath, D
   }
   const bool saved = store.SaveVersionData(data, targetFile);
   if (options.progress) options.progress(100, saved ? "Done" : "Writing failed");
-  if (!saved && error) *error = "cannot write " + std::string(targetFile) + " into the resource archive";
   if (tables) *tables = std::move(data);
-  return saved;
+  if (!saved) return Error("cannot write " + std::string(targetFile) + " into the resource archive");
+  return {};
 }
 
 namespace {
@@ -948,25 +940,25 @@ std::string VersionOfDataFile(std::string_view targetFile) {
 
 }  // namespace
 
-bool MapDataGenerator::generate(std::string_view mapPath, std::string_view targetFile, DotaDataStore& store,
-                                std::string& error) {
+Result<void> MapDataGenerator::generate(std::string_view mapPath, std::string_view targetFile, DotaDataStore& store) {
   report_ = DataGenReport();
   const fs::path path{std::string(mapPath)};
-  if (!GenerateVersionData(targetFile, path, store, options_, &report_, &error)) return false;
+  if (Result<void> generated = GenerateVersionData(targetFile, path, store, options_, &report_); !generated)
+    return generated;
   // The map's own minimap goes beside the version's tables, where the timeline finds it. A map
   // without one keeps the drawn lanes: not a failure.
   const std::string version = VersionOfDataFile(targetFile);
-  if (version.empty()) return true;
-  std::string why;
-  std::unique_ptr<FileSource> map = OpenMapFiles(path, &why);
+  if (version.empty()) return {};
+  Result<std::unique_ptr<FileSource>> map = OpenMapFiles(path);
   if (!map && !options_.war3Folder.empty()) {
-    if (auto found = FindReplayMap(path.string(), options_.war3Folder)) map = OpenMapFiles(*found, &why);
+    if (auto found = FindReplayMap(path.string(), options_.war3Folder)) map = OpenMapFiles(*found);
   }
   std::unique_ptr<ResourceSink> archiveSink;
   ResourceSink* sink = options_.iconSink;
   if (!sink) sink = (archiveSink = MakeArchiveSink(store.archive())).get();
-  if (!map || !ImportMapMinimap(*map, *sink, version, &why)) report_.skipped.push_back("minimap: " + why);
-  return true;
+  Result<void> minimap = map ? ImportMapMinimap(**map, *sink, version) : Result<void>(map.error());
+  if (!minimap) report_.skipped.push_back("minimap: " + minimap.error().message());
+  return {};
 }
 
 namespace {

@@ -103,18 +103,17 @@ struct GenerateOptions {
 
 // Generates the tables of the map at mapPath (tried as given and then inside the game folder)
 // and writes them into the store's archive under targetFile, in the store's reference order.
-// False with a one-line reason when the map cannot be opened or the file cannot be written;
-// *tables receives the generated tables when given.
-bool GenerateVersionData(std::string_view targetFile, const std::filesystem::path& mapPath, DotaDataStore& store,
-                         const GenerateOptions& options, DataGenReport* report, std::string* error,
-                         DotaData* tables = nullptr);
+// An error with a one-line reason when the map cannot be opened or the file cannot be written;
+// *tables receives the generated tables when given (also when they could not be written).
+Result<void> GenerateVersionData(std::string_view targetFile, const std::filesystem::path& mapPath,
+                                 DotaDataStore& store, const GenerateOptions& options, DataGenReport* report,
+                                 DotaData* tables = nullptr);
 
 // The store's "load data from map" action.
 class MapDataGenerator : public DataGenerator {
  public:
   explicit MapDataGenerator(GenerateOptions options) : options_(std::move(options)) {}
-  bool generate(std::string_view mapPath, std::string_view targetFile, DotaDataStore& store,
-                std::string& error) override;
+  Result<void> generate(std::string_view mapPath, std::string_view targetFile, DotaDataStore& store) override;
   const DataGenReport& lastReport() const { return report_; }
 
  private:

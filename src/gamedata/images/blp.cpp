@@ -3,6 +3,7 @@
 // 256-entry palette (paletted) or a shared JPEG header (JPEG). Only mipmap 0 is decoded.
 
 #include <cstring>
+#include <string>
 
 #include "core/byte_reader.h"
 #include "gamedata/images/image_decoders.h"
@@ -27,14 +28,17 @@ struct BlpHeader {
   uint32_t mipmapSize = 0;
 };
 
-std::optional<Image> DecodePaletted(std::span<const uint8_t> file, const BlpHeader& header) {
+Result<Image> DecodePaletted(std::span<const uint8_t> file, const BlpHeader& header) {
   const uint64_t count = uint64_t{header.width} * header.height;
   const bool paletteAlpha = header.pictureType == 5;
   const uint64_t needed = paletteAlpha ? count : count * 2;
-  if (file.size() < kBlpHeaderSize + kPaletteSize) return std::nullopt;
-  if (header.mipmapOffset > file.size() || needed > file.size() - header.mipmapOffset) return std::nullopt;
-  std::optional<Image> image = Image::Create(header.width, header.height, ChannelOrder::kBgr);
-  if (!image) return std::nullopt;
+  if (file.size() < kBlpHeaderSize + kPaletteSize) return Error("the BLP texture's palette is cut short");
+  if (header.mipmapOffset > file.size() || needed > file.size() - header.mipmapOffset)
+    return Error("the BLP texture's pixels (" + std::to_string(needed) + " bytes at " +
+                 std::to_string(header.mipmapOffset) + ") lie past the end of its " + std::to_string(file.size()) +
+                 " bytes");
+  Result<Image> image = Image::Create(header.width, header.height, ChannelOrder::kBgr);
+  if (!image) return image.error();
   const uint8_t* palette = file.data() + kBlpHeaderSize;
   const uint8_t* indices = file.data() + header.mipmapOffset;
   const uint8_t* alphas = indices + count;
@@ -56,16 +60,28 @@ class BlpJpeg : public JpegSink {
  public:
   BlpJpeg(Image& image, std::vector<uint8_t>& row, size_t streamSize) : image_(image), row_(row), streamSize_(streamSize) {}
 
-  bool begin(jpeg_decompress_struct& info) override {
+  Result<void> begin(jpeg_decompress_struct& info) override {
     const int64_t width = info.image_width, height = info.image_height;
-    return ImageSizeAllowed(width, height) && width * height <= static_cast<int64_t>(streamSize_) * kJpegPixelsPerByte &&
-           width >= image_.width && height >= image_.height;
+    const std::string frame = "the JPEG frame of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (Result<void> size = CheckImageSize(width, height); !size)
+      return Error("in the JPEG data, " + size.error().message());
+    if (width * height > static_cast<int64_t>(streamSize_) * kJpegPixelsPerByte)
+      return Error(frame + " is more than its " + std::to_string(streamSize_) + " bytes can hold");
+    if (width < image_.width || height < image_.height)
+      return Error(frame + " is smaller than the BLP texture's " + std::to_string(image_.width) + " x " +
+                   std::to_string(image_.height));
+    return {};
   }
-  bool start(const jpeg_decompress_struct& info) override {
+  Result<void> start(const jpeg_decompress_struct& info) override {
     components_ = info.output_components;
+    if (components_ < 1 || components_ > 4)
+      return Error("the JPEG picture comes out in " + std::to_string(components_) + " components");
     // The row buffer was sized by the caller for the largest frame this input allows.
-    return components_ >= 1 && components_ <= 4 && info.output_width >= static_cast<JDIMENSION>(image_.width) &&
-           row_.size() >= static_cast<size_t>(info.output_width) * components_;
+    if (info.output_width < static_cast<JDIMENSION>(image_.width) ||
+        row_.size() < static_cast<size_t>(info.output_width) * components_)
+      return Error("the JPEG picture comes out " + std::to_string(info.output_width) +
+                   " pixels wide, which does not fit the BLP texture");
+    return {};
   }
   uint8_t* rowBuffer(JDIMENSION) override { return row_.data(); }
   void row(JDIMENSION y, const uint8_t* in) override {
@@ -92,34 +108,40 @@ class BlpJpeg : public JpegSink {
   int components_ = 0;
 };
 
-std::optional<Image> DecodeJpeg(std::span<const uint8_t> file, const BlpHeader& header) {
+Result<Image> DecodeJpeg(std::span<const uint8_t> file, const BlpHeader& header) {
   ByteReader reader(file);
   reader.seek(kBlpHeaderSize);
   const uint32_t sharedSize = reader.u32();
   std::span<const uint8_t> shared = reader.span(sharedSize);
-  if (!reader.ok()) return std::nullopt;
-  if (header.mipmapOffset > file.size() || header.mipmapSize > file.size() - header.mipmapOffset) return std::nullopt;
+  if (!reader.ok())
+    return Error("the BLP texture's shared JPEG header (" + std::to_string(sharedSize) + " bytes) is cut short");
+  if (header.mipmapOffset > file.size() || header.mipmapSize > file.size() - header.mipmapOffset)
+    return Error("the BLP texture's JPEG data (" + std::to_string(header.mipmapSize) + " bytes at " +
+                 std::to_string(header.mipmapOffset) + ") lie past the end of its " + std::to_string(file.size()) +
+                 " bytes");
   std::span<const uint8_t> body = file.subspan(header.mipmapOffset, header.mipmapSize);
   std::vector<uint8_t> stream;
   stream.reserve(shared.size() + body.size());
   stream.insert(stream.end(), shared.begin(), shared.end());
   stream.insert(stream.end(), body.begin(), body.end());
-  if (stream.empty()) return std::nullopt;
+  if (stream.empty()) return Error("the BLP texture holds no JPEG data");
   // Sizes are checked against the stream before the picture and the row buffer exist.
-  if (uint64_t{header.width} * header.height > stream.size() * static_cast<uint64_t>(kJpegPixelsPerByte)) return std::nullopt;
-  std::optional<Image> image = Image::Create(header.width, header.height, ChannelOrder::kRgb);
-  if (!image) return std::nullopt;
+  if (uint64_t{header.width} * header.height > stream.size() * static_cast<uint64_t>(kJpegPixelsPerByte))
+    return Error("the BLP texture's " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+                 " pixels are more than its " + std::to_string(stream.size()) + " bytes of JPEG data can hold");
+  Result<Image> image = Image::Create(header.width, header.height, ChannelOrder::kRgb);
+  if (!image) return image.error();
   std::vector<uint8_t> row(static_cast<size_t>(kMaxImageSide) * 4);
   BlpJpeg sink(*image, row, stream.size());
-  if (!ReadJpegStream(stream.data(), stream.size(), sink)) return std::nullopt;
+  if (Result<void> read = ReadJpegStream(stream.data(), stream.size(), sink); !read) return read.error();
   return image;
 }
 
 }  // namespace
 
-std::optional<Image> DecodeBlp(std::span<const uint8_t> file) {
+Result<Image> DecodeBlp(std::span<const uint8_t> file) {
   ByteReader reader(file);
-  if (reader.u32() != kBlp1Signature) return std::nullopt;
+  if (reader.u32() != kBlp1Signature) return Error("not a BLP1 texture (no \"BLP1\" at its start)");
   BlpHeader header;
   header.compression = reader.u32();
   reader.u32();  // alpha bits: the picture type decides how alpha is stored
@@ -131,8 +153,10 @@ std::optional<Image> DecodeBlp(std::span<const uint8_t> file) {
   reader.skip(15 * 4);
   header.mipmapSize = reader.u32();
   reader.skip(15 * 4);
-  if (!reader.ok()) return std::nullopt;
-  if (!ImageSizeAllowed(header.width, header.height)) return std::nullopt;
+  if (!reader.ok())
+    return Error("the BLP header is cut short (" + std::to_string(file.size()) + " of " +
+                 std::to_string(kBlpHeaderSize) + " bytes)");
+  if (Result<void> size = CheckImageSize(header.width, header.height); !size) return size.error();
   if (header.compression == 0) return DecodeJpeg(file, header);
   return DecodePaletted(file, header);
 }

@@ -1,6 +1,7 @@
 #include "gamedata/images/game_image.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/byte_reader.h"
@@ -11,13 +12,19 @@ namespace {
 
 bool HasFourCharacterExtension(std::string_view name) { return name.size() >= 4 && name[name.size() - 4] == '.'; }
 
-std::optional<Image> DecodeGameImage(std::span<const uint8_t> file) {
-  if (std::optional<Image> image = DecodeBlp(file)) return image;
-  return DecodeTga(file);
+// BLP, else TGA. A file that says it is BLP1 and is not read as TGA either fails with the BLP
+// decoder's reason.
+Result<Image> DecodeGameImage(std::span<const uint8_t> file) {
+  Result<Image> blp = DecodeBlp(file);
+  if (blp) return blp;
+  Result<Image> tga = DecodeTga(file);
+  if (!tga && file.size() >= 4 && std::memcmp(file.data(), "BLP1", 4) == 0) return blp;
+  return tga;
 }
 
-std::optional<Image> LoadWithRetry(const FileSource& source, std::string_view name, bool appendWhenNoExtension) {
+Result<Image> LoadWithRetry(const FileSource& source, std::string_view name, bool appendWhenNoExtension) {
   std::vector<uint8_t> bytes;
+  std::string read(name);
   if (!source.readFile(name, bytes)) {
     std::string other;
     if (HasFourCharacterExtension(name))
@@ -25,10 +32,13 @@ std::optional<Image> LoadWithRetry(const FileSource& source, std::string_view na
     else if (appendWhenNoExtension)
       other = std::string(name) + ".blp";
     else
-      return std::nullopt;
-    if (!source.readFile(other, bytes)) return std::nullopt;
+      return Error("there is no " + read);
+    if (!source.readFile(other, bytes)) return Error("there is no " + read + " nor " + other);
+    read = other;
   }
-  return DecodeGameImage(bytes);
+  Result<Image> image = DecodeGameImage(bytes);
+  if (!image) return Error(read + ": " + image.error().message());
+  return image;
 }
 
 // Blends one icon onto the minimap with its top-left corner at (left, top).
@@ -66,19 +76,24 @@ void BlendIcon(Image& minimap, const Image& icon, int64_t left, int64_t top, boo
 
 }  // namespace
 
-std::optional<Image> LoadGameImage(const FileSource& archives, std::string_view name) {
+Result<Image> LoadGameImage(const FileSource& archives, std::string_view name) {
   return LoadWithRetry(archives, name, true);
 }
 
-std::optional<Image> LoadGameImageFromArchive(const FileSource& archive, std::string_view name) {
+Result<Image> LoadGameImageFromArchive(const FileSource& archive, std::string_view name) {
   return LoadWithRetry(archive, name, false);
 }
 
 MinimapIcons LoadMinimapIcons(const FileSource& war3Archive) {
+  auto load = [&](std::string_view name) -> std::optional<Image> {
+    Result<Image> icon = LoadGameImageFromArchive(war3Archive, name);
+    if (!icon) return std::nullopt;
+    return std::move(*icon);
+  };
   MinimapIcons icons;
-  icons.goldMine = LoadGameImageFromArchive(war3Archive, "UI\\MiniMap\\MiniMapIcon\\MinimapIconGold.blp");
-  icons.neutralBuilding = LoadGameImageFromArchive(war3Archive, "UI\\MiniMap\\MiniMapIcon\\MinimapIconNeutralBuilding.blp");
-  icons.startLocation = LoadGameImageFromArchive(war3Archive, "UI\\MiniMap\\MiniMapIcon\\MinimapIconStartLoc.blp");
+  icons.goldMine = load("UI\\MiniMap\\MiniMapIcon\\MinimapIconGold.blp");
+  icons.neutralBuilding = load("UI\\MiniMap\\MiniMapIcon\\MinimapIconNeutralBuilding.blp");
+  icons.startLocation = load("UI\\MiniMap\\MiniMapIcon\\MinimapIconStartLoc.blp");
   return icons;
 }
 

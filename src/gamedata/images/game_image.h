@@ -15,10 +15,11 @@ namespace vantor {
 // Reads a game picture through an archive set (or a folder standing in for one). When the name
 // is missing, its four-character extension is replaced by ".blp" (or ".blp" is appended when it
 // has none) and it is tried again: object data often names ".tga" art that ships as ".blp".
-// The file is decoded as BLP, or else as TGA.
-std::optional<Image> LoadGameImage(const FileSource& archives, std::string_view name);
+// The file is decoded as BLP, or else as TGA. The error names the file ("there is no x.blp",
+// "x.blp: the BLP header is cut short (90 of 156 bytes)").
+Result<Image> LoadGameImage(const FileSource& archives, std::string_view name);
 // The same on a single archive, where ".blp" only replaces an existing four-character extension.
-std::optional<Image> LoadGameImageFromArchive(const FileSource& archive, std::string_view name);
+Result<Image> LoadGameImageFromArchive(const FileSource& archive, std::string_view name);
 
 // The three icon pictures of the minimap, loaded once from the game's main archive and kept by
 // whoever draws minimaps. A missing picture disables its kind of icon.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "core/byte_reader.h"
 #include "gamedata/images/image_decoders.h"
@@ -106,9 +107,10 @@ size_t DecodeLzw(std::span<const uint8_t> data, int minimumSize, std::span<uint8
 
 }  // namespace
 
-std::optional<Image> DecodeGif(std::span<const uint8_t> file) {
-  if (file.size() < 13 || (std::memcmp(file.data(), "GIF87a", 6) && std::memcmp(file.data(), "GIF89a", 6)))
-    return std::nullopt;
+Result<Image> DecodeGif(std::span<const uint8_t> file) {
+  if (file.size() < 6 || (std::memcmp(file.data(), "GIF87a", 6) && std::memcmp(file.data(), "GIF89a", 6)))
+    return Error("not a GIF picture (no \"GIF87a\" or \"GIF89a\" at its start)");
+  if (file.size() < 13) return Error("the GIF screen descriptor is cut short");
   ByteReader reader(file);
   reader.skip(6);
   reader.u16();  // screen width
@@ -117,7 +119,7 @@ std::optional<Image> DecodeGif(std::span<const uint8_t> file) {
   reader.u8();  // background colour
   reader.u8();  // aspect ratio
   std::span<const uint8_t> globalTable;
-  if (!ReadColourTable(reader, screenFlags, globalTable)) return std::nullopt;
+  if (!ReadColourTable(reader, screenFlags, globalTable)) return Error("the GIF global colour table is cut short");
   while (reader.ok() && !reader.atEnd()) {
     const uint8_t introducer = reader.u8();
     if (introducer == '!') {
@@ -125,19 +127,23 @@ std::optional<Image> DecodeGif(std::span<const uint8_t> file) {
       ReadSubBlocks(reader, nullptr);
       continue;
     }
-    if (introducer != ',') return std::nullopt;  // the trailer or garbage before any image
+    if (introducer == ';') return Error("the GIF file ends before its first image");
+    if (introducer != ',')
+      return Error("the GIF file has an unknown block (" + std::to_string(introducer) + ") before its first image");
     reader.u16();  // left
     reader.u16();  // top
     const uint16_t width = reader.u16();
     const uint16_t height = reader.u16();
     const uint8_t imageFlags = reader.u8();
     std::span<const uint8_t> localTable;
-    if (!ReadColourTable(reader, imageFlags, localTable)) return std::nullopt;
+    if (!ReadColourTable(reader, imageFlags, localTable)) return Error("the GIF image's colour table is cut short");
     const std::span<const uint8_t> table = localTable.empty() ? globalTable : localTable;
-    if (table.empty()) return std::nullopt;
+    if (table.empty()) return Error("the GIF image has no colour table");
     const uint8_t minimumSize = reader.u8();
-    if (!reader.ok() || minimumSize < 2 || minimumSize > 9) return std::nullopt;
-    if (!ImageSizeAllowed(width, height)) return std::nullopt;
+    if (!reader.ok()) return Error("the GIF image descriptor is cut short");
+    if (minimumSize < 2 || minimumSize > 9)
+      return Error("the GIF image's LZW code size " + std::to_string(minimumSize) + " is not 2-9");
+    if (Result<void> size = CheckImageSize(width, height); !size) return size.error();
     std::vector<uint8_t> data;
     ReadSubBlocks(reader, &data);
     // n codes of at least minimumSize + 1 bits each yield at most n * min(n, 4096) indices:
@@ -145,9 +151,11 @@ std::optional<Image> DecodeGif(std::span<const uint8_t> file) {
     const uint64_t codes = data.size() * 8 / (minimumSize + 1);
     const uint64_t most = codes * std::min<uint64_t>(codes, kMaxCodes);
     const uint64_t count = uint64_t{width} * height;
-    if (count > most) return std::nullopt;
-    std::optional<Image> image = Image::Create(width, height, ChannelOrder::kRgb);
-    if (!image) return std::nullopt;
+    if (count > most)
+      return Error("the GIF image's " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels are more than its " + std::to_string(data.size()) + " bytes of data can hold");
+    Result<Image> image = Image::Create(width, height, ChannelOrder::kRgb);
+    if (!image) return image.error();
     std::vector<uint8_t> indices(count);
     const size_t decoded = DecodeLzw(data, minimumSize, indices);
     const size_t entries = table.size() / 3;
@@ -158,7 +166,7 @@ std::optional<Image> DecodeGif(std::span<const uint8_t> file) {
     }
     return image;
   }
-  return std::nullopt;
+  return Error("the GIF file ends before its first image");
 }
 
 }  // namespace vantor

@@ -10,18 +10,14 @@
 
 namespace vantor {
 
-std::unique_ptr<GlyphFont> GlyphFont::Open(std::vector<uint8_t> fontFile, int pixelSize, std::string* error) {
-  auto fail = [&](const char* why) -> std::unique_ptr<GlyphFont> {
-    if (error) *error = why;
-    return nullptr;
-  };
+Result<std::unique_ptr<GlyphFont>> GlyphFont::Open(std::vector<uint8_t> fontFile, int pixelSize) {
   FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return fail("FreeType cannot start");
+  if (FT_Init_FreeType(&library) != 0) return Error("FreeType cannot start");
   FT_Face face = nullptr;
   if (fontFile.empty() ||
       FT_New_Memory_Face(library, fontFile.data(), static_cast<FT_Long>(fontFile.size()), 0, &face) != 0) {
     FT_Done_FreeType(library);
-    return fail("not a font FreeType can read");
+    return Error("not a font FreeType can read");
   }
   std::unique_ptr<GlyphFont> font(new GlyphFont());
   bool ok = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0;
@@ -50,7 +46,7 @@ std::unique_ptr<GlyphFont> GlyphFont::Open(std::vector<uint8_t> fontFile, int pi
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  if (!ok) return fail("the font has no glyphs at that size");
+  if (!ok) return Error("the font has no glyphs at that size");
   return font;
 }
 
@@ -95,9 +91,9 @@ int GlyphFont::drawText(Image& image, int x, int baseline, std::string_view text
   return x;
 }
 
-std::optional<Image> RenderGlyphSheet(const GlyphFont& font) {
-  std::optional<Image> sheet = Image::Create(kGlyphSheetWidth, kGlyphSheetWithDescentHeight);
-  if (!sheet) return std::nullopt;
+Result<Image> RenderGlyphSheet(const GlyphFont& font) {
+  Result<Image> sheet = Image::Create(kGlyphSheetWidth, kGlyphSheetWithDescentHeight);
+  if (!sheet) return sheet.error();
   for (size_t i = 3; i < sheet->pixels.size(); i += 4) sheet->pixels[i] = 255;  // opaque black
   for (int code = kGlyphFirstCode; code <= kGlyphLastCode; ++code) {
     const int cellX = (code % kGlyphColumns) * kGlyphCell;
@@ -105,7 +101,7 @@ std::optional<Image> RenderGlyphSheet(const GlyphFont& font) {
     // The glyph alone, drawn on a picture of two cells, one above the other, so nothing spills
     // over: the upper cell down to the baseline goes to the sheet's cell, the rest (below the
     // baseline) to the same cell of the grid below.
-    std::optional<Image> cell = Image::Create(kGlyphCell, 2 * kGlyphCell);
+    Result<Image> cell = Image::Create(kGlyphCell, 2 * kGlyphCell);
     font.draw(*cell, 0, kGlyphBaseline, code, 255, 255, 255);
     const int width = font.width(code);
     for (int y = 0; y < kGlyphCell; ++y)
@@ -143,22 +139,17 @@ int GlyphWidthInSheet(const Image& sheet, int code) {
   return 0;
 }
 
-bool WriteGameGlyphSheet(const FileSource& gameFiles, ResourceSink& sink, std::string* error) {
+Result<void> WriteGameGlyphSheet(const FileSource& gameFiles, ResourceSink& sink) {
   std::vector<uint8_t> fontFile;
-  if (!gameFiles.readFile(kGameLobbyFont, fontFile)) {
-    if (error) *error = std::string(kGameLobbyFont) + " is not among the game's files";
-    return false;
-  }
-  std::unique_ptr<GlyphFont> font = GlyphFont::Open(std::move(fontFile), kLobbyFontPixels, error);
-  if (!font) return false;
-  std::optional<Image> sheet = RenderGlyphSheet(*font);
-  if (!sheet) return false;
+  if (!gameFiles.readFile(kGameLobbyFont, fontFile))
+    return Error(std::string(kGameLobbyFont) + " is not among the game's files");
+  Result<std::unique_ptr<GlyphFont>> font = GlyphFont::Open(std::move(fontFile), kLobbyFontPixels);
+  if (!font) return font.error();
+  Result<Image> sheet = RenderGlyphSheet(**font);
+  if (!sheet) return sheet.error();
   const std::vector<uint8_t> bytes = EncodeRawRgb(*sheet);
-  if (!sink.writeFile(kGlyphSheetName, bytes)) {
-    if (error) *error = "cannot write " + std::string(kGlyphSheetName);
-    return false;
-  }
-  return true;
+  if (!sink.writeFile(kGlyphSheetName, bytes)) return Error("cannot write " + std::string(kGlyphSheetName));
+  return {};
 }
 
 }  // namespace vantor

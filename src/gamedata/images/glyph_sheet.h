@@ -48,8 +48,8 @@ inline constexpr std::string_view kGlyphSheetName = "images\\wc3font.bin";
 // sheet holds them.
 class GlyphFont {
  public:
-  // nullptr with a reason when FreeType cannot read the font.
-  static std::unique_ptr<GlyphFont> Open(std::vector<uint8_t> fontFile, int pixelSize, std::string* error);
+  // An error when FreeType cannot read the font.
+  static Result<std::unique_ptr<GlyphFont>> Open(std::vector<uint8_t> fontFile, int pixelSize);
   ~GlyphFont();
   GlyphFont(const GlyphFont&) = delete;
   GlyphFont& operator=(const GlyphFont&) = delete;
@@ -74,13 +74,13 @@ class GlyphFont {
 };
 
 // The sheet of the font, with the grid below the baseline: 320 x 240 pixels.
-std::optional<Image> RenderGlyphSheet(const GlyphFont& font);
+Result<Image> RenderGlyphSheet(const GlyphFont& font);
 // The width of a code's glyph in a sheet (the marker's column), 0 when its cell has no marker.
 int GlyphWidthInSheet(const Image& sheet, int code);
 
 // Renders the game's lobby font from the game's files and writes it as the sheet
-// (images\wc3font.bin). False with a reason when the font is missing or unreadable.
+// (images\wc3font.bin). An error when the font is missing or unreadable.
 class ResourceSink;
-bool WriteGameGlyphSheet(const FileSource& gameFiles, ResourceSink& sink, std::string* error);
+Result<void> WriteGameGlyphSheet(const FileSource& gameFiles, ResourceSink& sink);
 
 }  // namespace vantor

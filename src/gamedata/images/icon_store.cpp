@@ -108,8 +108,9 @@ const IconEntry& IconStore::addIconFile(std::string name, std::vector<uint8_t> b
   IconEntry entry;
   entry.name = std::move(name);
   entry.loaded = true;
-  entry.picture = DecodeGif(bytes);
-  if (!entry.picture) entry.picture = DecodeRawRgb(bytes);
+  Result<Image> picture = DecodeGif(bytes);
+  if (!picture) picture = DecodeRawRgb(bytes);
+  if (picture) entry.picture = std::move(*picture);
   entry.file = std::move(bytes);
   if (entry.picture) {
     entry.width = entry.picture->width;
@@ -168,7 +169,7 @@ bool IconStore::importIcon(const FileSource& gameArchives, ResourceSink& resourc
                            bool big) {
   const std::string base(IconBaseName(artPath));
   if (const IconEntry* existing = find(base); base.empty() || (existing && !existing->drawn)) return false;
-  std::optional<Image> art = LoadGameImage(gameArchives, artPath);
+  Result<Image> art = LoadGameImage(gameArchives, artPath);
   if (!art) return false;
   struct Size {
     int side;

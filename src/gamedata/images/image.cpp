@@ -1,6 +1,7 @@
 #include "gamedata/images/image.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace vantor {
@@ -10,8 +11,18 @@ bool ImageSizeAllowed(int64_t width, int64_t height) {
          width * height <= kMaxImagePixels;
 }
 
-std::optional<Image> Image::Create(int64_t width, int64_t height, ChannelOrder order) {
-  if (!ImageSizeAllowed(width, height)) return std::nullopt;
+Result<void> CheckImageSize(int64_t width, int64_t height) {
+  const std::string size = "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width <= 0 || height <= 0) return Error(size + ": it has no pixels");
+  if (width > kMaxImageSide || height > kMaxImageSide)
+    return Error(size + ": a side of more than " + std::to_string(kMaxImageSide) + " pixels");
+  if (width * height > kMaxImagePixels)
+    return Error(size + ": more than " + std::to_string(kMaxImagePixels) + " pixels in all");
+  return {};
+}
+
+Result<Image> Image::Create(int64_t width, int64_t height, ChannelOrder order) {
+  if (Result<void> size = CheckImageSize(width, height); !size) return size.error();
   Image image;
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
@@ -28,7 +39,7 @@ void Image::convertTo(ChannelOrder wanted) {
 
 bool FitImage(Image& image, int width, int height) {
   if (!ImageSizeAllowed(width, height)) return false;
-  std::optional<Image> canvas = Image::Create(width, height, image.order);
+  Result<Image> canvas = Image::Create(width, height, image.order);
   if (!canvas) return false;
   if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
     image = std::move(*canvas);

@@ -6,8 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
+
+#include "core/error.h"
 
 namespace vantor {
 
@@ -23,6 +24,8 @@ inline constexpr int64_t kMaxImagePixels = int64_t{16} * 1024 * 1024;
 
 // True when width x height is a picture size decoders accept.
 bool ImageSizeAllowed(int64_t width, int64_t height);
+// The same, with what is wrong with the size when it is not.
+Result<void> CheckImageSize(int64_t width, int64_t height);
 
 struct Image {
   int width = 0;
@@ -30,8 +33,8 @@ struct Image {
   std::vector<uint8_t> pixels;  // width * height * 4 bytes
   ChannelOrder order = ChannelOrder::kRgb;
 
-  // A picture of zero pixels; nothing when the size is outside the allowed bounds.
-  static std::optional<Image> Create(int64_t width, int64_t height, ChannelOrder order = ChannelOrder::kRgb);
+  // A picture of zero pixels; an error when the size is outside the allowed bounds.
+  static Result<Image> Create(int64_t width, int64_t height, ChannelOrder order = ChannelOrder::kRgb);
 
   bool empty() const { return width <= 0 || height <= 0; }
   uint8_t* pixel(int x, int y) { return pixels.data() + (static_cast<size_t>(y) * width + x) * 4; }

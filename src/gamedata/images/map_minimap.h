@@ -23,12 +23,12 @@ inline constexpr std::string_view kFallbackMinimapName = "dota_map";
 std::string VersionMinimapName(std::string_view versionText);
 
 // Decodes the map's war3mapMap.blp (or .tga) and writes it as the version's minimap, at most
-// 256 x 256 pixels. False with a reason when the map has no readable minimap or the file cannot
-// be written.
-bool ImportMapMinimap(const FileSource& map, ResourceSink& sink, std::string_view versionText, std::string* error);
+// 256 x 256 pixels. An error when the map has no readable minimap or the file cannot be written.
+Result<void> ImportMapMinimap(const FileSource& map, ResourceSink& sink, std::string_view versionText);
 
-// The map's own minimap (war3mapMap.blp, else war3mapMap.tga); nothing when it has none.
-std::optional<Image> LoadMapMinimap(const FileSource& map);
+// The map's own minimap (war3mapMap.blp, else war3mapMap.tga); an error when it has none or it
+// cannot be decoded.
+Result<Image> LoadMapMinimap(const FileSource& map);
 
 // The minimap the timeline draws on: the replay's map found under the game folder (`warPath`)
 // with its own minimap, else the version's kept minimap, else "dota_map". Nothing when the icon

@@ -1,6 +1,7 @@
 // "GMIB": the program's own icon format, and the choice of decoder by signature.
 
 #include <cstring>
+#include <string>
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
@@ -8,16 +9,19 @@
 
 namespace vantor {
 
-std::optional<Image> DecodeRawRgb(std::span<const uint8_t> file) {
-  if (file.size() < 12) return std::nullopt;
+Result<Image> DecodeRawRgb(std::span<const uint8_t> file) {
   ByteReader reader(file);
-  if (reader.u32() != kRawRgbTag) return std::nullopt;
+  if (file.size() < 4 || reader.u32() != kRawRgbTag) return Error("not a GMIB picture (no \"GMIB\" at its start)");
+  if (file.size() < 12) return Error("the GMIB header is cut short (" + std::to_string(file.size()) + " of 12 bytes)");
   const uint64_t width = reader.u32();
   const uint64_t height = reader.u32();
-  if (!ImageSizeAllowed(static_cast<int64_t>(width), static_cast<int64_t>(height))) return std::nullopt;
-  if (width * height * 3 != file.size() - 12) return std::nullopt;
-  std::optional<Image> image = Image::Create(static_cast<int64_t>(width), static_cast<int64_t>(height), ChannelOrder::kRgb);
-  if (!image) return std::nullopt;
+  if (Result<void> size = CheckImageSize(static_cast<int64_t>(width), static_cast<int64_t>(height)); !size)
+    return size.error();
+  if (width * height * 3 != file.size() - 12)
+    return Error("the GMIB picture's " + std::to_string(width) + " x " + std::to_string(height) + " pixels take " +
+                 std::to_string(width * height * 3) + " bytes, and the file has " + std::to_string(file.size() - 12));
+  Result<Image> image = Image::Create(static_cast<int64_t>(width), static_cast<int64_t>(height), ChannelOrder::kRgb);
+  if (!image) return image.error();
   const uint8_t* in = reader.current();
   uint8_t* out = image->pixels.data();
   for (uint64_t i = 0; i < width * height; ++i, in += 3, out += 4) {
@@ -47,7 +51,7 @@ std::vector<uint8_t> EncodeRawRgb(const Image& image) {
   return file;
 }
 
-std::optional<Image> DecodeAnyImage(std::span<const uint8_t> file) {
+Result<Image> DecodeAnyImage(std::span<const uint8_t> file) {
   if (file.size() >= 4 && !std::memcmp(file.data(), "BLP1", 4)) return DecodeBlp(file);
   if (file.size() >= 4 && !std::memcmp(file.data(), "GIF8", 4)) return DecodeGif(file);
   if (file.size() >= 4 && !std::memcmp(file.data(), "GMIB", 4)) return DecodeRawRgb(file);

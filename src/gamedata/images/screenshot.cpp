@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include <png.h>
 
@@ -16,18 +17,22 @@ namespace {
 // bounds.
 class ScreenshotJpeg : public JpegSink {
  public:
-  explicit ScreenshotJpeg(std::optional<Image>& image) : image_(image) {}
+  explicit ScreenshotJpeg(Result<Image>& image) : image_(image) {}
 
-  bool begin(jpeg_decompress_struct& info) override {
-    if (!ImageSizeAllowed(info.image_width, info.image_height)) return false;
-    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) return false;
+  Result<void> begin(jpeg_decompress_struct& info) override {
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
+      return Error("the JPEG picture is in CMYK colours");
     info.out_color_space = JCS_RGB;
     image_ = Image::Create(info.image_width, info.image_height, ChannelOrder::kRgb);
-    return image_.has_value();
+    if (!image_) return image_.error();
+    return {};
   }
-  bool start(const jpeg_decompress_struct& info) override {
-    return info.output_components == 3 && info.output_width == static_cast<JDIMENSION>(image_->width) &&
-           info.output_height == static_cast<JDIMENSION>(image_->height);
+  Result<void> start(const jpeg_decompress_struct& info) override {
+    if (info.output_components != 3 || info.output_width != static_cast<JDIMENSION>(image_->width) ||
+        info.output_height != static_cast<JDIMENSION>(image_->height))
+      return Error("the JPEG picture does not come out as " + std::to_string(image_->width) + " x " +
+                   std::to_string(image_->height) + " red, green and blue pixels");
+    return {};
   }
   // Each row is decoded into the last three quarters of its own four-byte row, then spread.
   uint8_t* rowBuffer(JDIMENSION y) override { return image_->pixel(0, static_cast<int>(y)) + image_->width; }
@@ -43,47 +48,50 @@ class ScreenshotJpeg : public JpegSink {
   }
 
  private:
-  std::optional<Image>& image_;
+  Result<Image>& image_;
 };
 
 }  // namespace
 
-std::optional<Image> DecodePng(std::span<const uint8_t> file) {
+Result<Image> DecodePng(std::span<const uint8_t> file) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) return std::nullopt;
+  // libpng's message (png.message) says what is wrong.
+  if (!png_image_begin_read_from_memory(&png, file.data(), file.size()))
+    return Error(std::string("the PNG file cannot be read: ") + png.message);
   // The header alone says how large the picture is: refuse before anything is allocated.
-  if (!ImageSizeAllowed(png.width, png.height)) {
+  if (Result<void> size = CheckImageSize(png.width, png.height); !size) {
     png_image_free(&png);
-    return std::nullopt;
+    return size.error();
   }
   png.format = PNG_FORMAT_RGBA;
-  std::optional<Image> image = Image::Create(png.width, png.height, ChannelOrder::kRgb);
+  Result<Image> image = Image::Create(png.width, png.height, ChannelOrder::kRgb);
   if (!image || image->pixels.size() != PNG_IMAGE_SIZE(png)) {
     png_image_free(&png);
-    return std::nullopt;
+    return Error("the PNG picture's size does not match its pixels");
   }
   if (!png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr)) {
+    Error error(std::string("the PNG picture cannot be decoded: ") + png.message);
     png_image_free(&png);
-    return std::nullopt;
+    return error;
   }
   return image;
 }
 
-std::optional<Image> DecodeJpegFile(std::span<const uint8_t> file) {
-  if (file.size() < 3) return std::nullopt;
-  std::optional<Image> image;
+Result<Image> DecodeJpegFile(std::span<const uint8_t> file) {
+  if (file.size() < 3) return Error("the JPEG file is cut short (" + std::to_string(file.size()) + " bytes)");
+  Result<Image> image = Error("the JPEG file holds no picture");
   ScreenshotJpeg sink(image);
-  if (!ReadJpegStream(file.data(), file.size(), sink)) return std::nullopt;
+  if (Result<void> read = ReadJpegStream(file.data(), file.size(), sink); !read) return read.error();
   return image;
 }
 
-std::optional<Image> DecodeScreenshot(std::span<const uint8_t> file) {
+Result<Image> DecodeScreenshot(std::span<const uint8_t> file) {
   static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (file.size() >= 8 && std::memcmp(file.data(), kPng, 8) == 0) return DecodePng(file);
   if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF) return DecodeJpegFile(file);
-  return std::nullopt;
+  return Error("neither a PNG nor a JPEG picture");
 }
 
 }  // namespace vantor

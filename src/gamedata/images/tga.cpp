@@ -3,6 +3,7 @@
 // the bottom unless descriptor bit 0x20 says they start at the top.
 
 #include <array>
+#include <string>
 
 #include "core/byte_reader.h"
 #include "gamedata/images/image_decoders.h"
@@ -47,7 +48,7 @@ bool KnownDepth(int depth) { return depth == 8 || depth == 15 || depth == 16 || 
 
 }  // namespace
 
-std::optional<Image> DecodeTga(std::span<const uint8_t> file) {
+Result<Image> DecodeTga(std::span<const uint8_t> file) {
   ByteReader reader(file);
   const uint8_t idLength = reader.u8();
   const uint8_t mapType = reader.u8();
@@ -62,29 +63,34 @@ std::optional<Image> DecodeTga(std::span<const uint8_t> file) {
   const uint8_t depth = reader.u8();
   const uint8_t descriptor = reader.u8();
   reader.skip(idLength);
-  if (!reader.ok()) return std::nullopt;
+  if (!reader.ok()) return Error("the TGA header is cut short (" + std::to_string(file.size()) + " bytes)");
   // Image type 0 (no image data) passes the format check but has nothing to show.
-  if (!KnownType(imageType) || !KnownDepth(depth)) return std::nullopt;
-  if (!ImageSizeAllowed(width, height)) return std::nullopt;
+  if (imageType == 0) return Error("the TGA file holds no picture (image type 0)");
+  if (!KnownType(imageType))
+    return Error("not a TGA picture of a known image type (type " + std::to_string(imageType) + ")");
+  if (!KnownDepth(depth)) return Error("the TGA picture has " + std::to_string(depth) + "-bit pixels");
+  if (Result<void> size = CheckImageSize(width, height); !size) return size.error();
 
   const bool mapped = imageType == 1 || imageType == 9;
   std::vector<Pixel> colourMap;
   if (mapType == 1) {
     // A colour map present in the file is always skipped over, even when the pixels are not
     // indices; it is only used by the colour-mapped types.
-    if (!KnownDepth(mapEntryDepth) || mapEntryDepth == 8) return std::nullopt;
+    if (!KnownDepth(mapEntryDepth) || mapEntryDepth == 8)
+      return Error("the TGA colour map has " + std::to_string(mapEntryDepth) + "-bit entries");
     const int entryBytes = (mapEntryDepth + 7) / 8;
     std::span<const uint8_t> entries = reader.span(static_cast<size_t>(mapLength) * entryBytes);
-    if (!reader.ok()) return std::nullopt;
+    if (!reader.ok()) return Error("the TGA colour map (" + std::to_string(mapLength) + " entries) is cut short");
     if (mapped) {
       colourMap.reserve(mapLength);
       for (size_t i = 0; i < mapLength; ++i)
         colourMap.push_back(ColourOf(ReadValue(entries.data() + i * entryBytes, entryBytes), mapEntryDepth));
     }
   } else if (mapped) {
-    return std::nullopt;
+    return Error("the colour-mapped TGA picture has no colour map");
   }
-  if (mapped && depth != 8) return std::nullopt;
+  if (mapped && depth != 8)
+    return Error("the colour-mapped TGA picture has " + std::to_string(depth) + "-bit indices, not 8-bit");
 
   const int pixelBytes = (depth + 7) / 8;
   const uint64_t count = uint64_t{width} * height;
@@ -92,9 +98,12 @@ std::optional<Image> DecodeTga(std::span<const uint8_t> file) {
   // Enough bytes must be present for the picture: every pixel plainly, or at least one packet
   // (header and one value) per 128 pixels when run-length encoded.
   const uint64_t minimum = rle ? (count + 127) / 128 * (1 + pixelBytes) : count * pixelBytes;
-  if (minimum > reader.remaining()) return std::nullopt;
-  std::optional<Image> image = Image::Create(width, height, ChannelOrder::kBgr);
-  if (!image) return std::nullopt;
+  if (minimum > reader.remaining())
+    return Error("the TGA picture's " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels need at least " + std::to_string(minimum) + " bytes, and " +
+                 std::to_string(reader.remaining()) + " are left");
+  Result<Image> image = Image::Create(width, height, ChannelOrder::kBgr);
+  if (!image) return image.error();
 
   auto toPixel = [&](const uint8_t* p) -> Pixel {
     uint32_t value = ReadValue(p, pixelBytes);
@@ -124,16 +133,16 @@ std::optional<Image> DecodeTga(std::span<const uint8_t> file) {
   while (done < count) {
     const uint8_t packet = reader.u8();
     const uint64_t run = (packet & 0x7F) + 1;
-    if (!reader.ok()) return std::nullopt;
+    if (!reader.ok()) return Error("the TGA picture's run-length data end before its last pixel");
     if (packet & 0x80) {
       std::span<const uint8_t> value = reader.span(pixelBytes);
-      if (!reader.ok()) return std::nullopt;
+      if (!reader.ok()) return Error("the TGA picture's run-length data end before its last pixel");
       const Pixel pixel = toPixel(value.data());
       for (uint64_t i = 0; i < run && done < count; ++i) store(done++, pixel);
     } else {
       for (uint64_t i = 0; i < run && done < count; ++i) {
         std::span<const uint8_t> value = reader.span(pixelBytes);
-        if (!reader.ok()) return std::nullopt;
+        if (!reader.ok()) return Error("the TGA picture's run-length data end before its last pixel");
         store(done++, toPixel(value.data()));
       }
     }

@@ -136,12 +136,11 @@ QComboBox* SearchDlg::makeHeroBox(DesktopContext& context) {
   return box;
 }
 
-std::optional<SearchCriteria> SearchDlg::readCriteria(QString* error, QWidget** field) const {
+Result<SearchCriteria> SearchDlg::readCriteria(QWidget** field) const {
   SearchCriteria c;
-  auto fail = [&](const char* message, QWidget* at) -> std::optional<SearchCriteria> {
-    if (error) *error = message;
+  auto fail = [&](const char* message, QWidget* at) -> Result<SearchCriteria> {
     if (field) *field = at;
-    return std::nullopt;
+    return Error(message);
   };
   c.fileNameMatch = static_cast<TextMatch>(fileMatch->currentIndex());
   c.fileName = fileName->text().toStdString();
@@ -190,11 +189,10 @@ std::optional<SearchCriteria> SearchDlg::readCriteria(QString* error, QWidget** 
 }
 
 void SearchDlg::search() {
-  QString error;
   QWidget* field = nullptr;
-  std::optional<SearchCriteria> read = readCriteria(&error, &field);
+  Result<SearchCriteria> read = readCriteria(&field);
   if (!read) {
-    QMessageBox::critical(this, "Error", error);
+    QMessageBox::critical(this, "Error", QString::fromStdString(read.error().message()));
     if (field) field->setFocus();
     return;
   }

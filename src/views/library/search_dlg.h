@@ -22,8 +22,8 @@ class SearchDlg : public QDialog {
  public:
   SearchDlg(DesktopContext& context, QWidget* parent = nullptr, std::time_t now = std::time(nullptr));
 
-  // The criteria of the fields, or nullopt with the message and the field at fault.
-  std::optional<SearchCriteria> readCriteria(QString* error, QWidget** field) const;
+  // The criteria of the fields, or an error with the message (and the field at fault in *field).
+  Result<SearchCriteria> readCriteria(QWidget** field = nullptr) const;
   // The criteria "Search" accepted.
   const SearchCriteria& criteria() const { return criteria_; }
 

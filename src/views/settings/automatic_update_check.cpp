@@ -23,9 +23,9 @@ void AutomaticUpdateCheck::tick(int64_t today, int64_t now) {
     recorded_ = false;
     startedAt_ = now;
     worker_ = std::thread([this, url = settings.updateVersionUrl] {
-      std::string error;
-      latest_ = FetchLatestVersion(url, &cancel_, &error);
-      answered_ = error.empty();
+      Result<VersionNumber> latest = FetchLatestVersion(url, &cancel_);
+      latest_ = latest ? *latest : 0;
+      answered_ = latest.ok();
       running_ = false;
     });
   }

@@ -102,12 +102,12 @@ int main(int argc, char** argv) {
     settings.showDetails = true;
     settings.selColumns |= 0x3;
     VantorDlg& window = app.createMainWindow();
-    QString error;
-    QStringList files = RenderScreenshots(window, *options.screenshotDir, replay, &error);
-    for (const QString& file : files) std::printf("%s\n", file.toUtf8().constData());
+    Result<QStringList> files = RenderScreenshots(window, *options.screenshotDir, replay);
+    if (files)
+      for (const QString& file : *files) std::printf("%s\n", file.toUtf8().constData());
     app.shutDown(/*saveSettings=*/false);
-    if (files.isEmpty()) {
-      std::fprintf(stderr, "vantor: %s\n", error.toUtf8().constData());
+    if (!files) {
+      std::fprintf(stderr, "vantor: %s\n", files.error().message().c_str());
       return 1;
     }
     return 0;

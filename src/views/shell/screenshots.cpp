@@ -24,14 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString Save(QWidget& window, const fs::path& folder, const char* name, QString* error) {
+Result<QString> Save(QWidget& window, const fs::path& folder, const char* name) {
   QApplication::processEvents();
   QPixmap picture = window.grab();
   QString path = QString::fromStdString((folder / (std::string(name) + ".png")).string());
-  if (!picture.save(path, "PNG")) {
-    if (error) *error = "cannot write " + path;
-    return {};
-  }
+  if (!picture.save(path, "PNG")) return Error("cannot write " + path.toStdString());
   return path;
 }
 
@@ -84,40 +81,38 @@ fs::path FindDemoReplay(const fs::path& executableFolder) {
   return {};
 }
 
-QStringList RenderScreenshots(VantorDlg& window, const fs::path& folder, const fs::path& replay, QString* error) {
+Result<QStringList> RenderScreenshots(VantorDlg& window, const fs::path& folder, const fs::path& replay) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   QStringList written;
-  auto saveOf = [&](QWidget& widget, const char* name) {
-    QString path = Save(widget, folder, name, error);
-    if (path.isEmpty()) return false;
-    written << path;
-    return true;
+  auto saveOf = [&](QWidget& widget, const char* name) -> Result<void> {
+    Result<QString> path = Save(widget, folder, name);
+    if (!path) return path.error();
+    written << *path;
+    return {};
   };
   auto save = [&](const char* name) { return saveOf(window, name); };
   window.show();
   // The library list of the replay's folder, with every detail column.
   const fs::path replayFolder = fs::absolute(replay, ec).parent_path();
   window.openAddress(QString::fromStdString(replayFolder.string()));
-  if (!save("library")) return {};
+  if (Result<void> saved = save("library"); !saved) return saved.error();
   window.openAddress(QString::fromStdString(fs::absolute(replay, ec).string()));
-  if (!window.hasReplay()) {
-    if (error) *error = "cannot read the replay " + QString::fromStdString(replay.string());
-    return {};
-  }
-  if (!save("main-window")) return {};
+  if (!window.hasReplay()) return Error("cannot read the replay " + replay.string());
+  if (Result<void> saved = save("main-window"); !saved) return saved.error();
   QTabWidget* tabs = window.tabs();
   for (int tab = 0; tab < tabs->count(); ++tab) {
     window.selectTab(tab);
-    if (!save(VantorDlg::kPages[static_cast<size_t>(window.currentPage())].file)) return {};
+    if (Result<void> saved = save(VantorDlg::kPages[static_cast<size_t>(window.currentPage())].file); !saved)
+      return saved.error();
   }
   window.selectTab(0);
   window.showView(kKindSettings);
   SettingsDlg* settings = window.settingsView();
   settings->tabs()->setCurrentIndex(0);
-  if (!save("settings-general")) return {};
+  if (Result<void> saved = save("settings-general"); !saved) return saved.error();
   settings->tabs()->setCurrentIndex(1);
-  if (!save("settings-replay")) return {};
+  if (Result<void> saved = save("settings-replay"); !saved) return saved.error();
   settings->tabs()->setCurrentIndex(0);
 
   // The tool views, over a game cache of the replay's folder.
@@ -137,9 +132,9 @@ QStringList RenderScreenshots(VantorDlg& window, const fs::path& folder, const f
     }
   }
   window.openAddress(QString::fromStdString("Player:" + busiest));
-  if (!save("player-stats")) return {};
+  if (Result<void> saved = save("player-stats"); !saved) return saved.error();
   window.showView(kKindHeroChart);
-  if (!save("hero-chart")) return {};
+  if (Result<void> saved = save("hero-chart"); !saved) return saved.error();
   // The tavern list on its own, with the busiest tavern picked.
   HeroChart* chart = window.heroChartView();
   int busiestTavern = 0, tavernGames = -1;
@@ -155,12 +150,12 @@ QStringList RenderScreenshots(VantorDlg& window, const fs::path& folder, const f
   }
   chart->taverns()->selectTavern(busiestTavern);
   chart->showTavern(busiestTavern, 0);
-  if (!save("tavern-list")) return {};
+  if (Result<void> saved = save("tavern-list"); !saved) return saved.error();
 
   SearchDlg search(context, &window);
   search.adjustSize();
   search.show();
-  if (!saveOf(search, "search-dialog")) return {};
+  if (Result<void> saved = saveOf(search, "search-dialog"); !saved) return saved.error();
   search.hide();
 
   // The screenshot analysis of a lobby with the replay's players, drawn from the glyph sheet.
@@ -177,11 +172,11 @@ QStringList RenderScreenshots(VantorDlg& window, const fs::path& folder, const f
   } else {
     screenshot->analyseScreenshot();
   }
-  if (!save("screenshot-analysis")) return {};
+  if (Result<void> saved = save("screenshot-analysis"); !saved) return saved.error();
   // "Show player stats" of the game info view: the replay's own players.
   window.showView(kKindReplay);
   window.page(0)->onPlayerStatsRequested(busiest);
-  if (!save("screenshot-analysis-game")) return {};
+  if (Result<void> saved = save("screenshot-analysis-game"); !saved) return saved.error();
 
   UpdateReport update;
   update.latest = ParseVersion("2.11");
@@ -189,7 +184,7 @@ QStringList RenderScreenshots(VantorDlg& window, const fs::path& folder, const f
   UpdateDlg updates(update, &window);
   updates.adjustSize();
   updates.show();
-  if (!saveOf(updates, "updates")) return {};
+  if (Result<void> saved = saveOf(updates, "updates"); !saved) return saved.error();
   return written;
 }
 

@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QStringList>
 #include <array>
-#include <string>
 #include <filesystem>
+#include <string>
+
+#include "core/error.h"
 
 namespace vantor {
 
@@ -14,9 +16,9 @@ class GlyphSheet;
 class VantorDlg;
 
 // Opens the replay in the window and renders every picture into the folder. The written files'
-// paths, or nothing after a failure (with the reason in *error).
-QStringList RenderScreenshots(VantorDlg& window, const std::filesystem::path& folder,
-                              const std::filesystem::path& replay, QString* error);
+// paths, or an error with the reason.
+Result<QStringList> RenderScreenshots(VantorDlg& window, const std::filesystem::path& folder,
+                                      const std::filesystem::path& replay);
 
 // The demo game shipped with the program (beside the build's executable folder or in the
 // installed share folder); empty when there is none.

@@ -91,16 +91,16 @@ bool VantorApp::openResources() {
       CopyFileSafely(options_.shippedResources, resources);
     if (!fs::exists(resources, ec)) return false;
   }
-  if (!context_->app->openResources(nullptr)) return false;
+  if (!context_->app->openResources()) return false;
   context_->resourcesOpened();
   fs::path patch = context_->folder.file("patch.mpq");
   if (options_.data.empty() && fs::exists(patch, ec)) {
     ui_.setStep("Applying patch...", 5);
     if (auto update = MpqResourceArchive::Open(patch)) {
       std::vector<uint8_t> bytes;
-      for (const std::string& name : update->listFiles()) {
+      for (const std::string& name : (*update)->listFiles()) {
         if (name.starts_with('(')) continue;  // the archive's own list and attributes
-        if (update->readFile(name, bytes)) context_->archive->writeFile(name, bytes);
+        if ((*update)->readFile(name, bytes)) context_->archive->writeFile(name, bytes);
       }
     }
     fs::remove(patch, ec);
@@ -158,11 +158,11 @@ void VantorApp::loadOwnPictures() {
   std::error_code ec;
   if (!fs::exists(own, ec)) own = options_.shippedResources;
   if (own.empty() || fs::equivalent(own, options_.data, ec)) return;
-  std::unique_ptr<MpqResourceArchive> pictures = MpqResourceArchive::Open(own);
+  Result<std::unique_ptr<MpqResourceArchive>> pictures = MpqResourceArchive::Open(own);
   if (!pictures) return;
-  for (const std::string& name : pictures->listFiles()) {
+  for (const std::string& name : (*pictures)->listFiles()) {
     if (!StartsWithNoCase(name, "images\\") || context_->icons.find(name)) continue;
-    context_->icons.loadIconFile(*pictures, name);
+    context_->icons.loadIconFile(**pictures, name);
   }
 }
 

@@ -8,12 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vantor {
+#include "core/error.h"
 
-struct FileFailure {
-  std::filesystem::path path;
-  std::string reason;
-};
+namespace vantor {
 
 // "New Folder", else "New Folder (1)", "New Folder (2)", ... the first name not taken in the
 // folder; created. Empty when it cannot be made.

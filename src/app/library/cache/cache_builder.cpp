@@ -253,7 +253,7 @@ std::string CacheBuildSummary(const CacheBuildReport& report) {
   std::string text =
       FormatText("%zu files: %zu read, %zu already cached, %zu unreadable, %zu known unreadable", report.total,
                  report.read, report.fromCache, report.failures.size(), report.knownUnreadable);
-  for (const CacheBuildFailure& failure : report.failures) {
+  for (const FileFailure& failure : report.failures) {
     text += '\n';
     text += failure.path.string();
     text += ": ";

@@ -20,6 +20,7 @@
 
 #include "app/library/cache/game_cache.h"
 #include "app/library/cache/replay_summary.h"
+#include "core/error.h"
 
 namespace vantor {
 
@@ -38,18 +39,13 @@ struct CacheBuildOptions {
   const std::atomic<bool>* stop = nullptr;
 };
 
-struct CacheBuildFailure {
-  std::filesystem::path path;
-  std::string reason;
-};
-
 struct CacheBuildReport {
   size_t total = 0;
   size_t stored = 0;                        // files handled (all of them unless stopped)
   size_t read = 0;                          // replays read and summarised
   size_t fromCache = 0;                     // summaries already in the cache
   size_t knownUnreadable = 0;               // skipped: recorded as unreadable before and unchanged
-  std::vector<CacheBuildFailure> failures;  // read and failed in this run
+  std::vector<FileFailure> failures;        // read and failed in this run
   bool stopped = false;
 };
 

@@ -122,8 +122,8 @@ class EntryReader {
   bool ok_ = true;
 };
 
-// Reads the fields after the size field. False when the entry is cut off or impossible.
-bool ReadEntryFields(EntryReader& in, CacheEntry& e, std::string* problem) {
+// Reads the fields after the size field. An error when the entry is cut off or impossible.
+Result<void> ReadEntryFields(EntryReader& in, CacheEntry& e) {
   e.fileTime = static_cast<int64_t>(in.u64());
   e.present = in.u32();
   e.lastUse = static_cast<int32_t>(in.u32());
@@ -136,9 +136,9 @@ bool ReadEntryFields(EntryReader& in, CacheEntry& e, std::string* problem) {
   if (p & kCachePlayerCount) e.playerCount = in.u8();
   if (p & kCacheMapVersion) e.mapVersion = static_cast<int32_t>(in.u32());
   if (p & kCachePatchVersion) e.patchVersion = static_cast<int32_t>(in.u32());
-  if (!in.ok()) return *problem = "the file ends inside an entry", false;
+  if (!in.ok()) return Error("the file ends inside an entry");
   const int n = (p & kCachePlayerCount) ? e.playerCount : 0;
-  if (n > kCacheMaxPlayers) return *problem = "an entry lists more than 10 players", false;
+  if (n > kCacheMaxPlayers) return Error("an entry lists more than 10 players");
   auto& rows = e.players;
   if (p & kCacheNames)
     for (int k = 0; k < n; ++k) in.wide(rows[k].name, kCacheNameCapacity);
@@ -160,8 +160,8 @@ bool ReadEntryFields(EntryReader& in, CacheEntry& e, std::string* problem) {
   if (p & kCacheApm)
     for (int k = 0; k < n; ++k) rows[k].apm = static_cast<int16_t>(in.u16());
   if (p & kCacheWinner) e.winner = static_cast<int8_t>(in.u8());
-  if (!in.ok()) return *problem = "the file ends inside an entry", false;
-  return true;
+  if (!in.ok()) return Error("the file ends inside an entry");
+  return {};
 }
 
 // ---- writing
@@ -414,8 +414,7 @@ size_t GameCache::lookup(const fs::path& path, uint32_t required, const Filler& 
     e = CacheEntry();
     e.fileTime = fileTime;
     e.path = pathText;
-    std::string reason;
-    if (fill && !fill(path, e, &reason)) {
+    if (fill && !fill(path, e)) {
       CacheEntry empty;
       empty.fileTime = fileTime;
       empty.path = e.path;
@@ -515,11 +514,10 @@ GameCacheLoadResult GameCache::loadBytes(std::span<const uint8_t> bytes) {
     // Read in place: the entry is appended first and taken back when it is damaged.
     if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + kGrowStep);
     CacheEntry& e = entries_.emplace_back();
-    std::string problem;
-    if (!ReadEntryFields(in, e, &problem)) {
+    if (Result<void> read = ReadEntryFields(in, e); !read) {
       entries_.pop_back();
       result.damaged = true;
-      result.problem = "entry " + std::to_string(i + 1) + ": " + problem;
+      result.problem = "entry " + std::to_string(i + 1) + ": " + read.error().message();
       break;
     }
     in.seek(entryEnd);

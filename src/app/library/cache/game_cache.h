@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "app/library/cache/cache_entry.h"
+#include "core/error.h"
 
 namespace vantor {
 
@@ -70,9 +71,9 @@ class GameCache {
   static constexpr int32_t kOldestVersion = 5330;  // "2.05"
   static constexpr size_t kGrowStep = 8192;
 
-  // Fills a fresh entry (present 0, fileTime and path set) from the replay at path; false when
-  // the file cannot be read, with the reason in *reason.
-  using Filler = std::function<bool(const std::filesystem::path& path, CacheEntry& entry, std::string* reason)>;
+  // Fills a fresh entry (present 0, fileTime and path set) from the replay at path; an error
+  // with the reason when the file cannot be read.
+  using Filler = std::function<Result<void>(const std::filesystem::path& path, CacheEntry& entry)>;
 
   size_t count() const { return entries_.size(); }
   const CacheEntry& entry(size_t index) const { return entries_[index]; }

@@ -53,7 +53,7 @@ std::string BatchCopySummary(const BatchCopyReport& report) {
     text += ", ";
     text += std::to_string(report.failures.size());
     text += " failed:";
-    for (const BatchCopyFailure& failure : report.failures) {
+    for (const FileFailure& failure : report.failures) {
       text += '\n';
       text += failure.path.string();
       text += ": ";

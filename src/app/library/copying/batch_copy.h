@@ -13,6 +13,7 @@
 
 #include "app/library/cache/game_cache.h"
 #include "app/library/cache/replay_summary.h"
+#include "core/error.h"
 
 namespace vantor {
 
@@ -25,15 +26,10 @@ struct BatchCopyOptions {
   std::function<void(size_t done, const std::filesystem::path& from, const std::filesystem::path& to)> progress;
 };
 
-struct BatchCopyFailure {
-  std::filesystem::path path;
-  std::string reason;
-};
-
 struct BatchCopyReport {
   size_t copied = 0;
   size_t alreadyThere = 0;                     // the same file was at the destination
-  std::vector<BatchCopyFailure> failures;      // not copied, with the reason
+  std::vector<FileFailure> failures;           // not copied, with the reason
   std::vector<std::filesystem::path> notDone;  // left when stopped
   bool stopped = false;
 };

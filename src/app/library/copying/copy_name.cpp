@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/library/cache/game_cache.h"
+#include "core/error.h"
 #include "core/game_time.h"
 #include "core/local_time.h"
 #include "core/text.h"
@@ -312,16 +313,16 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
 
 // Copies source into a file made new at target: never through a symbolic link, never over
 // something there. On failure nothing is left at target.
-bool CopyToNewFile(const fs::path& source, const fs::path& target, std::string* problem) {
+Result<void> CopyToNewFile(const fs::path& source, const fs::path& target) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return *problem = source.string() + ": " + std::strerror(errno), false;
+  if (in < 0) return Error(source.string() + ": " + std::strerror(errno));
   struct stat st {};
   ::fstat(in, &st);
   const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0666);
   if (out < 0) {
-    *problem = target.string() + ": " + std::strerror(errno);
+    Error error(target.string() + ": " + std::strerror(errno));
     ::close(in);
-    return false;
+    return error;
   }
   char buffer[65536];
   bool ok = true;
@@ -340,14 +341,16 @@ bool CopyToNewFile(const fs::path& source, const fs::path& target, std::string* 
     }
     if (!ok) break;
   }
-  if (!ok) *problem = std::string("copy failed: ") + std::strerror(errno);
+  std::string failure;
+  if (!ok) failure = std::string("copy failed: ") + std::strerror(errno);
   ::close(in);
   if (::close(out) != 0 && ok) {
     ok = false;
-    *problem = std::string("copy failed: ") + std::strerror(errno);
+    failure = std::string("copy failed: ") + std::strerror(errno);
   }
-  if (!ok) ::unlink(target.c_str());
-  return ok;
+  if (ok) return {};
+  ::unlink(target.c_str());
+  return Error(failure);
 }
 
 }  // namespace
@@ -453,8 +456,8 @@ void PlaceFile(const fs::path& source, bool move, CopyResult& result) {
   fs::path part = result.destination;
   part += ".part." + std::to_string(::getpid());
   ec.clear();
-  if (std::string problem; !CopyToNewFile(source, part, &problem)) {
-    result.error = problem;
+  if (Result<void> copied = CopyToNewFile(source, part); !copied) {
+    result.error = copied.error().message();
     return;
   }
   fs::rename(part, result.destination, ec);

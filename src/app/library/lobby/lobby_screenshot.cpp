@@ -25,7 +25,7 @@ RgbImage ToRgbImage(const Image& image) {
 bool LoadShippedGlyphSheet(const FileSource& resources, GlyphSheet& sheet) {
   std::vector<uint8_t> bytes;
   if (!resources.readFile(kGlyphSheetName, bytes)) return false;
-  std::optional<Image> image = DecodeRawRgb(bytes);
+  Result<Image> image = DecodeRawRgb(bytes);
   return image && sheet.load(ToRgbImage(*image));
 }
 

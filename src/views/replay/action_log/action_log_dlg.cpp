@@ -110,7 +110,7 @@ class ActionLogDelegate : public QStyledItemDelegate {
     auto found = icons_.find(key);
     if (found != icons_.end()) return found->second;
     QPixmap pixmap;
-    if (std::optional<Image> image = LoadGameImage(*files_, art))
+    if (Result<Image> image = LoadGameImage(*files_, art))
       pixmap = QPixmap::fromImage(ToQImage(ReduceToIcon(*image, 16, 0.16)));
     icons_.emplace(key, pixmap);  // a picture that cannot be read is not tried again
     return pixmap;
@@ -247,8 +247,10 @@ bool ActionLogDlg::loadActions() {
   QString mapNote;
   std::optional<fs::path> mapFile = FindReplayMap(mapPath, fs::path(warPath));
   if (mapFile) {
-    std::string why;
-    if (!warPath.empty()) gameFiles_ = OpenGameFiles(fs::path(warPath), &why);
+    if (!warPath.empty()) {
+      Result<std::unique_ptr<FileSource>> files = OpenGameFiles(fs::path(warPath));
+      gameFiles_ = files ? std::move(*files) : nullptr;
+    }
     map_ = ActionLogMap::Open(*mapFile, gameFiles_.get());
   }
   if (!map_) mapNote = QString("Could not locate the map at %1.").arg(QString::fromStdString(mapPath));

@@ -44,7 +44,7 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 // A figure the map reported, or "?" for one it did not.
 QString Figure(const std::optional<int32_t>& value) { return value ? QString::number(*value) : QString("?"); }
 
-QImage ImageOf(const std::optional<Image>& image) { return image && !image->empty() ? ToQImage(*image) : QImage(); }
+QImage ImageOf(const Result<Image>& image) { return image && !image->empty() ? ToQImage(*image) : QImage(); }
 
 QString ApmText(const PlayerReport& p) { return p.apm ? QString::number(*p.apm) : QString("?"); }
 
@@ -265,10 +265,9 @@ void GameInfoDlg::fillPicture() {
   QImage preview, minimap;
   if (!context.settings.warPath.empty()) {
     if (auto mapFile = FindReplayMap(report.mapPath, context.settings.warPath)) {
-      std::string error;
-      if (auto map = OpenMapFiles(*mapFile, &error)) {
-        preview = ImageOf(LoadGameImageFromArchive(*map, "war3mapPreview.tga"));
-        minimap = ImageOf(LoadGameImageFromArchive(*map, "war3mapMap.blp"));
+      if (auto map = OpenMapFiles(*mapFile)) {
+        preview = ImageOf(LoadGameImageFromArchive(**map, "war3mapPreview.tga"));
+        minimap = ImageOf(LoadGameImageFromArchive(**map, "war3mapMap.blp"));
       }
     }
   }

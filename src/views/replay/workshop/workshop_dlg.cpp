@@ -61,11 +61,10 @@ fs::path WorkshopDlg::defaultTarget() const {
   return replayPath_.parent_path() / (title + "_cut.w3g");
 }
 
-bool WorkshopDlg::saveTo(const fs::path& target, QString* error) {
-  std::string reason;
-  if (CutReplayFile(replayPath_, target, choice(), nullptr, &reason)) return true;
-  if (error) *error = QString::fromStdString(reason);
-  return false;
+Result<void> WorkshopDlg::saveTo(const fs::path& target) {
+  Result<CutResult> cut = CutReplayFile(replayPath_, target, choice());
+  if (!cut) return cut.error();
+  return {};
 }
 
 void WorkshopDlg::saveAs() {
@@ -74,9 +73,8 @@ void WorkshopDlg::saveAs() {
   if (chosen.isEmpty()) return;
   fs::path target = chosen.toStdString();
   if (target.extension().empty()) target += ".w3g";
-  QString error;
-  if (!saveTo(target, &error)) {
-    QMessageBox::critical(this, "Error", error);
+  if (Result<void> saved = saveTo(target); !saved) {
+    QMessageBox::critical(this, "Error", QString::fromStdString(saved.error().message()));
     return;  // stays open for another name
   }
   accept();

@@ -19,8 +19,8 @@ class WorkshopDlg : public QDialog {
 
   // What the check boxes and the selected lines ask for.
   ReplayCutChoice choice() const;
-  // Cuts the replay into target; false with the reason shown in a message box unless quiet.
-  bool saveTo(const std::filesystem::path& target, QString* error = nullptr);
+  // Cuts the replay into target; an error with the reason (the caller shows it).
+  Result<void> saveTo(const std::filesystem::path& target);
   // The name offered by "Save as": "<replay title>_cut.w3g" beside the replay.
   std::filesystem::path defaultTarget() const;
 
