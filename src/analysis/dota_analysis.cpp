@@ -18,7 +18,6 @@ bool DotaAnalysis::detectDotaVersion(Replay& replay) {
   data_ = store_.EmptyData();
   replay.dotaData.reset();
   events_ = DotaEventState{};
-  error_.clear();
   withoutTables_ = false;
   if (config_.dotaVersion && *config_.dotaVersion > 0) {
     replay.dotaVersionSource = DotaVersionSource::kOverride;
@@ -63,21 +62,20 @@ bool DotaAnalysis::detectByContent(Replay& replay) {
   return true;
 }
 
-bool DotaAnalysis::ensureVersionData(Replay& replay, VersionNumber version) {
+Result<void> DotaAnalysis::ensureVersionData(Replay& replay, VersionNumber version) {
   if (withoutTables_) {
     replay.dotaData = data_;  // the empty tables
-    return true;
+    return {};
   }
   std::string_view map = config_.mapPath ? std::string_view(*config_.mapPath) : replay.mapPath.view();
   auto data = store_.EnsureVersionData(version, map, config_.dataSettings, config_.prompt, config_.generator);
   if (!data) {
     const std::string& message = data.error().message();
-    error_ = message.empty() ? "no data tables for DotA " + FormatVersion(version) : message;
-    return false;
+    return Error(message.empty() ? "no data tables for DotA " + FormatVersion(version) : message);
   }
   data_ = std::move(*data);
   replay.dotaData = data_;
-  return true;
+  return {};
 }
 
 void DotaAnalysis::beginActionStream(Replay& /*replay*/, ActionParseState& /*state*/) { events_ = DotaEventState{}; }

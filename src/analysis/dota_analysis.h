@@ -35,7 +35,7 @@ class DotaAnalysis : public ReplayAnalysisHooks {
   DotaAnalysis(DotaDataStore& store, DotaAnalysisConfig config = {});
 
   bool detectDotaVersion(Replay& replay) override;
-  bool ensureVersionData(Replay& replay, VersionNumber version) override;
+  Result<void> ensureVersionData(Replay& replay, VersionNumber version) override;
   void beginActionStream(Replay& replay, ActionParseState& state) override;
   void detectGameMode(Replay& replay, uint8_t playerId, std::string_view command) override;
   void handleSwitchCommand(Replay& replay, ActionParseState& state, uint8_t playerId,
@@ -52,8 +52,6 @@ class DotaAnalysis : public ReplayAnalysisHooks {
   bool readAgain(const Replay& replay) override;
   size_t nameWithScore(const Replay& replay, uint8_t playerId, char* out, size_t capacity) override;
 
-  // Why the last ensureVersionData failed.
-  const std::string& error() const { return error_; }
   const DotaAnalysisConfig& config() const { return config_; }
   DotaDataStore& store() const { return store_; }
   DotaAnalysisConfig& config() { return config_; }
@@ -67,7 +65,6 @@ class DotaAnalysis : public ReplayAnalysisHooks {
   DotaAnalysisConfig config_;
   std::shared_ptr<const DotaData> data_;
   DotaEventState events_;
-  std::string error_;
   // A game recognised by its content whose ids no version's tables fit: DotA without tables.
   bool withoutTables_ = false;
   // The whole game's clicks did not fit the tables of its first minutes (readAgain): the next

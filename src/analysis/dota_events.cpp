@@ -247,11 +247,11 @@ struct DataReport {
   Replay& r;
   ActionParseState& s;
   GameTime t;
-  bool messages;           // a full load: the event is also a message of the chat log
-  std::string_view key;    // the whole key
-  std::string_view rest;   // the key after its name
+  bool messages;          // a full load: the event is also a message of the chat log
+  std::string_view key;   // the whole key
+  std::string_view rest;  // the key after its name
   int32_t value;
-  uint8_t kId;             // the player of the slot the value names
+  uint8_t kId;  // the player of the slot the value names
   ReplayPlayer& k;
 };
 
@@ -316,8 +316,8 @@ void CourierKey(DataReport& d) {
   if (!d.messages) return;
   const ReplayPlayer& o = r.player(owner);
   if (IsPlayer(d.kId))
-    r.addMessage(kEventCourier, d.kId, d.t, "@%d|%d@%s's courier was killed by @%d|%d@%s.", owner, o.color, o.name.c_str(),
-                 d.kId, d.k.color, d.k.name.c_str());
+    r.addMessage(kEventCourier, d.kId, d.t, "@%d|%d@%s's courier was killed by @%d|%d@%s.", owner, o.color,
+                 o.name.c_str(), d.kId, d.k.color, d.k.name.c_str());
   else if (d.value == 0 || d.value == 6)
     r.addMessage(kEventCourier, d.kId, d.t, "@%d|%d@%s's courier was killed by @%s@.", owner, o.color, o.name.c_str(),
                  d.value == 0 ? "s" : "u");
@@ -363,7 +363,8 @@ void RuneStoreKey(DataReport& d) {
   const int rune = static_cast<int>(TailNumber(d.rest));
   d.s.storedRune[d.kId] = rune;
   if (d.messages)
-    d.r.addMessage(kEventRune, 0, d.t, "@%d|%d@%s has bottled the @r%d@ rune", d.kId, d.k.color, d.k.name.c_str(), rune);
+    d.r.addMessage(kEventRune, 0, d.t, "@%d|%d@%s has bottled the @r%d@ rune", d.kId, d.k.color, d.k.name.c_str(),
+                   rune);
 }
 
 void RuneUseKey(DataReport& d) {
@@ -410,12 +411,15 @@ struct DataKeyRule {
   void (*handle)(DataReport&);
 };
 constexpr DataKeyRule kDataKeys[] = {
-    {"GameStart", true, GameStartKey}, {"Pool", false, PoolKey},         {"Ban", false, DraftKey},
-    {"Pick", false, DraftKey},         {"Hero", false, HeroKey},         {"Assist", false, AssistKey},
-    {"Tower", false, BuildingKey},     {"Rax", false, BuildingKey},      {"Courier", false, CourierKey},
-    {"Tree", true, TreeKey},           {"Throne", true, ThroneKey},      {"Roshan", true, RoshanKey},
-    {"AegisOn", true, AegisOnKey},     {"AegisOff", true, AegisOffKey},  {"Mode", false, ModeKey},
-    {"RuneStore", false, RuneStoreKey}, {"RuneUse", false, RuneUseKey},  {"Level", false, LevelKey},
+    {"GameStart", true, GameStartKey}, {"Pool", false, PoolKey},
+    {"Ban", false, DraftKey},          {"Pick", false, DraftKey},
+    {"Hero", false, HeroKey},          {"Assist", false, AssistKey},
+    {"Tower", false, BuildingKey},     {"Rax", false, BuildingKey},
+    {"Courier", false, CourierKey},    {"Tree", true, TreeKey},
+    {"Throne", true, ThroneKey},       {"Roshan", true, RoshanKey},
+    {"AegisOn", true, AegisOnKey},     {"AegisOff", true, AegisOffKey},
+    {"Mode", false, ModeKey},          {"RuneStore", false, RuneStoreKey},
+    {"RuneUse", false, RuneUseKey},    {"Level", false, LevelKey},
     {"CK", false, CreepKey},
 };
 
@@ -424,8 +428,8 @@ void DataKey(DotaEventContext& c, std::string_view key, int32_t value) {
     if (rule.whole ? key != rule.name : !StartsWith(key, rule.name)) continue;
     ActionParseState& s = c.parse;
     const uint8_t kId = PlayerOfSlot(s, value);
-    DataReport report{c, c.replay, s, s.time, !s.quick, key, key.substr(rule.name.size()), value, kId,
-                      c.replay.player(kId)};
+    DataReport report{
+        c, c.replay, s, s.time, !s.quick, key, key.substr(rule.name.size()), value, kId, c.replay.player(kId)};
     rule.handle(report);
     return;
   }

@@ -15,8 +15,7 @@ OpenedGame GameOpener::open(const std::filesystem::path& path, ReplayLoadOptions
   replay_->reset();
   bool loaded = reader_.loadFile(*replay_, path, load);
   if (!loaded && reader_.error() == ReplayError::kMapData) {
-    // The analysis says why better than the reader: which version, which data are missing.
-    std::string why = analysis_ && !analysis_->error().empty() ? analysis_->error() : reader_.errorText();
+    const std::string why = reader_.errorText();
     if (!steps.readWithoutAnalysis) {
       game.error = why;
       game.missingData = true;

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/game_opener.h"
 #include "cli/cli_args.h"
 #include "cli/dota_options.h"
+#include "cli/json_text.h"
 #include "cli/report_output.h"
 #include "core/ordered_work.h"
 #include "export/game_report.h"
-#include "app/game_opener.h"
-#include "cli/json_text.h"
 
 namespace vantor::cli {
 

@@ -10,12 +10,12 @@
 
 #include "cli/cli_args.h"
 #include "cli/game_folder_option.h"
+#include "cli/json_text.h"
 #include "core/text.h"
 #include "gamedata/file_source.h"
 #include "gamedata/game_files.h"
 #include "gamedata/layered_file_source.h"
 #include "gamedata/objdata/object_data.h"
-#include "cli/json_text.h"
 
 namespace vantor::cli {
 namespace {
@@ -33,6 +33,82 @@ std::string Printable(std::string_view text) {
       out.push_back(c);
   }
   return out;
+}
+
+// Every kind in `kinds` that has the object `id`: all its fields, or the one of --field. False
+// when none has it.
+bool ShowObject(const ObjectDataSet& set, const std::vector<ObjectDataKind>& kinds, const std::string& id,
+                const std::optional<std::string>& field, bool json, nlohmann::json& out) {
+  bool found = false;
+  std::vector<const ObjectTable*> seen;
+  for (ObjectDataKind kind : kinds) {
+    const ObjectTable* table = set.table(kind);
+    if (!table || std::find(seen.begin(), seen.end(), table) != seen.end()) continue;
+    seen.push_back(table);
+    const ObjectRecord* record = table->find(id);
+    if (!record) continue;
+    found = true;
+    const char* kindName = set.merged() ? "merged" : ObjectKindName(kind);
+    if (field) {
+      if (json)
+        out[kindName] = std::string(record->value(*field));
+      else
+        std::printf("%s\n", std::string(record->value(*field)).c_str());
+      continue;
+    }
+    nlohmann::json fields = nlohmann::json::object();
+    if (!json) {
+      std::printf("[%s] %s", kindName, record->idText().c_str());
+      if (record->base()) std::printf(" (based on %s)", record->base()->idText().c_str());
+      std::printf("\n");
+    }
+    for (int f = 0; f < table->fieldCount(); ++f) {
+      std::string_view value = record->value(f);
+      if (value.empty() && !record->hasOwnValue(f)) continue;
+      if (json)
+        fields[table->fieldName(f)] = std::string(value);
+      else
+        std::printf("  %s%s = %s\n", record->hasOwnValue(f) && record->base() ? "*" : "", table->fieldName(f).c_str(),
+                    Printable(value).c_str());
+    }
+    if (json)
+      out[kindName] = {{"id", record->idText()},
+                       {"base", record->base() ? record->base()->idText() : std::string()},
+                       {"fields", fields}};
+  }
+  return found;
+}
+
+// The objects of each kind (ids and names), or a line of counts per kind when several kinds
+// are listed as text.
+void ListObjects(const ObjectDataSet& set, const std::vector<ObjectDataKind>& kinds, bool json, nlohmann::json& out) {
+  auto fieldOrEmpty = [](const ObjectRecord& r, const char* name) { return std::string(r.value(name)); };
+  for (ObjectDataKind kind : kinds) {
+    const ObjectTable* table = set.table(kind);
+    if (!table) continue;
+    const char* kindName = set.merged() ? "merged" : ObjectKindName(kind);
+    if (json) {
+      nlohmann::json list = nlohmann::json::array();
+      for (int n = 1; n <= table->count(); ++n) {
+        const ObjectRecord& r = *table->object(n);
+        nlohmann::json entry = {{"id", r.idText()}, {"name", fieldOrEmpty(r, "Name")}};
+        if (r.base()) entry["base"] = r.base()->idText();
+        list.push_back(std::move(entry));
+      }
+      out[kindName] = list;
+    } else if (kinds.size() == 1 || set.merged()) {
+      for (int n = 1; n <= table->count(); ++n) {
+        const ObjectRecord& r = *table->object(n);
+        std::printf("%s\t%s\n", r.idText().c_str(), Printable(r.value("Name")).c_str());
+      }
+    } else {
+      std::printf("%-14s %6d objects, %4d fields\n", kindName, table->count(), table->fieldCount());
+    }
+    if (set.merged()) break;
+  }
+  if (!json) {
+    for (const auto& issue : set.issues()) std::printf("stopped: %s: %s\n", issue.file.c_str(), issue.reason.c_str());
+  }
 }
 
 }  // namespace
@@ -74,75 +150,12 @@ int RunObjdata(int argc, char** argv) {
 
   bool json = args.has("--json");
   nlohmann::json out;
-  auto fieldOrEmpty = [](const ObjectRecord& r, const char* name) { return std::string(r.value(name)); };
 
   if (auto id = args.value("--id")) {
-    // Every kind that has the object.
-    bool found = false;
-    std::vector<const ObjectTable*> seen;
-    for (ObjectDataKind kind : kinds) {
-      const ObjectTable* table = set.table(kind);
-      if (!table || std::find(seen.begin(), seen.end(), table) != seen.end()) continue;
-      seen.push_back(table);
-      const ObjectRecord* record = table->find(*id);
-      if (!record) continue;
-      found = true;
-      const char* kindName = set.merged() ? "merged" : ObjectKindName(kind);
-      if (auto field = args.value("--field")) {
-        if (json)
-          out[kindName] = std::string(record->value(*field));
-        else
-          std::printf("%s\n", std::string(record->value(*field)).c_str());
-        continue;
-      }
-      nlohmann::json fields = nlohmann::json::object();
-      if (!json) {
-        std::printf("[%s] %s", kindName, record->idText().c_str());
-        if (record->base()) std::printf(" (based on %s)", record->base()->idText().c_str());
-        std::printf("\n");
-      }
-      for (int f = 0; f < table->fieldCount(); ++f) {
-        std::string_view value = record->value(f);
-        if (value.empty() && !record->hasOwnValue(f)) continue;
-        if (json)
-          fields[table->fieldName(f)] = std::string(value);
-        else
-          std::printf("  %s%s = %s\n", record->hasOwnValue(f) && record->base() ? "*" : "", table->fieldName(f).c_str(),
-                      Printable(value).c_str());
-      }
-      if (json)
-        out[kindName] = {{"id", record->idText()},
-                         {"base", record->base() ? record->base()->idText() : std::string()},
-                         {"fields", fields}};
-    }
-    if (!found) return Fail("no object '" + *id + "' in the selected kinds");
+    if (!ShowObject(set, kinds, *id, args.value("--field"), json, out))
+      return Fail("no object '" + *id + "' in the selected kinds");
   } else {
-    for (ObjectDataKind kind : kinds) {
-      const ObjectTable* table = set.table(kind);
-      if (!table) continue;
-      const char* kindName = set.merged() ? "merged" : ObjectKindName(kind);
-      if (json) {
-        nlohmann::json list = nlohmann::json::array();
-        for (int n = 1; n <= table->count(); ++n) {
-          const ObjectRecord& r = *table->object(n);
-          nlohmann::json entry = {{"id", r.idText()}, {"name", fieldOrEmpty(r, "Name")}};
-          if (r.base()) entry["base"] = r.base()->idText();
-          list.push_back(std::move(entry));
-        }
-        out[kindName] = list;
-      } else if (kinds.size() == 1 || set.merged()) {
-        for (int n = 1; n <= table->count(); ++n) {
-          const ObjectRecord& r = *table->object(n);
-          std::printf("%s\t%s\n", r.idText().c_str(), Printable(r.value("Name")).c_str());
-        }
-      } else {
-        std::printf("%-14s %6d objects, %4d fields\n", kindName, table->count(), table->fieldCount());
-      }
-      if (set.merged()) break;
-    }
-    if (!json) {
-      for (const auto& issue : set.issues()) std::printf("stopped: %s: %s\n", issue.file.c_str(), issue.reason.c_str());
-    }
+    ListObjects(set, kinds, json, out);
   }
   if (json) {
     nlohmann::json issues = nlohmann::json::array();

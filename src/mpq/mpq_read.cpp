@@ -300,7 +300,8 @@ bool ReadBlockTables(MpqArchive* a, uint32_t blockEntries) {
     if (a->highBlockTableOffset != 0 && highAt <= a->osFileSize && highBytes <= a->osFileSize - highAt) {
       std::vector<uint8_t> raw(highBytes);
       if (a->file.readAt(highAt, raw))
-        for (uint32_t i = 0; i < blocks; ++i) a->highBlockTable[i] = static_cast<uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+        for (uint32_t i = 0; i < blocks; ++i)
+          a->highBlockTable[i] = static_cast<uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
     }
   }
   return true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/error.h"
 #include "core/game_time.h"
 #include "core/object_id.h"
 #include "core/version_number.h"
@@ -40,8 +41,9 @@ class ReplayAnalysisHooks {
   // After the game record: decide whether the map is DotA and which version (the replay's
   // isDota, dotaMajor, dotaMinor, dotaLetter). Returns the answer for isDota.
   virtual bool detectDotaVersion(Replay& /*replay*/) { return false; }
-  // Makes the data tables of a detected DotA version available; false fails the load.
-  virtual bool ensureVersionData(Replay& /*replay*/, VersionNumber /*version*/) { return true; }
+  // Makes the data tables of a detected DotA version available. An Error fails the load
+  // (ReplayError::kMapData) with its message as the reason: which version, which data are missing.
+  virtual Result<void> ensureVersionData(Replay& /*replay*/, VersionNumber /*version*/) { return {}; }
 
   // Before the first and after the last record of the action stream.
   virtual void beginActionStream(Replay& /*replay*/, ActionParseState& /*state*/) {}

@@ -168,8 +168,8 @@ bool ReplayReader::parseOnce(Replay& replay, const ReplayLoadOptions& options) {
     VersionNumber version = replay.dotaMajor * 2600 + replay.dotaMinor * 26 + replay.dotaLetter;
     if (options.dotaVersion) version = *options.dotaVersion;
     replay.dotaVersion = version;
-    if (!hooks->ensureVersionData(replay, version))
-      return fail(ReplayError::kMapData, "no data tables for DotA " + FormatVersion(version));
+    if (Result<void> data = hooks->ensureVersionData(replay, version); !data)
+      return fail(ReplayError::kMapData, data.error().message());
   }
 
   replay.actionStreamStart = replay.data.pos;

@@ -281,7 +281,7 @@ TEST(DotaContent, RealGames) {
   };
   for (const fs::path& file : dota) {
     SCOPED_TRACE(file.filename().string());
-    ASSERT_TRUE(load(file)) << reader.errorText() << " " << analysis.error();
+    ASSERT_TRUE(load(file)) << reader.errorText();
     EXPECT_TRUE(replay->isDota);
     EXPECT_EQ(replay->dotaVersionSource, DotaVersionSource::kContent);
     // Two games end before anyone picks or buys anything: DotA by their stores, without tables.

@@ -802,9 +802,10 @@ class RecordingHooks : public ReplayAnalysisHooks {
     r.dotaLetter = 2;
     return dota;
   }
-  bool ensureVersionData(Replay&, VersionNumber v) override {
+  Result<void> ensureVersionData(Replay&, VersionNumber v) override {
     version = v;
-    return haveData;
+    if (!haveData) return Error("no tables of the test");
+    return {};
   }
   void detectGameMode(Replay&, uint8_t, std::string_view c) override { modes.emplace_back(c); }
   void handleSwitchCommand(Replay&, ActionParseState&, uint8_t, std::string_view c) override { switches.emplace_back(c); }
@@ -873,6 +874,7 @@ TEST(AnalysisHooks, ReceiveStoresCommandsAndUnitActions) {
   l = Load(b, options);
   EXPECT_FALSE(l.ok);
   EXPECT_EQ(l.reader->error(), ReplayError::kMapData);
+  EXPECT_EQ(l.reader->errorText(), "no tables of the test");  // the analysis says why
 }
 
 // ---------------------------------------------------------------- writer and helpers

@@ -80,7 +80,7 @@ std::unique_ptr<DotaLoad> LoadWithOptions(const Bytes& file, const AnalysisOptio
   ReplayReader reader;
   load->replay->reset();
   load->ok = reader.load(*load->replay, file, options);
-  if (!load->ok) load->error = reader.errorText() + " " + load->analysis->error();
+  if (!load->ok) load->error = reader.errorText();
   return load;
 }
 

@@ -46,6 +46,28 @@ Pixel ColourOf(uint32_t value, int depth) {
 bool KnownType(int type) { return type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11; }
 bool KnownDepth(int depth) { return depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32; }
 
+// The colour map after the ID field. A colour map present in the file is always skipped over,
+// even when the pixels are not indices; it is only used (returned) for the colour-mapped types.
+Result<std::vector<Pixel>> ReadColourMap(ByteReader& reader, uint8_t mapType, uint8_t entryDepth, uint16_t length,
+                                         bool mapped) {
+  std::vector<Pixel> colourMap;
+  if (mapType != 1) {
+    if (mapped) return Error("the colour-mapped TGA picture has no colour map");
+    return colourMap;
+  }
+  if (!KnownDepth(entryDepth) || entryDepth == 8)
+    return Error("the TGA colour map has " + std::to_string(entryDepth) + "-bit entries");
+  const int entryBytes = (entryDepth + 7) / 8;
+  std::span<const uint8_t> entries = reader.span(static_cast<size_t>(length) * entryBytes);
+  if (!reader.ok()) return Error("the TGA colour map (" + std::to_string(length) + " entries) is cut short");
+  if (mapped) {
+    colourMap.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+      colourMap.push_back(ColourOf(ReadValue(entries.data() + i * entryBytes, entryBytes), entryDepth));
+  }
+  return colourMap;
+}
+
 }  // namespace
 
 Result<Image> DecodeTga(std::span<const uint8_t> file) {
@@ -72,23 +94,8 @@ Result<Image> DecodeTga(std::span<const uint8_t> file) {
   if (Result<void> size = CheckImageSize(width, height); !size) return size.error();
 
   const bool mapped = imageType == 1 || imageType == 9;
-  std::vector<Pixel> colourMap;
-  if (mapType == 1) {
-    // A colour map present in the file is always skipped over, even when the pixels are not
-    // indices; it is only used by the colour-mapped types.
-    if (!KnownDepth(mapEntryDepth) || mapEntryDepth == 8)
-      return Error("the TGA colour map has " + std::to_string(mapEntryDepth) + "-bit entries");
-    const int entryBytes = (mapEntryDepth + 7) / 8;
-    std::span<const uint8_t> entries = reader.span(static_cast<size_t>(mapLength) * entryBytes);
-    if (!reader.ok()) return Error("the TGA colour map (" + std::to_string(mapLength) + " entries) is cut short");
-    if (mapped) {
-      colourMap.reserve(mapLength);
-      for (size_t i = 0; i < mapLength; ++i)
-        colourMap.push_back(ColourOf(ReadValue(entries.data() + i * entryBytes, entryBytes), mapEntryDepth));
-    }
-  } else if (mapped) {
-    return Error("the colour-mapped TGA picture has no colour map");
-  }
+  Result<std::vector<Pixel>> colourMap = ReadColourMap(reader, mapType, mapEntryDepth, mapLength, mapped);
+  if (!colourMap) return colourMap.error();
   if (mapped && depth != 8)
     return Error("the colour-mapped TGA picture has " + std::to_string(depth) + "-bit indices, not 8-bit");
 
@@ -109,8 +116,8 @@ Result<Image> DecodeTga(std::span<const uint8_t> file) {
     uint32_t value = ReadValue(p, pixelBytes);
     if (mapped) {
       // Stored indices count from the map's first index.
-      if (value < mapFirst || value - mapFirst >= colourMap.size()) return {0, 0, 0, 255};
-      return colourMap[value - mapFirst];
+      if (value < mapFirst || value - mapFirst >= colourMap->size()) return {0, 0, 0, 255};
+      return (*colourMap)[value - mapFirst];
     }
     return ColourOf(value, depth);
   };

@@ -10,13 +10,13 @@
 #include "app/update_check.h"
 #include "core/text.h"
 #include "views/library/desktop_library.h"
-#include "views/tools/hero_chart.h"
-#include "views/tools/screenshot_dlg.h"
 #include "views/library/search_dlg.h"
 #include "views/settings/settings_dlg.h"
+#include "views/shell/vantor_dlg.h"
+#include "views/tools/hero_chart.h"
+#include "views/tools/screenshot_dlg.h"
 #include "views/tools/tavern_list.h"
 #include "views/tools/update_dlg.h"
-#include "views/shell/vantor_dlg.h"
 
 namespace vantor {
 
@@ -74,53 +74,63 @@ constexpr const char* kPictureChangelog =
 
 fs::path FindDemoReplay(const fs::path& executableFolder) {
   std::error_code ec;
-  for (const fs::path& candidate :
-       {executableFolder / ".." / "demo" / "demo.w3g", executableFolder / ".." / "share" / "vantor" / "demo" / "demo.w3g"}) {
+  for (const fs::path& candidate : {executableFolder / ".." / "demo" / "demo.w3g",
+                                    executableFolder / ".." / "share" / "vantor" / "demo" / "demo.w3g"}) {
     if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal();
   }
   return {};
 }
 
-Result<QStringList> RenderScreenshots(VantorDlg& window, const fs::path& folder, const fs::path& replay) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
+namespace {
+
+// The folder the pictures go into, and the files written so far.
+struct PictureFolder {
+  fs::path folder;
   QStringList written;
-  auto saveOf = [&](QWidget& widget, const char* name) -> Result<void> {
+  Result<void> save(QWidget& widget, const char* name) {
     Result<QString> path = Save(widget, folder, name);
     if (!path) return path.error();
     written << *path;
     return {};
-  };
-  auto save = [&](const char* name) { return saveOf(window, name); };
-  window.show();
-  // The library list of the replay's folder, with every detail column.
-  const fs::path replayFolder = fs::absolute(replay, ec).parent_path();
+  }
+};
+
+// The library list of the replay's folder, the main window on every tab, and the settings.
+Result<void> DrawReplayPages(VantorDlg& window, PictureFolder& pictures, const fs::path& replay,
+                             const fs::path& replayFolder) {
+  std::error_code ec;
+  // The library list with every detail column.
   window.openAddress(QString::fromStdString(replayFolder.string()));
-  if (Result<void> saved = save("library"); !saved) return saved.error();
+  if (Result<void> saved = pictures.save(window, "library"); !saved) return saved.error();
   window.openAddress(QString::fromStdString(fs::absolute(replay, ec).string()));
   if (!window.hasReplay()) return Error("cannot read the replay " + replay.string());
-  if (Result<void> saved = save("main-window"); !saved) return saved.error();
+  if (Result<void> saved = pictures.save(window, "main-window"); !saved) return saved.error();
   QTabWidget* tabs = window.tabs();
   for (int tab = 0; tab < tabs->count(); ++tab) {
     window.selectTab(tab);
-    if (Result<void> saved = save(VantorDlg::kPages[static_cast<size_t>(window.currentPage())].file); !saved)
+    if (Result<void> saved = pictures.save(window, VantorDlg::kPages[static_cast<size_t>(window.currentPage())].file);
+        !saved)
       return saved.error();
   }
   window.selectTab(0);
   window.showView(kKindSettings);
   SettingsDlg* settings = window.settingsView();
   settings->tabs()->setCurrentIndex(0);
-  if (Result<void> saved = save("settings-general"); !saved) return saved.error();
+  if (Result<void> saved = pictures.save(window, "settings-general"); !saved) return saved.error();
   settings->tabs()->setCurrentIndex(1);
-  if (Result<void> saved = save("settings-replay"); !saved) return saved.error();
+  if (Result<void> saved = pictures.save(window, "settings-replay"); !saved) return saved.error();
   settings->tabs()->setCurrentIndex(0);
 
-  // The tool views, over a game cache of the replay's folder.
+  return {};
+}
+
+// The tool views over a game cache of the replay's folder: the statistics of the replay's player
+// with the most cached games, the hero chart and its busiest tavern. The busiest player's name.
+Result<std::string> DrawToolViews(VantorDlg& window, PictureFolder& pictures, const fs::path& replayFolder) {
   DesktopContext& context = window.context();
   GameCache& cache = LoadedGameCache(context);
   if (context.store) BuildCache(cache, CollectReplayFiles({replayFolder}), SummaryReaders(context), {});
   const GameReport& report = window.report();
-  // The statistics of the replay's player with the most cached games.
   std::string busiest;
   size_t most = 0;
   for (const PlayerReport& p : report.players) {
@@ -132,9 +142,9 @@ Result<QStringList> RenderScreenshots(VantorDlg& window, const fs::path& folder,
     }
   }
   window.openAddress(QString::fromStdString("Player:" + busiest));
-  if (Result<void> saved = save("player-stats"); !saved) return saved.error();
+  if (Result<void> saved = pictures.save(window, "player-stats"); !saved) return saved.error();
   window.showView(kKindHeroChart);
-  if (Result<void> saved = save("hero-chart"); !saved) return saved.error();
+  if (Result<void> saved = pictures.save(window, "hero-chart"); !saved) return saved.error();
   // The tavern list on its own, with the busiest tavern picked.
   HeroChart* chart = window.heroChartView();
   int busiestTavern = 0, tavernGames = -1;
@@ -150,12 +160,20 @@ Result<QStringList> RenderScreenshots(VantorDlg& window, const fs::path& folder,
   }
   chart->taverns()->selectTavern(busiestTavern);
   chart->showTavern(busiestTavern, 0);
-  if (Result<void> saved = save("tavern-list"); !saved) return saved.error();
+  if (Result<void> saved = pictures.save(window, "tavern-list"); !saved) return saved.error();
 
+  return busiest;
+}
+
+// The search dialog, the screenshot analysis (a lobby drawn from the glyph sheet with the
+// replay's players, and "Show player stats" of the game info view) and the update dialog.
+Result<void> DrawDialogs(VantorDlg& window, PictureFolder& pictures, const std::string& busiest) {
+  DesktopContext& context = window.context();
+  const GameReport& report = window.report();
   SearchDlg search(context, &window);
   search.adjustSize();
   search.show();
-  if (Result<void> saved = saveOf(search, "search-dialog"); !saved) return saved.error();
+  if (Result<void> saved = pictures.save(search, "search-dialog"); !saved) return saved.error();
   search.hide();
 
   // The screenshot analysis of a lobby with the replay's players, drawn from the glyph sheet.
@@ -172,11 +190,11 @@ Result<QStringList> RenderScreenshots(VantorDlg& window, const fs::path& folder,
   } else {
     screenshot->analyseScreenshot();
   }
-  if (Result<void> saved = save("screenshot-analysis"); !saved) return saved.error();
+  if (Result<void> saved = pictures.save(window, "screenshot-analysis"); !saved) return saved.error();
   // "Show player stats" of the game info view: the replay's own players.
   window.showView(kKindReplay);
   window.page(0)->onPlayerStatsRequested(busiest);
-  if (Result<void> saved = save("screenshot-analysis-game"); !saved) return saved.error();
+  if (Result<void> saved = pictures.save(window, "screenshot-analysis-game"); !saved) return saved.error();
 
   UpdateReport update;
   update.latest = ParseVersion("2.11");
@@ -184,8 +202,23 @@ Result<QStringList> RenderScreenshots(VantorDlg& window, const fs::path& folder,
   UpdateDlg updates(update, &window);
   updates.adjustSize();
   updates.show();
-  if (Result<void> saved = saveOf(updates, "updates"); !saved) return saved.error();
-  return written;
+  if (Result<void> saved = pictures.save(updates, "updates"); !saved) return saved.error();
+  return {};
+}
+
+}  // namespace
+
+Result<QStringList> RenderScreenshots(VantorDlg& window, const fs::path& folder, const fs::path& replay) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  PictureFolder pictures{folder, {}};
+  window.show();
+  const fs::path replayFolder = fs::absolute(replay, ec).parent_path();
+  if (Result<void> drawn = DrawReplayPages(window, pictures, replay, replayFolder); !drawn) return drawn.error();
+  Result<std::string> busiest = DrawToolViews(window, pictures, replayFolder);
+  if (!busiest) return busiest.error();
+  if (Result<void> drawn = DrawDialogs(window, pictures, *busiest); !drawn) return drawn.error();
+  return pictures.written;
 }
 
 }  // namespace vantor

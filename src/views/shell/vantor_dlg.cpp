@@ -21,30 +21,30 @@
 
 #include "analysis/icon_tiles.h"
 #include "app/library/cache/cache_builder.h"
-#include "app/library/copying/copy_name.h"
 #include "app/library/cache/replay_summary.h"
+#include "app/library/copying/copy_name.h"
 #include "app/replay_opening.h"
 #include "app/update_check.h"
-#include "views/replay/action_log/action_log_dlg.h"
-#include "views/replay/actions/actions_dlg.h"
-#include "views/replay/chat/chat_view.h"
 #include "views/library/desktop_library.h"
-#include "views/replay/draft/draft_dlg.h"
 #include "views/library/folder_list.h"
-#include "views/replay/game_info/game_info_dlg.h"
-#include "views/tools/hero_chart.h"
 #include "views/library/library_job.h"
 #include "views/library/library_tree.h"
-#include "views/replay/present/new_present_dlg.h"
+#include "views/library/search_dlg.h"
+#include "views/replay/action_log/action_log_dlg.h"
+#include "views/replay/actions/actions_dlg.h"
+#include "views/replay/builds/player_info_dlg.h"
+#include "views/replay/chat/chat_view.h"
+#include "views/replay/draft/draft_dlg.h"
+#include "views/replay/game_info/game_info_dlg.h"
 #include "views/replay/graphs/player_exp_dlg.h"
 #include "views/replay/graphs/player_gold_dlg.h"
-#include "views/replay/builds/player_info_dlg.h"
-#include "views/tools/player_stats_dlg.h"
+#include "views/replay/present/new_present_dlg.h"
 #include "views/replay/present/present_dlg.h"
-#include "views/tools/screenshot_dlg.h"
-#include "views/library/search_dlg.h"
-#include "views/settings/settings_dlg.h"
 #include "views/replay/timeline/timeline_dlg.h"
+#include "views/settings/settings_dlg.h"
+#include "views/tools/hero_chart.h"
+#include "views/tools/player_stats_dlg.h"
+#include "views/tools/screenshot_dlg.h"
 
 namespace vantor {
 
@@ -222,7 +222,6 @@ void VantorDlg::buildToolViews() {
   rightPane_->addWidget(playerStats_);
   rightPane_->addWidget(screenshot_);
   rightPane_->addWidget(heroChart_);
-
 }
 
 void VantorDlg::bindKeys() {
@@ -244,7 +243,6 @@ void VantorDlg::bindKeys() {
     if (kind_ == kKindReplay && tabs_->count() > 0)
       selectTab((tabs_->currentIndex() + tabs_->count() - 1) % tabs_->count());
   });
-
 }
 
 VantorDlg::~VantorDlg() {

@@ -137,7 +137,6 @@ QWidget* PresentDlg::buildOptionsPanel() {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setMinimumWidth(panel->sizeHint().width() + 20);
   return scroll;
-
 }
 
 // Right: the comment, the output and its buttons.
