@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "export/timeline_frame.h"
-#include "largest_dota_game.h"
+#include "dota_test_games.h"
 
 namespace vantor {
 namespace {

@@ -7,7 +7,7 @@
 #include <QApplication>
 
 #include "gamedata/images/image.h"
-#include "largest_dota_game.h"
+#include "dota_test_games.h"
 #include "views/replay/timeline/timeline_picture.h"
 
 namespace vantor {

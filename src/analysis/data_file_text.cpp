@@ -25,31 +25,36 @@ bool DataFileLines::next(std::string_view& line) {
   return true;
 }
 
-std::vector<std::string> SplitDataFields(std::string_view line) {
-  std::vector<std::string> fields;
+void SplitDataFields(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
   size_t pos = 0;
   while (true) {
     if (pos < line.size() && line[pos] == '"') {
       size_t close = line.find('"', pos + 1);
       if (close == std::string_view::npos) {
-        fields.emplace_back(line.substr(pos + 1));
+        fields.push_back(line.substr(pos + 1));
         break;
       }
-      fields.emplace_back(line.substr(pos + 1, close - pos - 1));
+      fields.push_back(line.substr(pos + 1, close - pos - 1));
       size_t comma = line.find(',', close + 1);
       if (comma == std::string_view::npos) break;
       pos = comma + 1;
     } else {
       size_t comma = line.find(',', pos);
       if (comma == std::string_view::npos) {
-        fields.emplace_back(line.substr(pos));
+        fields.push_back(line.substr(pos));
         break;
       }
-      fields.emplace_back(line.substr(pos, comma - pos));
+      fields.push_back(line.substr(pos, comma - pos));
       pos = comma + 1;
     }
   }
-  return fields;
+}
+
+std::vector<std::string> SplitDataFields(std::string_view line) {
+  std::vector<std::string_view> views;
+  SplitDataFields(line, views);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 int ParseDataInt(std::string_view field) {

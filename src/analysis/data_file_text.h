@@ -41,6 +41,8 @@ class DataFileLines {
 
 // The fields of one entry line.
 std::vector<std::string> SplitDataFields(std::string_view line);
+// The same fields as views into the line, into a vector that is reused from line to line.
+void SplitDataFields(std::string_view line, std::vector<std::string_view>& fields);
 
 // A decimal integer with optional sign and leading spaces; reading stops at the first other
 // character; an empty field is 0. Values beyond the int range are clamped.

@@ -37,7 +37,8 @@ DotaContentEvidence ScanDotaContent(const Replay& replay, GameTime window) {
                              ActionKindBit(K::kMapCommand);
   ActionStreamWalker walker(replay.data.view(), replay.data.pos, replay.header, read);
   StreamEvent event;
-  while (walker.next(event) && walker.time() <= window) {
+  auto passOver = [](ActionType, uint8_t, uint8_t) {};
+  while (walker.next(event, passOver) && walker.time() <= window) {
     if (event.type != StreamEventType::kAction) continue;
     const Action& a = *event.action;
     switch (a.kind) {

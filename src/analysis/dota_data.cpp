@@ -35,28 +35,58 @@ AbilityInfo PlaceholderAbility() {
 
 enum class Section { None, Hero, Item, Ability, Recipe };
 
-std::string_view Field(const std::vector<std::string>& fields, size_t i) {
-  return i < fields.size() ? std::string_view(fields[i]) : std::string_view();
-}
+using Fields = std::vector<std::string_view>;
 
 void Note(DotaData& data, int line, std::string reason) { data.loadNotes.push_back({line, std::move(reason)}); }
 
-// Reads the id fields from position first on, skipping empty ones, keeping at most max.
-std::vector<ObjectId> ReadIds(DotaData& data, int line, const std::vector<std::string>& fields, size_t first,
-                              int max, const char* what) {
-  std::vector<ObjectId> ids;
-  bool dropped = false;
+std::string_view Field(const Fields& fields, size_t i) { return i < fields.size() ? fields[i] : std::string_view(); }
+
+// Walks the entry lines of a data file: entry(section, line number, fields) for each, note(line
+// number, reason) for lines that are not entries. An unknown section header ends the reading.
+template <class Entry, class NoteOf>
+void ReadEntries(std::string_view text, Entry entry, NoteOf note) {
+  DataFileLines lines(text);
+  std::string_view line;
+  Fields fields;
+  Section section = Section::None;
+  bool warnedOutside = false;
+  while (lines.next(line)) {
+    const int number = lines.lineNumber();
+    if (!line.empty() && line[0] == '[') {
+      if (line == "[HERO]") section = Section::Hero;
+      else if (line == "[ITEM]") section = Section::Item;
+      else if (line == "[ABILITY]") section = Section::Ability;
+      else if (line == "[RECIPE]") section = Section::Recipe;
+      else {
+        note(number, "unknown section " + DataText(line) + "; the rest of the file is ignored");
+        break;
+      }
+      continue;
+    }
+    if (section == Section::None) {
+      if (!line.empty() && !warnedOutside) {
+        note(number, "entry before the first section header is ignored");
+        warnedOutside = true;
+      }
+      continue;
+    }
+    SplitDataFields(line, fields);
+    entry(section, number, fields);
+  }
+}
+
+// The non-empty id fields from position first on, at most max of them (to); true when more
+// were there and had to be dropped.
+bool ReadIds(const Fields& fields, size_t first, int max, std::vector<ObjectId>& to) {
+  int kept = 0;
   for (size_t i = first; i < fields.size(); ++i) {
     ObjectId id = ParseDataObjectId(fields[i]);
     if (id == 0) continue;
-    if (static_cast<int>(ids.size()) >= max) {
-      dropped = true;
-      continue;
-    }
-    ids.push_back(id);
+    if (kept >= max) return true;
+    to.push_back(id);
+    ++kept;
   }
-  if (dropped) Note(data, line, std::string("more than ") + std::to_string(max) + " ids for one " + what + "; the rest are dropped");
-  return ids;
+  return false;
 }
 
 // Trims leading spaces and trailing spaces, CR and LF.
@@ -82,31 +112,14 @@ DotaData::DotaData() {
 
 DotaData DotaData::Parse(std::string_view text) {
   DotaData data;
-  DataFileLines lines(text);
-  std::string_view line;
-  Section section = Section::None;
-  bool warnedOutside = false;
-  while (lines.next(line)) {
-    const int number = lines.lineNumber();
-    if (!line.empty() && line[0] == '[') {
-      if (line == "[HERO]") section = Section::Hero;
-      else if (line == "[ITEM]") section = Section::Item;
-      else if (line == "[ABILITY]") section = Section::Ability;
-      else if (line == "[RECIPE]") section = Section::Recipe;
-      else {
-        Note(data, number, "unknown section " + DataText(line) + "; the rest of the file is ignored");
-        break;
-      }
-      continue;
-    }
-    if (section == Section::None) {
-      if (!line.empty() && !warnedOutside) {
-        Note(data, number, "entry before the first section header is ignored");
-        warnedOutside = true;
-      }
-      continue;
-    }
-    std::vector<std::string> fields = SplitDataFields(line);
+  auto note = [&](int line, std::string reason) { Note(data, line, std::move(reason)); };
+  auto ids = [&](int line, const Fields& fields, size_t first, int max, const char* what) {
+    std::vector<ObjectId> read;
+    if (ReadIds(fields, first, max, read))
+      note(line, std::string("more than ") + std::to_string(max) + " ids for one " + what + "; the rest are dropped");
+    return read;
+  };
+  ReadEntries(text, [&](Section section, int number, const Fields& fields) {
     switch (section) {
       case Section::Hero: {
         if (data.HeroCount() >= kMaxHeroes) {
@@ -125,7 +138,7 @@ DotaData DotaData::Parse(std::string_view text) {
           hero.heroNumber = 0;
         }
         for (int s = 0; s < kHeroSkillSlots; ++s) hero.skillIds[s] = ParseDataObjectId(Field(fields, 6 + s));
-        hero.unitIds = ReadIds(data, number, fields, 11, kMaxHeroUnitIds, "hero");
+        hero.unitIds = ids(number, fields, 11, kMaxHeroUnitIds, "hero");
         hero.index = data.HeroCount();
         data.heroes.push_back(std::move(hero));
         break;
@@ -139,7 +152,7 @@ DotaData DotaData::Parse(std::string_view text) {
         item.name = DataText(Field(fields, 0));
         item.cost = ParseDataInt(Field(fields, 1));
         item.icon = DataText(Field(fields, 2));
-        item.ids = ReadIds(data, number, fields, 3, kMaxItemIds, "item");
+        item.ids = ids(number, fields, 3, kMaxItemIds, "item");
         item.index = data.ItemCount();
         data.items.push_back(std::move(item));
         break;
@@ -157,7 +170,7 @@ DotaData DotaData::Parse(std::string_view text) {
           ability.slot = 4;
         }
         ability.icon = DataText(Field(fields, 2));
-        ability.ids = ReadIds(data, number, fields, 3, kMaxAbilityIds, "ability");
+        ability.ids = ids(number, fields, 3, kMaxAbilityIds, "ability");
         ability.index = data.AbilityCount();
         data.abilities.push_back(std::move(ability));
         break;
@@ -181,9 +194,33 @@ DotaData DotaData::Parse(std::string_view text) {
       case Section::None:
         break;
     }
-  }
+  }, note);
   data.PostLoad();
   return data;
+}
+
+std::vector<ObjectId> DataFileObjectIds(std::string_view text) {
+  std::vector<ObjectId> ids;
+  int heroes = 1, items = 1, abilities = 1;  // the placeholders count, as in the tables
+  ReadEntries(text, [&](Section section, int /*line*/, const Fields& fields) {
+    switch (section) {
+      case Section::Hero:
+        if (heroes < kMaxHeroes) ++heroes, ReadIds(fields, 11, kMaxHeroUnitIds, ids);
+        break;
+      case Section::Item:
+        if (items < kMaxItems) ++items, ReadIds(fields, 3, kMaxItemIds, ids);
+        break;
+      case Section::Ability:
+        if (abilities < kMaxAbilities) ++abilities, ReadIds(fields, 3, kMaxAbilityIds, ids);
+        break;
+      case Section::Recipe:
+      case Section::None:
+        break;
+    }
+  }, [](int, std::string&&) {});
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
 
 void DotaData::PostLoad() {

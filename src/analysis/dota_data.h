@@ -198,6 +198,11 @@ bool NameMatch(std::string_view a, std::string_view b);
 // twice the later caption wins. The tables themselves never touch the icon store.
 std::vector<std::pair<std::string, std::string>> IconCaptions(const DotaData& data);
 
+// The ids a data file gives its heroes (unit ids), items and abilities, sorted and without
+// repeats: those of Parse(text), read without building the tables. A game on a renamed map is
+// matched against the ids of every version, and most of those versions are never needed whole.
+std::vector<ObjectId> DataFileObjectIds(std::string_view text);
+
 // "dota\6.70c.txt" for 6.70c.
 std::string VersionDataFileName(VersionNumber version);
 inline constexpr std::string_view kCommonDataFileName = "dota\\common.txt";

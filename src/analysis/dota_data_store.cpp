@@ -37,8 +37,7 @@ VersionNumber ClosestVersion(const std::vector<VersionNumber>& list, VersionNumb
 DotaDataStore::DotaDataStore(ResourceArchive& archive)
     : archive_(archive),
       empty_(std::make_shared<const DotaData>()),
-      common_(std::make_shared<const DotaCommonData>()),
-      reference_(ReferenceData::Of(*empty_)) {}
+      common_(std::make_shared<const DotaCommonData>()) {}
 
 Result<void> DotaDataStore::LoadCommonData() {
   {
@@ -46,7 +45,7 @@ Result<void> DotaDataStore::LoadCommonData() {
     common_ = std::make_shared<const DotaCommonData>();
     versions_.clear();
     startupVersion_ = 0;
-    reference_ = ReferenceData::Of(*empty_);
+    reference_.reset();
   }
   std::vector<uint8_t> bytes;
   if (!archive_.readFile(kCommonDataFileName, bytes)) return Error("The resource archive has no dota\\common.txt");
@@ -54,17 +53,12 @@ Result<void> DotaDataStore::LoadCommonData() {
       DotaCommonData::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
   std::vector<VersionNumber> versions = VersionListFromNames(archive_.listFiles());
   VersionNumber newest = versions.empty() ? 0 : *std::max_element(versions.begin(), versions.end());
-  {
-    std::lock_guard lock(mutex_);
-    common_ = std::move(common);
-    versions_ = std::move(versions);
-    startupVersion_ = newest;
-  }
-  if (newest != 0) {
-    auto data = LoadVersionData(newest);
-    std::lock_guard lock(mutex_);
-    reference_ = ReferenceData::Of(data ? *data : *empty_);
-  }
+  // The newest version's tables are read when the reference is first asked for (Reference):
+  // most runs never write a data file.
+  std::lock_guard lock(mutex_);
+  common_ = std::move(common);
+  versions_ = std::move(versions);
+  startupVersion_ = newest;
   return {};
 }
 
@@ -161,24 +155,6 @@ Result<std::shared_ptr<const DotaData>> DotaDataStore::EnsureVersionData(Version
   return data;
 }
 
-namespace {
-
-VersionIdSet IdSetOf(const DotaData& data, VersionNumber version) {
-  VersionIdSet set;
-  set.version = version;
-  for (size_t i = 1; i < data.heroes.size(); ++i)
-    set.ids.insert(set.ids.end(), data.heroes[i].unitIds.begin(), data.heroes[i].unitIds.end());
-  for (size_t i = 1; i < data.items.size(); ++i)
-    set.ids.insert(set.ids.end(), data.items[i].ids.begin(), data.items[i].ids.end());
-  for (size_t i = 1; i < data.abilities.size(); ++i)
-    set.ids.insert(set.ids.end(), data.abilities[i].ids.begin(), data.abilities[i].ids.end());
-  std::sort(set.ids.begin(), set.ids.end());
-  set.ids.erase(std::unique(set.ids.begin(), set.ids.end()), set.ids.end());
-  return set;
-}
-
-}  // namespace
-
 std::shared_ptr<const std::vector<VersionIdSet>> DotaDataStore::VersionIdSets() {
   std::lock_guard build(idSetsMutex_);
   std::vector<VersionNumber> versions = VersionList();
@@ -187,9 +163,12 @@ std::shared_ptr<const std::vector<VersionIdSet>> DotaDataStore::VersionIdSets() 
     std::lock_guard lock(mutex_);
     if (idSets_ && idSetsVersions_ == versions) return idSets_;
   }
+  // Only the ids are read from each file; the tables of a version are built when a game needs them.
   auto sets = std::make_shared<std::vector<VersionIdSet>>();
+  std::vector<uint8_t> bytes;
   for (VersionNumber version : versions) {
-    if (auto data = LoadVersionData(version)) sets->push_back(IdSetOf(*data, version));
+    if (!archive_.readFile(VersionDataFileName(version), bytes)) continue;
+    sets->push_back({version, DataFileObjectIds(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))});
   }
   std::lock_guard lock(mutex_);
   idSets_ = std::move(sets);
@@ -250,9 +229,17 @@ bool DotaDataStore::AdoptCreatedVersion(VersionNumber version) {
   return true;
 }
 
-ReferenceData DotaDataStore::Reference() const {
+ReferenceData DotaDataStore::Reference() {
+  VersionNumber version = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (reference_) return *reference_;
+    version = startupVersion_;
+  }
+  auto data = version != 0 ? LoadVersionData(version) : nullptr;
   std::lock_guard lock(mutex_);
-  return reference_;
+  if (!reference_) reference_ = ReferenceData::Of(data ? *data : *empty_);
+  return *reference_;
 }
 
 bool DotaDataStore::SaveVersionData(const DotaData& data, std::string_view fileName) {

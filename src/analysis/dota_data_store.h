@@ -3,8 +3,8 @@
 // CLI run); replays ask it for their version's tables and share the immutable result.
 //
 // - LoadCommonData reads dota\common.txt, lists the data files in the resource archive (the
-//   version list) and loads the newest version, whose hero and item tables become the
-//   reference order for data files written later.
+//   version list) and notes the newest version, whose hero and item tables become the
+//   reference order for data files written later (read when first needed).
 // - LoadVersionData / LoadDataFile return the tables of a data file. A file is read and parsed
 //   once; later requests get the same object until the file in the archive is rewritten (its
 //   fileStamp changes), when it is read again.
@@ -122,8 +122,9 @@ class DotaDataStore {
   // version, load it and take the reference snapshot again. False when it cannot be loaded.
   bool AdoptCreatedVersion(VersionNumber version);
 
-  // The reference order for written data files.
-  ReferenceData Reference() const;
+  // The reference order for written data files: the start-up version's hero and item tables,
+  // read on the first call.
+  ReferenceData Reference();
   // Writes tables as a data file with the reference order (see SaveVersionData); heroes the
   // reference holds keep the reference's hero numbers (AlignHeroNumbers).
   bool SaveVersionData(const DotaData& data, std::string_view fileName);
@@ -140,7 +141,7 @@ class DotaDataStore {
   std::shared_ptr<const DotaCommonData> common_;
   std::vector<VersionNumber> versions_;
   VersionNumber startupVersion_ = 0;
-  ReferenceData reference_;
+  std::optional<ReferenceData> reference_;  // nullopt until Reference() reads it
   std::unordered_map<std::string, CacheEntry> cache_;        // lower-case file name -> tables
   std::mutex loadMutex_;                                     // serialises file loads, so each file is read once
   std::mutex ensureMutex_;                                   // one "No data" flow at a time

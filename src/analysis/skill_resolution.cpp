@@ -196,7 +196,7 @@ class PlausibleBuilder {
     // plans hash and compare a word at a time.
     width_ = std::max<size_t>(8, (abilities.size() + 7) / 8 * 8);
     Plans plans, next;
-    plans.add(std::vector<uint8_t>(width_, 0).data(), width_, 0, 0, -1);
+    plans.add(std::vector<uint8_t>(width_, 0).data(), width_, 0, 0, -1, PlanHash(0));
     steps_.assign(static_cast<size_t>(count), {});
     for (int i = 0; i < count; ++i) {
       const SkillClick& click = hero_.skillClicks[static_cast<size_t>(i)];
@@ -220,6 +220,7 @@ class PlausibleBuilder {
         const int levels = plans.levels[p];
         const int worth = plans.worth[p];
         const int choice = plans.choice[p];
+        const uint64_t hash = plans.hash[p];
         const int need = have < kPointsTabled ? required[static_cast<size_t>(have)]
                                               : RequiredLevel(have, click.slot, data_, click.ability, minor_);
         const int level = std::max(levels, need);
@@ -229,11 +230,13 @@ class PlausibleBuilder {
           std::copy(points, points + width_, kept);
           kept[a] = static_cast<uint8_t>(have + 1);
           choices.push_back({choice, level});
+          const uint64_t keptHash = hash ^ LevelsHash(levels) ^ LevelsHash(level + 1) ^ PointHash(a, have) ^
+                                    PointHash(a, have + 1);
           offer(next, kept, level + 1, worth + earned - 2 * (level - levels) - (quickRepeat ? 6 : 0),
-                static_cast<int>(choices.size() - 1));
+                static_cast<int>(choices.size() - 1), keptHash);
         }
         choices.push_back({choice, -1});
-        offer(next, plans.points(p, width_), levels, worth, static_cast<int>(choices.size() - 1));
+        offer(next, plans.points(p, width_), levels, worth, static_cast<int>(choices.size() - 1), hash);
       }
       if (next.size() > kMaxPlans) next.keepBest(kMaxPlans, width_);
       std::swap(plans, next);
@@ -274,6 +277,7 @@ class PlausibleBuilder {
     std::vector<int> levels;     // levels of the build so far
     std::vector<int> worth;
     std::vector<int> choice;     // the choice that made it, in this click's step
+    std::vector<uint64_t> hash;  // of points and levels (PlanHash)
     size_t size() const { return levels.size(); }
     const uint8_t* points(size_t p, size_t width) const { return pointsData.data() + p * width; }
     void clear() {
@@ -281,21 +285,34 @@ class PlausibleBuilder {
       levels.clear();
       worth.clear();
       choice.clear();
+      hash.clear();
     }
-    void add(const uint8_t* points, size_t width, int planLevels, int planWorth, int planChoice) {
+    void add(const uint8_t* points, size_t width, int planLevels, int planWorth, int planChoice, uint64_t planHash) {
       pointsData.insert(pointsData.end(), points, points + width);
       levels.push_back(planLevels);
       worth.push_back(planWorth);
       choice.push_back(planChoice);
+      hash.push_back(planHash);
     }
-    // The `keep` plans of the highest worth, in their order among equals.
+    // The `keep` plans of the highest worth, in their order among equals: a counting sort, as
+    // worths lie close together (stable_sort over every plan of every long build took a third
+    // of the search).
     void keepBest(size_t keep, size_t width) {
+      const auto [low, high] = std::minmax_element(worth.begin(), worth.end());
+      const size_t range = static_cast<size_t>(static_cast<int64_t>(*high) - *low) + 1;
       std::vector<size_t> order(size());
-      for (size_t p = 0; p < order.size(); ++p) order[p] = p;
-      std::stable_sort(order.begin(), order.end(), [this](size_t x, size_t y) { return worth[x] > worth[y]; });
+      if (range <= 4 * size()) {
+        std::vector<size_t> start(range + 1, 0);  // by worth from the highest down
+        for (int w : worth) ++start[static_cast<size_t>(*high - w) + 1];
+        for (size_t k = 1; k <= range; ++k) start[k] += start[k - 1];
+        for (size_t p = 0; p < size(); ++p) order[start[static_cast<size_t>(*high - worth[p])]++] = p;
+      } else {
+        for (size_t p = 0; p < order.size(); ++p) order[p] = p;
+        std::stable_sort(order.begin(), order.end(), [this](size_t x, size_t y) { return worth[x] > worth[y]; });
+      }
       order.resize(keep);
       Plans kept;
-      for (size_t p : order) kept.add(points(p, width), width, levels[p], worth[p], choice[p]);
+      for (size_t p : order) kept.add(points(p, width), width, levels[p], worth[p], choice[p], hash[p]);
       std::swap(*this, kept);
     }
   };
@@ -308,6 +325,19 @@ class PlausibleBuilder {
     scratch_.resize(n + 1);
     return scratch_.data();
   }
+
+  // A plan's hash is the levels' part xor one part per ability with points, so that taking a
+  // click changes it by four parts, without reading the plan's points again.
+  static uint64_t Mix(uint64_t x) {
+    x = (x ^ (x >> 31)) * 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 29)) * 0xBF58476D1CE4E5B9ull;
+    return x ^ (x >> 32);
+  }
+  static uint64_t LevelsHash(int levels) { return Mix(static_cast<uint64_t>(levels) + 1); }
+  static uint64_t PointHash(size_t ability, int points) {
+    return points == 0 ? 0 : Mix((static_cast<uint64_t>(ability) << 8 | static_cast<uint64_t>(points)) + (1ull << 40));
+  }
+  static uint64_t PlanHash(int levels) { return LevelsHash(levels); }  // no points yet
 
   // Plans that reach the same points per ability and the same levels merge: the first one offered
   // keeps its place, the better one its worth and choice. The merge finds them in a hash table
@@ -322,19 +352,16 @@ class PlausibleBuilder {
     mask_ = table_.size() - 1;
     ++stamp_;
   }
-  void offer(Plans& next, const uint8_t* points, int levels, int worth, int choice) {
-    uint64_t h = static_cast<uint64_t>(levels) * 0x9E3779B97F4A7C15ull;
-    for (size_t k = 0; k < width_; k += 8) h = (h ^ Word(points + k)) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 32;
-    for (size_t at = static_cast<size_t>(h) & mask_;; at = (at + 1) & mask_) {
+  void offer(Plans& next, const uint8_t* points, int levels, int worth, int choice, uint64_t hash) {
+    for (size_t at = static_cast<size_t>(hash) & mask_;; at = (at + 1) & mask_) {
       Slot& slot = table_[at];
       if (slot.stamp != stamp_) {
-        slot = Slot{stamp_, static_cast<int>(next.size())};
-        next.add(points, width_, levels, worth, choice);
+        slot = Slot{stamp_, static_cast<int>(next.size()), hash};
+        next.add(points, width_, levels, worth, choice, hash);
         return;
       }
       const size_t p = static_cast<size_t>(slot.plan);
-      if (next.levels[p] == levels && SamePoints(points, next.points(p, width_))) {
+      if (slot.hash == hash && next.levels[p] == levels && SamePoints(points, next.points(p, width_))) {
         if (worth > next.worth[p]) {
           next.worth[p] = worth;
           next.choice[p] = choice;
@@ -358,6 +385,7 @@ class PlausibleBuilder {
   struct Slot {
     uint32_t stamp = 0;
     int plan = -1;
+    uint64_t hash = 0;
   };
 
   HeroRecord& hero_;

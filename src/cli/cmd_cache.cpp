@@ -9,12 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "app/library/cache/cache_builder.h"
 #include "app/library/cache/duplicate_games.h"
 #include "cli/library_context.h"
 #include "core/game_time.h"
+#include "core/ordered_work.h"
 #include "core/text.h"
 #include "core/version_number.h"
 #include "cli/json_text.h"
@@ -48,7 +48,7 @@ void PrintEntryText(const CacheEntry& e, const std::string& duplicateOf, const U
 int Build(const CliArgs& args, LibraryContext& library) {
   const auto& pos = args.positional();
   if (pos.size() < 2) return Fail("usage: vantor-cli cache build DIR... [-j N] [--retry] [--data-dir D]");
-  int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int workers = DefaultWorkerCount();
   if (auto j = args.value("-j")) {
     workers = std::atoi(j->c_str());
     if (workers < 1 || workers > 64) return Fail("-j: a number of workers from 1 to 64, not " + *j);

@@ -83,6 +83,7 @@ int RunInfo(int argc, char** argv) {
 
   int status = 0;
   bool first = true;
+  std::string text;  // one game's JSON, reused
   auto print = [&](size_t index, InfoResult& result) {
     const std::string& file = files[index];
     if (!result.dotaProblem.empty())
@@ -96,9 +97,14 @@ int RunInfo(int argc, char** argv) {
       return;
     }
     if (asJson) {
-      nlohmann::json j = ReportJson(*result.report, output);
-      if (!result.dotaProblem.empty()) j["dotaError"] = result.dotaProblem;
-      std::printf("%s\n", JsonText(j).c_str());
+      text.clear();
+      JsonWriter w(text);
+      w.beginObject();
+      WriteReportMembers(w, *result.report, output);
+      if (!result.dotaProblem.empty()) w.key("dotaError").value(result.dotaProblem);
+      w.endObject();
+      text += '\n';
+      std::fwrite(text.data(), 1, text.size(), stdout);
     } else {
       if (!first) std::printf("\n");
       PrintReportText(*result.report, output);

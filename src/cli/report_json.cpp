@@ -1,5 +1,6 @@
 // The JSON form of a game report. Keys are the model's field names in camelCase; a figure the
-// game did not tell is null.
+// game did not tell is null. Members are written in the order they are read here; the writer
+// puts every object in key order.
 
 #include <optional>
 
@@ -9,224 +10,367 @@ namespace vantor::cli {
 
 namespace {
 
-using nlohmann::json;
-
-template <typename T>
-json OrNull(const std::optional<T>& value) {
-  return value ? json(*value) : json(nullptr);
+void HeroJson(JsonWriter& w, const ReportHero& hero) {
+  w.beginObject();
+  w.key("name").value(hero.name);
+  w.key("properName").value(hero.properName);
+  w.key("shortName").value(hero.shortName);
+  w.key("heroNumber").value(hero.heroNumber);
+  w.endObject();
 }
 
-json HeroJson(const ReportHero& hero) {
-  return {{"name", hero.name},
-          {"properName", hero.properName},
-          {"shortName", hero.shortName},
-          {"heroNumber", hero.heroNumber}};
-}
-
-json DotaPlayerJson(const PlayerReport& p, const ReportOutputOptions& options) {
-  json pj;
-  pj["side"] = p.side;
-  pj["hero"] = p.hero ? HeroJson(*p.hero) : json(nullptr);
-  pj["level"] = p.level;
-  pj["kills"] = OrNull(p.kills);
-  pj["deaths"] = OrNull(p.deaths);
-  pj["assists"] = OrNull(p.assists);
-  pj["creepKills"] = OrNull(p.creepKills);
-  pj["creepDenies"] = OrNull(p.creepDenies);
-  pj["neutralKills"] = OrNull(p.neutralKills);
-  pj["gold"] = OrNull(p.gold);
-  pj["buildCost"] = p.buildCost;
-  pj["lane"] = p.lane;
-  json inventory = json::array();
-  for (const auto& item : p.finalInventory) inventory.push_back(item ? json(item->name) : json(nullptr));
-  pj["finalInventory"] = inventory;
-  json skills = json::array();
-  for (const ReportSkill& s : p.skills)
-    skills.push_back({{"level", s.level},
-                      {"name", OrNull(s.name)},
-                      {"time", s.time},
-                      {"id", s.id.empty() ? json(nullptr) : json(s.id)},
-                      {"slot", s.slot >= 0 ? json(s.slot) : json(nullptr)},
-                      {"skillLevel", s.skillLevel > 0 ? json(s.skillLevel) : json(nullptr)}});
-  pj["skills"] = skills;
-  // Learn clicks in no build, with the reason: kept apart from the levels.
-  json rejected = json::array();
-  for (const ReportSkill& s : p.rejectedSkills)
-    rejected.push_back({{"name", OrNull(s.name)},
-                        {"time", s.time},
-                        {"id", s.id.empty() ? json(nullptr) : json(s.id)},
-                        {"reason", s.rejection}});
-  pj["rejectedSkills"] = rejected;
-  json items = json::array();
-  for (const ReportItem& item : p.items)
-    items.push_back({{"name", item.name}, {"time", item.time}, {"cost", item.cost}});
-  pj["items"] = items;
-  pj["levelTimes"] = p.levelTimes;
-  pj["deathTimes"] = p.deathTimes;
-  pj["reviveTimes"] = p.reviveTimes;
-  if (p.kills) {
-    json matrix = json::array();
-    for (const ReportKillEntry& e : p.killMatrix)
-      matrix.push_back({{"playerId", e.playerId}, {"kills", e.kills}, {"deaths", e.deaths}});
-    pj["killMatrix"] = matrix;
-  } else {
-    pj["killMatrix"] = nullptr;
-  }
-  json wards = json::array();
-  for (const ReportWard& w : p.wards) wards.push_back({{"time", w.time}, {"x", w.x}, {"y", w.y}});
-  pj["wards"] = wards;
-  pj["wardPurchases"] = {{"observers", p.wardPurchases.observers},
-                         {"sentries", p.wardPurchases.sentries},
-                         {"gold", p.wardPurchases.gold}};
-  if (options.timeline) {
-    json experience = json::array();
-    for (const ExperiencePoint& e : p.experience) experience.push_back({e.time, e.experience});
-    json gold = json::array();
-    for (const GoldSegment& s : p.goldLine.segments) gold.push_back({s.start, s.end, s.startValue, s.endValue});
-    pj["timeline"] = {{"experience", experience}, {"gold", gold}};
-  }
-  return pj;
-}
-
-json PlayerJson(const GameReport& g, const PlayerReport& p, const ReportOutputOptions& options) {
-  json pj = {{"id", p.id},
-             {"name", p.name},
-             {"isHost", p.isHost},
-             {"team", p.team},
-             {"color", p.color},
-             {"race", RaceName(p.race)},
-             {"detectedRace", RaceName(p.detectedRace)},
-             {"isComputer", p.isComputer},
-             {"isObserver", p.isObserver},
-             {"handicap", p.handicap},
-             {"actionCount", p.actionCount}};
-  if (p.isComputer) pj["aiLevel"] = AiName(p.aiLevel);
-  pj["apm"] = OrNull(p.apm);
-  pj["leaveTime"] = p.hasLeft ? json(p.leaveTime) : json(nullptr);
-  pj["leaveReason"] = p.hasLeft ? json(p.leaveReason) : json(nullptr);
-  pj["leaveResult"] = p.hasLeft ? json(p.leaveResult) : json(nullptr);
-  json categories = json::array();
-  for (int c = 0; c < kActionCategoryCount; ++c)
-    categories.push_back({{"name", ActionCategoryName(c)}, {"count", p.actionCategories[static_cast<size_t>(c)]}});
-  pj["actionCategories"] = categories;
-  json groups = json::array();
-  for (size_t group = 0; group < 10; ++group)
-    groups.push_back({{"group", group + 1}, {"assigned", p.groupAssigns[group]}, {"selected", p.groupSelects[group]}});
-  pj["hotkeyGroups"] = groups;
-  if (p.apmSeries)
-    pj["apmSeries"] = {
-        {"binWidth", p.apmSeries->binWidth}, {"maxRate", p.apmSeries->maxRate}, {"rates", p.apmSeries->rates}};
+// An id the click named; null for an empty level.
+void IdOrNull(JsonWriter& w, const std::string& id) {
+  if (id.empty())
+    w.null();
   else
-    pj["apmSeries"] = nullptr;
-  pj["longestIdle"] = {{"duration", p.longestIdle.duration}, {"start", p.longestIdle.start}};
-  if (g.isDota && !p.isObserver) pj.update(DotaPlayerJson(p, options));
-  return pj;
+    w.value(id);
 }
 
-json DraftJson(const DraftReport& draft) {
-  json pool = json::array();
-  for (const ReportHero& hero : draft.pool) pool.push_back(hero.name);
-  auto entries = [](const std::vector<DraftEntry>& list) {
-    json out = json::array();
-    for (const DraftEntry& e : list) out.push_back({{"side", e.side}, {"hero", e.hero.name}});
-    return out;
+// The members of a DotA player (not an observer), written into his object.
+void DotaPlayerMembers(JsonWriter& w, const PlayerReport& p, const ReportOutputOptions& options) {
+  w.key("side").value(p.side);
+  w.key("hero");
+  if (p.hero)
+    HeroJson(w, *p.hero);
+  else
+    w.null();
+  w.key("level").value(p.level);
+  w.key("kills").value(p.kills);
+  w.key("deaths").value(p.deaths);
+  w.key("assists").value(p.assists);
+  w.key("creepKills").value(p.creepKills);
+  w.key("creepDenies").value(p.creepDenies);
+  w.key("neutralKills").value(p.neutralKills);
+  w.key("gold").value(p.gold);
+  w.key("buildCost").value(p.buildCost);
+  w.key("lane").value(p.lane);
+  w.key("finalInventory").beginArray();
+  for (const auto& item : p.finalInventory) {
+    if (item)
+      w.value(item->name);
+    else
+      w.null();
+  }
+  w.endArray();
+  w.key("skills").beginArray();
+  for (const ReportSkill& s : p.skills) {
+    w.beginObject();
+    w.key("level").value(s.level);
+    w.key("name").value(s.name);
+    w.key("time").value(s.time);
+    w.key("id");
+    IdOrNull(w, s.id);
+    w.key("slot");
+    if (s.slot >= 0)
+      w.value(s.slot);
+    else
+      w.null();
+    w.key("skillLevel");
+    if (s.skillLevel > 0)
+      w.value(s.skillLevel);
+    else
+      w.null();
+    w.endObject();
+  }
+  w.endArray();
+  // Learn clicks in no build, with the reason: kept apart from the levels.
+  w.key("rejectedSkills").beginArray();
+  for (const ReportSkill& s : p.rejectedSkills) {
+    w.beginObject();
+    w.key("name").value(s.name);
+    w.key("time").value(s.time);
+    w.key("id");
+    IdOrNull(w, s.id);
+    w.key("reason").value(s.rejection);
+    w.endObject();
+  }
+  w.endArray();
+  w.key("items").beginArray();
+  for (const ReportItem& item : p.items) {
+    w.beginObject();
+    w.key("name").value(item.name);
+    w.key("time").value(item.time);
+    w.key("cost").value(item.cost);
+    w.endObject();
+  }
+  w.endArray();
+  w.key("levelTimes").array(p.levelTimes);
+  w.key("deathTimes").array(p.deathTimes);
+  w.key("reviveTimes").array(p.reviveTimes);
+  w.key("killMatrix");
+  if (p.kills) {
+    w.beginArray();
+    for (const ReportKillEntry& e : p.killMatrix) {
+      w.beginObject();
+      w.key("playerId").value(e.playerId);
+      w.key("kills").value(e.kills);
+      w.key("deaths").value(e.deaths);
+      w.endObject();
+    }
+    w.endArray();
+  } else {
+    w.null();
+  }
+  w.key("wards").beginArray();
+  for (const ReportWard& ward : p.wards) {
+    w.beginObject();
+    w.key("time").value(ward.time);
+    w.key("x").value(ward.x);
+    w.key("y").value(ward.y);
+    w.endObject();
+  }
+  w.endArray();
+  w.key("wardPurchases").beginObject();
+  w.key("observers").value(p.wardPurchases.observers);
+  w.key("sentries").value(p.wardPurchases.sentries);
+  w.key("gold").value(p.wardPurchases.gold);
+  w.endObject();
+  if (options.timeline) {
+    w.key("timeline").beginObject();
+    w.key("experience").beginArray();
+    for (const ExperiencePoint& e : p.experience) {
+      w.beginArray();
+      w.value(e.time);
+      w.value(e.experience);
+      w.endArray();
+    }
+    w.endArray();
+    w.key("gold").beginArray();
+    for (const GoldSegment& s : p.goldLine.segments) {
+      w.beginArray();
+      w.value(s.start);
+      w.value(s.end);
+      w.value(s.startValue);
+      w.value(s.endValue);
+      w.endArray();
+    }
+    w.endArray();
+    w.endObject();
+  }
+}
+
+void PlayerJson(JsonWriter& w, const GameReport& g, const PlayerReport& p, const ReportOutputOptions& options) {
+  w.beginObject();
+  w.key("id").value(p.id);
+  w.key("name").value(p.name);
+  w.key("isHost").value(p.isHost);
+  w.key("team").value(p.team);
+  w.key("color").value(p.color);
+  w.key("race").value(RaceName(p.race));
+  w.key("detectedRace").value(RaceName(p.detectedRace));
+  w.key("isComputer").value(p.isComputer);
+  w.key("isObserver").value(p.isObserver);
+  w.key("handicap").value(p.handicap);
+  w.key("actionCount").value(p.actionCount);
+  if (p.isComputer) w.key("aiLevel").value(AiName(p.aiLevel));
+  w.key("apm").value(p.apm);
+  if (p.hasLeft) {
+    w.key("leaveTime").value(p.leaveTime);
+    w.key("leaveReason").value(p.leaveReason);
+    w.key("leaveResult").value(p.leaveResult);
+  } else {
+    w.key("leaveTime").null();
+    w.key("leaveReason").null();
+    w.key("leaveResult").null();
+  }
+  w.key("actionCategories").beginArray();
+  for (int c = 0; c < kActionCategoryCount; ++c) {
+    w.beginObject();
+    w.key("name").value(ActionCategoryName(c));
+    w.key("count").value(p.actionCategories[static_cast<size_t>(c)]);
+    w.endObject();
+  }
+  w.endArray();
+  w.key("hotkeyGroups").beginArray();
+  for (size_t group = 0; group < 10; ++group) {
+    w.beginObject();
+    w.key("group").value(group + 1);
+    w.key("assigned").value(p.groupAssigns[group]);
+    w.key("selected").value(p.groupSelects[group]);
+    w.endObject();
+  }
+  w.endArray();
+  w.key("apmSeries");
+  if (p.apmSeries) {
+    w.beginObject();
+    w.key("binWidth").value(p.apmSeries->binWidth);
+    w.key("maxRate").value(p.apmSeries->maxRate);
+    w.key("rates").array(p.apmSeries->rates);
+    w.endObject();
+  } else {
+    w.null();
+  }
+  w.key("longestIdle").beginObject();
+  w.key("duration").value(p.longestIdle.duration);
+  w.key("start").value(p.longestIdle.start);
+  w.endObject();
+  if (g.isDota && !p.isObserver) DotaPlayerMembers(w, p, options);
+  w.endObject();
+}
+
+void DraftJson(JsonWriter& w, const DraftReport& draft) {
+  auto entries = [&](const std::vector<DraftEntry>& list) {
+    w.beginArray();
+    for (const DraftEntry& e : list) {
+      w.beginObject();
+      w.key("side").value(e.side);
+      w.key("hero").value(e.hero.name);
+      w.endObject();
+    }
+    w.endArray();
   };
-  return {{"pool", pool},
-          {"bans", entries(draft.bans)},
-          {"picks", entries(draft.picks)},
-          {"firstSide", draft.firstSide < 0 ? json(nullptr) : json(draft.firstSide)},
-          {"captains", {draft.captains[0], draft.captains[1]}}};
+  w.beginObject();
+  w.key("pool").beginArray();
+  for (const ReportHero& hero : draft.pool) w.value(hero.name);
+  w.endArray();
+  w.key("bans");
+  entries(draft.bans);
+  w.key("picks");
+  entries(draft.picks);
+  w.key("firstSide");
+  if (draft.firstSide < 0)
+    w.null();
+  else
+    w.value(draft.firstSide);
+  w.key("captains").array(draft.captains);
+  w.endObject();
 }
 
 }  // namespace
 
-json ReportJson(const GameReport& g, const ReportOutputOptions& options) {
-  json j;
-  j["file"] = g.file;
+void WriteReportMembers(JsonWriter& w, const GameReport& g, const ReportOutputOptions& options) {
+  w.key("file").value(g.file);
   const ReplayHeader& h = g.header;
-  j["header"] = {{"patch", g.patch},
-                 {"patchVersion", h.patchVersion},
-                 {"build", h.build},
-                 {"lengthMs", h.lengthMs},
-                 {"headerVersion", h.headerVersion},
-                 {"product", h.product == kProductExpansion ? "W3XP" : "WAR3"}};
-  j["gameName"] = g.gameName;
-  j["mapPath"] = g.mapPath;
-  j["hostName"] = g.hostName;
-  j["settings"] = {{"speed", g.speed},           {"visibility", g.visibility},
-                   {"observers", g.observers},   {"teamsTogether", g.teamsTogether},
-                   {"fixedTeams", g.fixedTeams}, {"fullSharedControl", g.fullSharedControl},
-                   {"randomHero", g.randomHero}, {"randomRaces", g.randomRaces}};
-  j["endTime"] = g.length;
-  j["saverId"] = g.saverId;
-  j["winnerTeam"] = g.winnerTeam;
-  j["winnerSource"] = WinnerSourceName(g.winnerSource);
-  json players = json::array();
-  json observers = json::array();
-  for (const PlayerReport& p : g.players) {
-    players.push_back(PlayerJson(g, p, options));
-    if (p.isObserver) observers.push_back(p.name);
-  }
-  j["players"] = players;
-  j["observers"] = observers;
-  j["chatLines"] = g.chatLines;
-  j["pings"] = g.pings;
-  j["systemMessages"] = g.systemMessages;
-  j["mapCommands"] = g.mapCommands;
+  w.key("header").beginObject();
+  w.key("patch").value(g.patch);
+  w.key("patchVersion").value(h.patchVersion);
+  w.key("build").value(h.build);
+  w.key("lengthMs").value(h.lengthMs);
+  w.key("headerVersion").value(h.headerVersion);
+  w.key("product").value(h.product == kProductExpansion ? "W3XP" : "WAR3");
+  w.endObject();
+  w.key("gameName").value(g.gameName);
+  w.key("mapPath").value(g.mapPath);
+  w.key("hostName").value(g.hostName);
+  w.key("settings").beginObject();
+  w.key("speed").value(g.speed);
+  w.key("visibility").value(g.visibility);
+  w.key("observers").value(g.observers);
+  w.key("teamsTogether").value(g.teamsTogether);
+  w.key("fixedTeams").value(g.fixedTeams);
+  w.key("fullSharedControl").value(g.fullSharedControl);
+  w.key("randomHero").value(g.randomHero);
+  w.key("randomRaces").value(g.randomRaces);
+  w.endObject();
+  w.key("endTime").value(g.length);
+  w.key("saverId").value(g.saverId);
+  w.key("winnerTeam").value(g.winnerTeam);
+  w.key("winnerSource").value(WinnerSourceName(g.winnerSource));
+  w.key("players").beginArray();
+  for (const PlayerReport& p : g.players) PlayerJson(w, g, p, options);
+  w.endArray();
+  w.key("observers").beginArray();
+  for (const PlayerReport& p : g.players)
+    if (p.isObserver) w.value(p.name);
+  w.endArray();
+  w.key("chatLines").value(g.chatLines);
+  w.key("pings").value(g.pings);
+  w.key("systemMessages").value(g.systemMessages);
+  w.key("mapCommands").value(g.mapCommands);
   if (options.chat) {
-    json chat = json::array();
+    w.key("chat").beginArray();
     for (const ReportMessage& m : g.messages) {
-      json mj = {{"time", m.time}, {"playerId", m.playerId}, {"mode", m.mode}};
+      w.beginObject();
+      w.key("time").value(m.time);
+      w.key("playerId").value(m.playerId);
+      w.key("mode").value(m.mode);
       if (m.mode == kChatPing) {
-        mj["x"] = m.x;
-        mj["y"] = m.y;
+        w.key("x").value(m.x);
+        w.key("y").value(m.y);
       } else {
-        mj["text"] = m.text;
+        w.key("text").value(m.text);
       }
-      chat.push_back(mj);
+      w.endObject();
     }
-    j["chat"] = chat;
+    w.endArray();
   }
-  j["isDota"] = g.isDota;
-  if (!g.isDota) return j;
-  j["dotaVersion"] = g.dotaVersionText;
-  j["dotaVersionSource"] = DotaVersionSourceName(g.dotaVersionSource);
-  if (g.dotaVersionFit)
-    j["dotaVersionFit"] = {{"known", g.dotaIdsKnown}, {"seen", g.dotaIdsSeen}, {"share", *g.dotaVersionFit}};
-  j["gameModeText"] = g.gameMode;
-  j["skillMixing"] = g.skillMixing;
-  j["mapWinner"] = g.mapWinner;
-  j["gameStartTime"] = OrNull(g.gameStartTime);
-  j["creepSpawnTime"] = g.creepSpawnTime;
-  j["mapEndTime"] = OrNull(g.mapEndTime);
-  j["statsFromMap"] = g.statsFromMap;
-  j["inventoryFromMap"] = g.inventoryFromMap;
-  json teams = json::array();
+  w.key("isDota").value(g.isDota);
+  if (!g.isDota) return;
+  w.key("dotaVersion").value(g.dotaVersionText);
+  w.key("dotaVersionSource").value(DotaVersionSourceName(g.dotaVersionSource));
+  if (g.dotaVersionFit) {
+    w.key("dotaVersionFit").beginObject();
+    w.key("known").value(g.dotaIdsKnown);
+    w.key("seen").value(g.dotaIdsSeen);
+    w.key("share").value(*g.dotaVersionFit);
+    w.endObject();
+  }
+  w.key("gameModeText").value(g.gameMode);
+  w.key("skillMixing").value(g.skillMixing);
+  w.key("mapWinner").value(g.mapWinner);
+  w.key("gameStartTime").value(g.gameStartTime);
+  w.key("creepSpawnTime").value(g.creepSpawnTime);
+  w.key("mapEndTime").value(g.mapEndTime);
+  w.key("statsFromMap").value(g.statsFromMap);
+  w.key("inventoryFromMap").value(g.inventoryFromMap);
+  w.key("teams").beginArray();
   for (const TeamReport& t : g.teams) {
-    json tj = {{"side", t.side},   {"name", t.name}, {"players", t.playerIds},    {"captain", t.captain},
-               {"score", OrNull(t.score)}, {"gold", t.gold}, {"experience", t.experience}};
+    w.beginObject();
+    w.key("side").value(t.side);
+    w.key("name").value(t.name);
+    w.key("players").array(t.playerIds);
+    w.key("captain").value(t.captain);
+    w.key("score").value(t.score);
+    w.key("gold").value(t.gold);
+    w.key("experience").value(t.experience);
     if (options.timeline) {
-      json gold = json::array();
-      for (const GoldPoint& point : t.goldTimeline) gold.push_back({point.time, point.value});
-      tj["goldTimeline"] = gold;
+      w.key("goldTimeline").beginArray();
+      for (const GoldPoint& point : t.goldTimeline) {
+        w.beginArray();
+        w.value(point.time);
+        w.value(point.value);
+        w.endArray();
+      }
+      w.endArray();
     }
-    teams.push_back(tj);
+    w.endObject();
   }
-  j["teams"] = teams;
-  j["sentinelScore"] = g.teams.size() > 0 ? OrNull(g.teams[0].score) : json(nullptr);
-  j["scourgeScore"] = g.teams.size() > 1 ? OrNull(g.teams[1].score) : json(nullptr);
-  j["draft"] = DraftJson(g.draft);
-  json buildings = json::array();
-  for (const BuildingKill& b : g.buildingKills)
-    buildings.push_back({{"index", b.index}, {"side", b.side}, {"name", b.name}, {"time", b.time}});
-  j["buildingKills"] = buildings;
+  w.endArray();
+  w.key("sentinelScore");
+  if (g.teams.size() > 0)
+    w.value(g.teams[0].score);
+  else
+    w.null();
+  w.key("scourgeScore");
+  if (g.teams.size() > 1)
+    w.value(g.teams[1].score);
+  else
+    w.null();
+  w.key("draft");
+  DraftJson(w, g.draft);
+  w.key("buildingKills").beginArray();
+  for (const BuildingKill& b : g.buildingKills) {
+    w.beginObject();
+    w.key("index").value(b.index);
+    w.key("side").value(b.side);
+    w.key("name").value(b.name);
+    w.key("time").value(b.time);
+    w.endObject();
+  }
+  w.endArray();
   if (options.events) {
-    json events = json::array();
-    for (const ReportEvent& e : g.events)
-      events.push_back({{"time", e.time}, {"type", e.type}, {"playerId", e.playerId}, {"text", e.text}});
-    j["events"] = events;
+    w.key("events").beginArray();
+    for (const ReportEvent& e : g.events) {
+      w.beginObject();
+      w.key("time").value(e.time);
+      w.key("type").value(e.type);
+      w.key("playerId").value(e.playerId);
+      w.key("text").value(e.text);
+      w.endObject();
+    }
+    w.endArray();
   }
-  return j;
 }
 
 }  // namespace vantor::cli

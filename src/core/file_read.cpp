@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace vantor {
 
@@ -17,6 +18,17 @@ std::string SizeText(size_t bytes) {
   if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
   return std::to_string(bytes) + " bytes";
 }
+
+void Append(std::vector<uint8_t>& out, const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); }
+void Append(std::string& out, const uint8_t* p, size_t n) { out.append(reinterpret_cast<const char*>(p), n); }
+void Append(FileBuffer& out, const uint8_t* p, size_t n) { out.append(p, n); }
+
+template <class Buffer>
+void Release(Buffer& out) {
+  out.clear();
+  out.shrink_to_fit();
+}
+void Release(FileBuffer& out) { out.release(); }
 
 template <class Buffer>
 FileReadResult ReadInto(const std::filesystem::path& path, size_t maxBytes, Buffer& out) {
@@ -59,7 +71,7 @@ FileReadResult ReadInto(const std::filesystem::path& path, size_t maxBytes, Buff
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return readError();
       if (n == 0) break;
-      out.insert(out.end(), more, more + n);
+      Append(out, more, static_cast<size_t>(n));
       length += static_cast<size_t>(n);
       continue;
     }
@@ -72,8 +84,7 @@ FileReadResult ReadInto(const std::filesystem::path& path, size_t maxBytes, Buff
   ::close(fd);
   out.resize(length);
   if (length > maxBytes) {
-    out.clear();
-    out.shrink_to_fit();
+    Release(out);
     return tooLarge;
   }
   return {};
@@ -81,11 +92,44 @@ FileReadResult ReadInto(const std::filesystem::path& path, size_t maxBytes, Buff
 
 }  // namespace
 
+void FileBuffer::resize(size_t n) {
+  if (n > capacity_) {
+    // With nothing to keep the old block goes first, so its stale bytes are not copied.
+    if (size_ == 0) release();
+    void* grown = std::realloc(bytes_.get(), n);
+    if (!grown) throw std::bad_alloc();
+    (void)bytes_.release();
+    bytes_.reset(static_cast<uint8_t*>(grown));
+    capacity_ = n;
+  }
+  size_ = n;
+}
+
+void FileBuffer::append(const uint8_t* p, size_t n) {
+  const size_t at = size_;
+  if (at + n > capacity_) {
+    const size_t keep = size_;
+    resize(std::max(at + n, capacity_ * 2));
+    size_ = keep;
+  }
+  std::memcpy(bytes_.get() + at, p, n);
+  size_ = at + n;
+}
+
+void FileBuffer::release() {
+  bytes_.reset();
+  size_ = capacity_ = 0;
+}
+
 FileReadResult ReadFileBounded(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out) {
   return ReadInto(path, maxBytes, out);
 }
 
 FileReadResult ReadFileBounded(const std::filesystem::path& path, size_t maxBytes, std::string& out) {
+  return ReadInto(path, maxBytes, out);
+}
+
+FileReadResult ReadFileBounded(const std::filesystem::path& path, size_t maxBytes, FileBuffer& out) {
   return ReadInto(path, maxBytes, out);
 }
 

@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,9 +28,37 @@ struct FileReadResult {
   explicit operator bool() const { return error == FileReadError::kNone; }
 };
 
+// A buffer for reading file after file: it keeps the memory of the largest file so far and
+// never clears it, so each file's bytes are written once, by the read itself (a vector would
+// zero them first, and a new one would take fresh pages from the system for every file).
+class FileBuffer {
+ public:
+  const uint8_t* data() const { return bytes_.get(); }
+  uint8_t* data() { return bytes_.get(); }
+  size_t size() const { return size_; }
+  std::span<const uint8_t> bytes() const { return {bytes_.get(), size_}; }
+  operator std::span<const uint8_t>() const { return bytes(); }
+
+  void clear() { size_ = 0; }
+  // n bytes; those beyond the old size are not set.
+  void resize(size_t n);
+  void append(const uint8_t* p, size_t n);
+  // Gives the memory back.
+  void release();
+
+ private:
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t, Free> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 // Reads the regular file at path into out (replacing it), at most maxBytes bytes. A file that
 // grows past the limit while it is read fails as well.
 FileReadResult ReadFileBounded(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out);
 FileReadResult ReadFileBounded(const std::filesystem::path& path, size_t maxBytes, std::string& out);
+FileReadResult ReadFileBounded(const std::filesystem::path& path, size_t maxBytes, FileBuffer& out);
 
 }  // namespace vantor

@@ -5,6 +5,10 @@
 // number (0 .. workers-1) lets a caller keep one reader per thread. With one worker everything
 // runs on the calling thread.
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -16,8 +20,16 @@
 
 namespace vantor {
 
-// The number of threads to use when the user did not say: one per core.
-inline int DefaultWorkerCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+// The number of threads to use when the user did not say: one per core the process may run on.
+// A process held to a few cores (taskset, a container's CPU set) would only lose time to threads
+// beyond them, each with its own buffers to fill.
+inline int DefaultWorkerCount() {
+#if defined(__linux__)
+  cpu_set_t cpus;
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 template <class Result, class Work, class Done>
 void RunInOrder(size_t count, int workers, Work work, Done done) {

@@ -73,18 +73,24 @@ bool Replay::parseActionStream(const ReplayLoadOptions& options) {
   ActionStreamWalker walker(data.view(), data.pos, header, decodedKinds(state));
   ReplayLogSink* log = !state.quick ? options.log : nullptr;
   StreamEvent event;
-  while (walker.next(event)) {
+  auto handle = [&] {
     state.time = walker.time();
     switch (event.type) {
       case StreamEventType::kAction:
         applyAction(*event.action, state);
         if (log) WriteActionLog(*log, *this, walker.table(), *event.action, options.logIgnoreBasic);
         break;
-      case StreamEventType::kMeasured: countMeasuredAction(*event.action, state); break;
+      case StreamEventType::kMeasured:  // only with a quick load, which counts them below
       case StreamEventType::kCutAction: break;
       case StreamEventType::kChat: handleChat(*event.record, state); break;
       case StreamEventType::kLeave: handleLeave(*event.record, state); break;
     }
+  };
+  if (state.quick) {
+    auto count = [&](ActionType kind, uint8_t playerId, uint8_t byte) { countAction(kind, playerId, byte, state); };
+    while (walker.next(event, count)) handle();
+  } else {
+    while (walker.next(event)) handle();
   }
   data.pos = walker.pos();
   endTime = walker.time();
@@ -106,23 +112,53 @@ ActionKindSet Replay::decodedKinds(const ActionParseState& state) const {
   return kinds;
 }
 
-// The actions a quick load does not decode: selections and interface actions read no more than
-// their first byte, so they count as in a full load; a unit order only counts as an action.
-void Replay::countMeasuredAction(const Action& a, ActionParseState& state) {
+// What a selection or interface action counts, from its kind and first payload byte alone: all a
+// quick load does with the actions it does not decode (a unit order then only counts as an
+// action), and the counting part of a full load. The kind of action history entry it makes is
+// returned (0 none).
+int32_t Replay::countAction(ActionType kind, uint8_t playerId, uint8_t byte, ActionParseState& state) {
   using K = ActionType;
-  switch (a.kind) {
-    case K::kUnitOrder: ++players[a.playerId].actionCount; break;
+  // Most actions of a DotA game are the map's triggers (0x62) and selection steps that count
+  // nothing: a bit test passes them before the jump over the kinds.
+  constexpr ActionKindSet kCounting =
+      ActionKindBit(K::kUnitOrder) | ActionKindBit(K::kChangeSelection) | ActionKindBit(K::kAssignGroup) |
+      ActionKindBit(K::kSelectGroup) | ActionKindBit(K::kSubgroupNumber) | ActionKindBit(K::kSelectGroundItem) |
+      ActionKindBit(K::kCancelHeroRevival) | ActionKindBit(K::kRemoveFromQueue) | ActionKindBit(K::kEscape) |
+      ActionKindBit(K::kUnnamedCounted) | ActionKindBit(K::kContinueGame);
+  if (!(kCounting & ActionKindBit(kind))) return 0;
+  ReplayPlayer& p = players[playerId];
+  switch (kind) {
+    case K::kUnitOrder: ++p.actionCount; return 0;
     case K::kChangeSelection:
+      ++p.actionCount;
+      ++p.selects;
+      return kActionSelect;
     case K::kAssignGroup:
+      if (byte > 11) return 0;  // groups above 11 count nothing
+      ++p.actionCount;
+      ++p.groupAssigns;
+      ++p.groupAssignCounts[byte];
+      return kActionGroupAssign;
     case K::kSelectGroup:
+      ++p.actionCount;
+      ++p.groupSelects;
+      if (byte < 16) ++p.groupSelectCounts[byte];
+      return kActionGroupSelect;
     case K::kSubgroupNumber:
+      if (byte == 0 || byte == 255) return 0;
+      ++p.actionCount;
+      ++p.subgroupSelects;
+      return kActionSubgroup;
     case K::kSelectGroundItem:
     case K::kCancelHeroRevival:
-    case K::kRemoveFromQueue: applySelection(a, state); break;
+    case K::kRemoveFromQueue: ++p.actionCount; return 0;
     case K::kEscape:
-    case K::kUnnamedCounted:
-    case K::kContinueGame: applyInterfaceAction(a, state); break;
-    default: break;
+      ++p.actionCount;
+      ++p.escPresses;
+      return kActionEsc;
+    case K::kUnnamedCounted: ++p.actionCount; return 0;
+    case K::kContinueGame: state.continueSeen = true; return 0;
+    default: return 0;
   }
 }
 
@@ -364,42 +400,14 @@ void Replay::applyUnitOrder(const Action& a, ActionParseState& state) {
 
 // Selections, hotkey groups, subgroups and the unit queue.
 void Replay::applySelection(const Action& a, ActionParseState& state) {
-  ReplayPlayer& p = players[a.playerId];
-  using K = ActionType;
-  switch (a.kind) {
-    case K::kChangeSelection:
-      ++p.actionCount;
-      ++p.selects;
-      recordHistory(a.playerId, kActionSelect, 0, 0, 0, state);
-      break;
-    case K::kAssignGroup:
-      if (a.byte > 11) break;  // groups above 11 count nothing
-      ++p.actionCount;
-      ++p.groupAssigns;
-      ++p.groupAssignCounts[a.byte];
-      recordHistory(a.playerId, kActionGroupAssign, 0, 0, 0, state);
-      break;
-    case K::kSelectGroup:
-      ++p.actionCount;
-      ++p.groupSelects;
-      if (a.byte < 16) ++p.groupSelectCounts[a.byte];
-      recordHistory(a.playerId, kActionGroupSelect, 0, 0, 0, state);
-      break;
-    case K::kSelectSubgroup:
-      if (p.detectedRace == 0) p.detectedRace = RaceFromUnit(a.value);
-      if (state.hooks) state.hooks->onSubgroupSelect(*this, state, a.playerId, a.value, a.object[0], a.object[1]);
-      break;
-    case K::kSubgroupNumber:
-      if (a.byte == 0 || a.byte == 255) break;
-      ++p.actionCount;
-      ++p.subgroupSelects;
-      recordHistory(a.playerId, kActionSubgroup, 0, 0, 0, state);
-      break;
-    case K::kSelectGroundItem:
-    case K::kCancelHeroRevival:
-    case K::kRemoveFromQueue: ++p.actionCount; break;
-    default: break;
+  if (a.kind == ActionType::kSelectSubgroup) {
+    ReplayPlayer& p = players[a.playerId];
+    if (p.detectedRace == 0) p.detectedRace = RaceFromUnit(a.value);
+    if (state.hooks) state.hooks->onSubgroupSelect(*this, state, a.playerId, a.value, a.object[0], a.object[1]);
+    return;
   }
+  if (int32_t history = countAction(a.kind, a.playerId, a.byte, state))
+    recordHistory(a.playerId, history, 0, 0, 0, state);
 }
 
 // Alliance settings (0x50: shared unit control) and resource transfers (0x51).
@@ -432,27 +440,19 @@ void Replay::applyAlliance(const Action& a, ActionParseState& state) {
 
 // ESC, the unnamed counted actions, minimap pings and continuing a saved game.
 void Replay::applyInterfaceAction(const Action& a, ActionParseState& state) {
-  ReplayPlayer& p = players[a.playerId];
-  switch (a.kind) {
-    case ActionType::kEscape:
-      ++p.actionCount;
-      ++p.escPresses;
-      recordHistory(a.playerId, kActionEsc, 0, 0, 0, state);
-      break;
-    case ActionType::kUnnamedCounted: ++p.actionCount; break;
-    case ActionType::kMinimapPing:
-      if (!state.quick) {
-        ChatMessage& m = appendMessage();
-        m.playerId = a.playerId;
-        m.mode = kChatPing;
-        m.x = a.x();
-        m.y = a.y();
-        m.time = state.time;
-      }
-      break;
-    case ActionType::kContinueGame: state.continueSeen = true; break;
-    default: break;
+  if (a.kind == ActionType::kMinimapPing) {
+    if (!state.quick) {
+      ChatMessage& m = appendMessage();
+      m.playerId = a.playerId;
+      m.mode = kChatPing;
+      m.x = a.x();
+      m.y = a.y();
+      m.time = state.time;
+    }
+    return;
   }
+  if (int32_t history = countAction(a.kind, a.playerId, a.byte, state))
+    recordHistory(a.playerId, history, 0, 0, 0, state);
 }
 
 }  // namespace vantor

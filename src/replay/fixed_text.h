@@ -20,10 +20,16 @@ inline size_t Utf8PrefixLength(std::string_view s, size_t capacity) {
 }
 
 // N bytes of UTF-8 text: at most N - 1 bytes plus the terminator.
+//
+// Only the terminator is set when a field is made: a chat line is 3 KB of fields, and clearing
+// all of it for every line cost more than reading the line. The bytes past the text are never
+// read.
 template <size_t N>
 class FixedText {
  public:
   static constexpr size_t kCapacity = N - 1;
+
+  FixedText() { text_[0] = 0; }
 
   void clear() {
     size_ = 0;
@@ -62,7 +68,7 @@ class FixedText {
   bool operator==(std::string_view s) const { return view() == s; }
 
  private:
-  char text_[N] = {};
+  char text_[N];
   unsigned size_ = 0;
 };
 
@@ -71,6 +77,8 @@ template <size_t N>
 class FixedText16 {
  public:
   static constexpr size_t kCapacity = N - 1;
+
+  FixedText16() { text_[0] = 0; }
 
   void clear() {
     size_ = 0;
@@ -98,7 +106,7 @@ class FixedText16 {
   bool empty() const { return size_ == 0; }
 
  private:
-  char16_t text_[N] = {};
+  char16_t text_[N];
   unsigned size_ = 0;
 };
 

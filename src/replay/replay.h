@@ -226,7 +226,7 @@ class Replay {
   // The effects of one decoded action, by family.
   void applyAction(const Action& action, ActionParseState& state);
   // A quick load's actions of the kinds it does not decode: counted, nothing more.
-  void countMeasuredAction(const Action& action, ActionParseState& state);
+  int32_t countAction(ActionType kind, uint8_t playerId, uint8_t byte, ActionParseState& state);
   ActionKindSet decodedKinds(const ActionParseState& state) const;
   void applyGameControl(const Action& action, ActionParseState& state);
   void applyUnitOrder(const Action& action, ActionParseState& state);

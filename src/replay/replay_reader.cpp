@@ -26,12 +26,15 @@ bool ReplayReader::fail(ReplayError error, std::string text) {
   return false;
 }
 
-bool ReplayReader::readFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-  // A replay's file is never larger than what its blocks may inflate to; anything beyond that, a
-  // device or a pipe is refused before it fills memory.
-  FileReadResult read = ReadFileBounded(path, kMaxReplayDataSize, out);
+// A replay's file is never larger than what its blocks may inflate to; anything beyond that, a
+// device or a pipe is refused before it fills memory.
+bool ReplayReader::readDone(const FileReadResult& read) {
   if (read) return true;
   return fail(read.error == FileReadError::kTooLarge ? ReplayError::kTooLarge : ReplayError::kCannotOpen, read.message);
+}
+
+bool ReplayReader::readFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+  return readDone(ReadFileBounded(path, kMaxReplayDataSize, out));
 }
 
 bool ReplayReader::readHeader(std::span<const uint8_t> file, ReplayHeader& h) {
@@ -176,8 +179,8 @@ bool ReplayReader::parseOnce(Replay& replay, const ReplayLoadOptions& options) {
 }
 
 bool ReplayReader::loadFile(Replay& replay, const std::filesystem::path& path, const ReplayLoadOptions& options) {
-  if (!readFile(path, fileBuffer_)) return false;
-  return load(replay, fileBuffer_, options);
+  if (!readDone(ReadFileBounded(path, kMaxReplayDataSize, fileBuffer_))) return false;
+  return load(replay, fileBuffer_.bytes(), options);
 }
 
 }  // namespace vantor

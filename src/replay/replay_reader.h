@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_read.h"
 #include "core/inflater.h"
 #include "replay/replay.h"
 
@@ -67,10 +68,12 @@ class ReplayReader {
   // One reading of the game record, the action stream and the post-processing.
   bool parseOnce(Replay& replay, const ReplayLoadOptions& options);
   bool fail(ReplayError error, std::string text);
+  // True when the file was read; else fails with the reason.
+  bool readDone(const FileReadResult& read);
   // Checks the block headers and sums what the blocks inflate to (into total).
   bool checkBlockSizes(std::span<const uint8_t> file, const ReplayHeader& header, uint64_t& total);
 
-  std::vector<uint8_t> fileBuffer_;
+  FileBuffer fileBuffer_;
   Inflater inflater_;
   ReplayError error_ = ReplayError::kNone;
   std::string errorText_;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "analysis/dota_data.h"
@@ -257,6 +261,59 @@ TEST(DotaDataBadInput, RangesAndCapacities) {
   longLine += "\",1,\"i\"\r\n";
   DotaData longName = DotaData::Parse(longLine);
   EXPECT_EQ(longName.items[1].name.size(), kDataTextMax);
+}
+
+// The ids a full parse gives heroes (unit ids), items and abilities, sorted and unique.
+std::vector<ObjectId> IdsOfTables(const DotaData& data) {
+  std::vector<ObjectId> ids;
+  for (const HeroInfo& h : data.heroes) ids.insert(ids.end(), h.unitIds.begin(), h.unitIds.end());
+  for (const ItemInfo& i : data.items) ids.insert(ids.end(), i.ids.begin(), i.ids.end());
+  for (const AbilityInfo& a : data.abilities) ids.insert(ids.end(), a.ids.begin(), a.ids.end());
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+// The ids-only reading must keep every rule of the full one: capacities of tables and of
+// entries, skipped empty ids, quoted ids, an unknown section ending the file, skill ids and
+// recipes not counted; on edge texts and on every shipped data file.
+TEST(DotaDataObjectIds, SameAsTheFullParse) {
+  std::vector<std::string> texts = {
+      "stray\r\n[HERO]\r\n\r\n\"Half\r\n[ITEM]\r\n\"Thing\",abc,\"icon\",,I001,\r\n[hero]\r\n[ITEM]\r\n\"N\",1,\"i\",I002\r\n",
+      "[HERO]\r\n\"H\",\"h\",0,\"i\",0,1,A001,A002,,,S005,\"H001\",,H002\r\n[RECIPE]\r\nR001,I009,1\r\n",
+      "[ABILITY]\n\"A\",1,\"i\",A001,A00\r[ITEM]\r\"I\",5,\"i\",I001",
+  };
+  // Distinct ids: a letter and three base-36 digits.
+  auto id = [](char letter, int n) {
+    const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    return std::string{',', letter, digits[n / 1296 % 36], digits[n / 36 % 36], digits[n % 36]};
+  };
+  std::string capacities = "[HERO]\r\n";
+  for (int h = 0; h < 260; ++h) {
+    capacities += "\"H\",\"h\",0,\"i\",0,1,,,,,";
+    for (int i = 0; i < 20; ++i) capacities += id('U', h * 20 + i);
+    capacities += "\r\n";
+  }
+  capacities += "[ABILITY]\r\n";
+  for (int a = 0; a < 1030; ++a) {
+    capacities += "\"A\",1,\"i\"";
+    for (int i = 0; i < 18; ++i) capacities += id('A', a * 18 + i);
+    capacities += "\r\n";
+  }
+  capacities += "[ITEM]\r\n";
+  for (int i = 0; i < 600; ++i) capacities += "\"I\",1,\"i\"" + id('I', i) + "\r\n";
+  texts.push_back(capacities);
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VANTOR_SOURCE_DIR) / "resources" / "dota")) {
+    if (!ParseVersion(entry.path().stem().string())) continue;  // common.txt
+    std::ifstream in(entry.path(), std::ios::binary);
+    texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GE(texts.size(), 20u);
+  for (const std::string& text : texts) {
+    const std::vector<ObjectId> ids = DataFileObjectIds(text);
+    EXPECT_EQ(ids, IdsOfTables(DotaData::Parse(text))) << text.substr(0, 80);
+    EXPECT_FALSE(ids.empty()) << text.substr(0, 80);
+  }
 }
 
 TEST(DotaDataBadInput, RecipesNamingNothingOrCyclingAreNotUsed) {

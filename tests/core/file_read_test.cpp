@@ -33,16 +33,26 @@ TEST(ReadFileBounded, WholeFilesWithinTheLimitOnly) {
       {file, content.size(), FileReadError::kNone, content.size()},
       {file, content.size() - 1, FileReadError::kTooLarge, 0},
       {"/proc/self/status", 1 << 20, FileReadError::kNone, 0},
+      {file, content.size(), FileReadError::kNone, content.size()},
       {"/proc/self/status", 10, FileReadError::kTooLarge, 0},
       {"/dev/zero", 1 << 20, FileReadError::kNotRegular, 0},
       {dir, 1 << 20, FileReadError::kNotRegular, 0},
       {dir / "missing", 1 << 20, FileReadError::kCannotOpen, 0},
   };
+  // A FileBuffer is reused from case to case, as a reader reuses it from file to file: it keeps
+  // the memory of the largest file but must hold exactly the bytes of the last one.
+  FileBuffer reused;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string() + " limit " + std::to_string(c.limit));
     std::vector<uint8_t> out{1, 2, 3};  // replaced, whatever it held
     const FileReadResult r = ReadFileBounded(c.path, c.limit, out);
     EXPECT_EQ(r.error, c.error);
+    const FileReadResult again = ReadFileBounded(c.path, c.limit, reused);
+    EXPECT_EQ(again.error, c.error);
+    if (c.error == FileReadError::kNone)
+      EXPECT_EQ(std::string(reused.data(), reused.data() + reused.size()), std::string(out.begin(), out.end()));
+    else
+      EXPECT_EQ(reused.size(), 0u);
     if (c.error != FileReadError::kNone) {
       EXPECT_TRUE(out.empty());
       EXPECT_FALSE(r.message.empty());

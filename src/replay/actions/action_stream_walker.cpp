@@ -18,39 +18,13 @@ ActionStreamWalker::ActionStreamWalker(std::span<const uint8_t> data, size_t pos
                                        ActionKindSet decoded)
     : table_(header), decoded_(decoded), records_(data, pos, header.patchVersion) {}
 
-bool ActionStreamWalker::next(StreamEvent& e) {
+bool ActionStreamWalker::nextRecord(StreamEvent& e) {
   for (;;) {
-    if (inBlock_) {
-      if (blockPos_ < block_.actions.size()) {
-        action_.playerId = block_.playerId;
-        action_.time = time();
-        std::span<const uint8_t> rest = block_.actions.subspan(blockPos_);
-        const ActionType kind = table_.shape(rest[0]).kind;
-        StreamEventType type = StreamEventType::kAction;
-        if (decoded_ & ActionKindBit(kind)) {
-          if (!DecodeAction(rest, table_, action_)) return cutBlock(rest, e);
-        } else {
-          const size_t size = table_.actionSize(rest);
-          if (size == 0) return cutBlock(rest, e);
-          action_.kind = kind;
-          action_.id = rest[0];
-          action_.bytes = rest.first(size);
-          action_.byte = size > 1 ? rest[1] : 0;
-          type = StreamEventType::kMeasured;
-        }
-        blockPos_ += action_.bytes.size();
-        if (kind == ActionType::kPause) paused_ = true;
-        if (kind == ActionType::kResume) paused_ = false;
-        e = StreamEvent{type, &action_, nullptr};
-        return true;
-      }
-      inBlock_ = false;
-    }
     if (inSlot_) {
       if (blocks_.next(block_)) {
         inBlock_ = true;
         blockPos_ = 0;
-        continue;
+        return true;
       }
       inSlot_ = false;
     }

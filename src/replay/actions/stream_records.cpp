@@ -19,7 +19,7 @@ bool StreamRecordReader::stop(size_t pos) {
   return false;
 }
 
-bool StreamRecordReader::next(StreamRecord& r) {
+bool StreamRecordReader::nextRecord(StreamRecord& r) {
   if (done_ || pos_ >= data_.size()) return false;
   ByteReader in(data_);
   in.seek(pos_);
@@ -104,18 +104,6 @@ bool StreamRecordReader::next(StreamRecord& r) {
   }
   r.size = in.pos() - r.offset;
   pos_ = in.pos();
-  return true;
-}
-
-bool PlayerBlockReader::next(PlayerBlock& block) {
-  if (data_.size() - pos_ < 3) return false;
-  block.offset = pos_;
-  block.playerId = data_[pos_];
-  size_t length = static_cast<size_t>(data_[pos_ + 1] | (data_[pos_ + 2] << 8));
-  size_t start = pos_ + 3;
-  if (length > data_.size() - start) length = data_.size() - start;
-  block.actions = data_.subspan(start, length);
-  pos_ = start + length;
   return true;
 }
 

@@ -58,13 +58,38 @@ class StreamRecordReader {
 
   // The next record; false at the end marker, at the end of the data and after a record that
   // runs past it.
-  bool next(StreamRecord& record);
+  bool next(StreamRecord& record) {
+    // Nearly every record is a time slot: read here, the other records and the slot cut off by
+    // the end of the data by nextRecord.
+    const size_t at = pos_;
+    if (done_ || data_.size() - at < 5 || (data_[at] != 0x1E && data_[at] != 0x1F)) return nextRecord(record);
+    const int n = static_cast<int16_t>(data_[at + 1] | data_[at + 2] << 8);
+    const size_t length = n > 2 ? static_cast<size_t>(n - 2) : 0;
+    if (length > data_.size() - at - 5) return nextRecord(record);
+    // Field by field, as nextRecord does (see there).
+    record.type = StreamRecordType::kTimeSlot;
+    record.id = data_[at];
+    record.offset = at;
+    record.size = 5 + length;
+    record.increment = static_cast<int16_t>(data_[at + 3] | data_[at + 4] << 8);
+    record.commandDataOffset = at + 5;
+    record.commandData = data_.subspan(at + 5, length);
+    record.playerId = 0;
+    record.chatLength = 0;
+    record.chatFlags = 0;
+    record.chatMode = 0;
+    record.chatText = {};
+    record.leaveReason = record.leaveResult = record.leaveCounter = 0;
+    pos_ = at + 5 + length;
+    return true;
+  }
   // Where reading goes on (after the last record; the end of the data once a record ran past).
   size_t pos() const { return pos_; }
   // Goes on over changed data (a cutter that took bytes out) at `pos`.
   void reseat(std::span<const uint8_t> data, size_t pos);
 
  private:
+  bool nextRecord(StreamRecord& record);
   bool stop(size_t pos);
   std::span<const uint8_t> data_;
   size_t pos_ = 0;
@@ -84,7 +109,17 @@ class PlayerBlockReader {
  public:
   PlayerBlockReader() = default;
   explicit PlayerBlockReader(std::span<const uint8_t> commandData) : data_(commandData) {}
-  bool next(PlayerBlock& block);
+  bool next(PlayerBlock& block) {
+    if (data_.size() - pos_ < 3) return false;
+    block.offset = pos_;
+    block.playerId = data_[pos_];
+    size_t length = static_cast<size_t>(data_[pos_ + 1] | (data_[pos_ + 2] << 8));
+    const size_t start = pos_ + 3;
+    if (length > data_.size() - start) length = data_.size() - start;
+    block.actions = data_.subspan(start, length);
+    pos_ = start + length;
+    return true;
+  }
 
  private:
   std::span<const uint8_t> data_;
