@@ -52,12 +52,19 @@ std::string Differences(const CacheEntry& a, const CacheEntry& b) {
   return out;
 }
 
+// The program's own tables (resources/), every real DotA game read as 6.84 with them.
+struct ShippedTables {
+  MemoryResourceArchive archive;
+  bool filled = test::FillArchiveFromFolder(archive, fs::path(VANTOR_SOURCE_DIR) / "resources");
+  DotaDataStore store{archive};
+};
+
 TEST(ReplaySummary, QuickLoadSummarisesEveryReplayAsTheFullLoad) {
   const fs::path replays = test::TestDataDir() / "replays";
   if (!fs::exists(replays)) GTEST_SKIP() << "no test data";
-  MemoryResourceArchive archive;
-  ASSERT_TRUE(test::FillArchiveFromFolder(archive, fs::path(VANTOR_SOURCE_DIR) / "resources"));
-  DotaDataStore store(archive);
+  ShippedTables shipped;
+  ASSERT_TRUE(shipped.filled);
+  DotaDataStore& store = shipped.store;
   DotaAnalysisConfig config;
   config.dotaVersion = ParseVersion("6.84");
   ReplaySummaryReader quick(store, config, SummaryLoad::kQuick);
@@ -85,9 +92,9 @@ TEST(ReplaySummary, QuickLoadSummarisesEveryReplayAsTheFullLoad) {
 TEST(ReplaySummary, CachedPlayerFiguresAreTheGameReports) {
   const fs::path replays = test::TestDataDir() / "replays" / "dota";
   if (!fs::exists(replays)) GTEST_SKIP() << "no test data";
-  MemoryResourceArchive archive;
-  ASSERT_TRUE(test::FillArchiveFromFolder(archive, fs::path(VANTOR_SOURCE_DIR) / "resources"));
-  DotaDataStore store(archive);
+  ShippedTables shipped;
+  ASSERT_TRUE(shipped.filled);
+  DotaDataStore& store = shipped.store;
   DotaAnalysisConfig config;
   config.dotaVersion = ParseVersion("6.84");
   ReplaySummaryReader reader(store, config, SummaryLoad::kFull);
