@@ -60,6 +60,9 @@ int RunInfo(int argc, char** argv) {
   output.timeline = args.has("--timeline");
   const std::vector<std::string>& files = args.positional();
   jobs = std::min<int>(jobs, static_cast<int>(files.size()));
+  // The action log (the setting "useLog") is one file written as the games are read: one game
+  // after another, so its lines are never those of two games mixed.
+  if (dota.app->settings().useLog) jobs = 1;
   std::vector<InfoWorker> workers(static_cast<size_t>(std::max(jobs, 1)));
   for (size_t w = 0; w < workers.size(); ++w) {
     workers[w].analysis = w == 0 ? std::move(dota.analysis) : dota.newAnalysis();

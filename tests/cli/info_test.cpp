@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -128,6 +131,19 @@ TEST(CliInfo, ThreadsKeepTheOrderOfTheFiles) {
   EXPECT_EQ(one.out, two.out);
   EXPECT_EQ(one.err, two.err);
   EXPECT_NE(two.out.find("\"error\""), std::string::npos);
+  // With the action log on, log.txt holds one game after another, however many threads read.
+  const auto data = test::MakeTempDir("cli-info-log");
+  const std::string dataDir = " --data-dir " + test::ShellQuote(data);
+  ASSERT_EQ(test::RunCli("config set useLog 1" + dataDir).status, 0);
+  auto logOf = [&](const char* jobs) {
+    std::filesystem::remove(data / "log.txt");
+    test::RunCli(std::string("info --json -j ") + jobs + dataDir + files);
+    std::ifstream in(data / "log.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string oneByOne = logOf("1");
+  EXPECT_GT(oneByOne.size(), 1000u);
+  EXPECT_EQ(logOf("4"), oneByOne);
   for (const char* bad : {"0", "x", "65", ""}) {
     std::string args = "info -j " + test::ShellQuote(std::string(bad));
     args += files;
