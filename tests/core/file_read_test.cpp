@@ -49,10 +49,13 @@ TEST(ReadFileBounded, WholeFilesWithinTheLimitOnly) {
     EXPECT_EQ(r.error, c.error);
     const FileReadResult again = ReadFileBounded(c.path, c.limit, reused);
     EXPECT_EQ(again.error, c.error);
-    if (c.error == FileReadError::kNone)
-      EXPECT_EQ(std::string(reused.data(), reused.data() + reused.size()), std::string(out.begin(), out.end()));
-    else
+    const std::string kept(reused.data(), reused.data() + reused.size());
+    if (c.error != FileReadError::kNone)
       EXPECT_EQ(reused.size(), 0u);
+    else if (c.path == file)
+      EXPECT_EQ(kept, content);
+    else  // /proc/self/status changes from one read to the next (the memory figures)
+      EXPECT_EQ(kept.substr(0, 5), "Name:");
     if (c.error != FileReadError::kNone) {
       EXPECT_TRUE(out.empty());
       EXPECT_FALSE(r.message.empty());
