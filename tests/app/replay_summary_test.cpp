@@ -57,6 +57,11 @@ struct ShippedTables {
   MemoryResourceArchive archive;
   bool filled = test::FillArchiveFromFolder(archive, fs::path(VANTOR_SOURCE_DIR) / "resources");
   DotaDataStore store{archive};
+  DotaAnalysisConfig config = [] {
+    DotaAnalysisConfig c;
+    c.dotaVersion = ParseVersion("6.84");
+    return c;
+  }();
 };
 
 TEST(ReplaySummary, QuickLoadSummarisesEveryReplayAsTheFullLoad) {
@@ -65,8 +70,7 @@ TEST(ReplaySummary, QuickLoadSummarisesEveryReplayAsTheFullLoad) {
   ShippedTables shipped;
   ASSERT_TRUE(shipped.filled);
   DotaDataStore& store = shipped.store;
-  DotaAnalysisConfig config;
-  config.dotaVersion = ParseVersion("6.84");
+  const DotaAnalysisConfig& config = shipped.config;
   ReplaySummaryReader quick(store, config, SummaryLoad::kQuick);
   ReplaySummaryReader full(store, config, SummaryLoad::kFull);
   bool sawHero = false;
@@ -95,8 +99,7 @@ TEST(ReplaySummary, CachedPlayerFiguresAreTheGameReports) {
   ShippedTables shipped;
   ASSERT_TRUE(shipped.filled);
   DotaDataStore& store = shipped.store;
-  DotaAnalysisConfig config;
-  config.dotaVersion = ParseVersion("6.84");
+  const DotaAnalysisConfig& config = shipped.config;
   ReplaySummaryReader reader(store, config, SummaryLoad::kFull);
   bool sawLeaver = false, sawLevel = false;
   for (const fs::path& file : CollectReplayFiles({replays})) {

@@ -23,20 +23,14 @@ bool StreamRecordReader::nextRecord(StreamRecord& r) {
   if (done_ || pos_ >= data_.size()) return false;
   ByteReader in(data_);
   in.seek(pos_);
-  // Every field is set, one by one: a whole fresh record assigned at once went through a
-  // temporary whose narrow stores the wide copy had to wait for, on every record of the stream.
+  // Every field is set, one by one (ClearChatAndLeave says why).
   r.type = StreamRecordType::kOther;
   r.offset = pos_;
   r.size = 0;
   r.increment = 0;
   r.commandDataOffset = 0;
   r.commandData = {};
-  r.playerId = 0;
-  r.chatLength = 0;
-  r.chatFlags = 0;
-  r.chatMode = 0;
-  r.chatText = {};
-  r.leaveReason = r.leaveResult = r.leaveCounter = 0;
+  ClearChatAndLeave(r);
   r.id = in.u8();
   switch (r.id) {
     case 0x00:

@@ -52,6 +52,18 @@ struct StreamRecord {
   uint32_t leaveCounter = 0;
 };
 
+// Clears the fields of chat and leave records, field by field: a whole fresh record assigned at
+// once went through a temporary whose narrow stores the wide copy had to wait for, on every
+// record of the stream.
+inline void ClearChatAndLeave(StreamRecord& r) {
+  r.playerId = 0;
+  r.chatLength = 0;
+  r.chatFlags = 0;
+  r.chatMode = 0;
+  r.chatText = {};
+  r.leaveReason = r.leaveResult = r.leaveCounter = 0;
+}
+
 class StreamRecordReader {
  public:
   StreamRecordReader(std::span<const uint8_t> data, size_t pos, uint32_t patchVersion);
@@ -66,7 +78,7 @@ class StreamRecordReader {
     const int n = static_cast<int16_t>(data_[at + 1] | data_[at + 2] << 8);
     const size_t length = n > 2 ? static_cast<size_t>(n - 2) : 0;
     if (length > data_.size() - at - 5) return nextRecord(record);
-    // Field by field, as nextRecord does (see there).
+    // Field by field (ClearChatAndLeave).
     record.type = StreamRecordType::kTimeSlot;
     record.id = data_[at];
     record.offset = at;
@@ -74,12 +86,7 @@ class StreamRecordReader {
     record.increment = static_cast<int16_t>(data_[at + 3] | data_[at + 4] << 8);
     record.commandDataOffset = at + 5;
     record.commandData = data_.subspan(at + 5, length);
-    record.playerId = 0;
-    record.chatLength = 0;
-    record.chatFlags = 0;
-    record.chatMode = 0;
-    record.chatText = {};
-    record.leaveReason = record.leaveResult = record.leaveCounter = 0;
+    ClearChatAndLeave(record);
     pos_ = at + 5 + length;
     return true;
   }
